@@ -1,0 +1,89 @@
+# Build conventions shared by every folder: warnings, sanitizers, the staged install tree,
+# and helpers for deliverables and tests.
+
+set(QZ_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)
+set(QZ_STAGE_BIN ${QZ_STAGE_DIR}/bin)
+set(QZ_STAGE_LIB ${QZ_STAGE_DIR}/lib)
+set(QZ_STAGE_SHARE ${QZ_STAGE_DIR}/share)
+set(QZ_STAGE_TESTS ${QZ_STAGE_DIR}/tests)
+file(MAKE_DIRECTORY ${QZ_STAGE_BIN} ${QZ_STAGE_LIB} ${QZ_STAGE_SHARE} ${QZ_STAGE_TESTS})
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${QZ_STAGE_BIN})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${QZ_STAGE_LIB})
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/archive)
+
+# Programs find their libraries beside them in ../lib; libraries find each other in their own folder.
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+set(CMAKE_SKIP_BUILD_RPATH OFF)
+set(CMAKE_BUILD_RPATH "\$ORIGIN/../lib;\$ORIGIN")
+
+add_library(qz_warnings INTERFACE)
+target_compile_options(qz_warnings INTERFACE -Wall -Wextra)
+
+if(QZ_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(QZ_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# qz_library(NAME [SHARED|STATIC|MODULE] SOURCES ... [LIBS ...] [PUBLIC_LIBS ...])
+# A deliverable shared library or an internal static library of our own code.
+function(qz_library name)
+  cmake_parse_arguments(ARG "SHARED;STATIC;MODULE" "" "SOURCES;LIBS;PUBLIC_LIBS;INCLUDES" ${ARGN})
+  set(kind STATIC)
+  if(ARG_SHARED)
+    set(kind SHARED)
+  elseif(ARG_MODULE)
+    set(kind MODULE)
+  endif()
+  add_library(${name} ${kind} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qz_warnings ${ARG_LIBS} PUBLIC ${ARG_PUBLIC_LIBS})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${ARG_INCLUDES})
+  if(NOT kind STREQUAL "STATIC")
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+endfunction()
+
+# qz_test(NAME LABEL SOURCES ... [LIBS ...] [ENVIRONMENT ...] [WRAPPER xvfb|dbus|xvfb-dbus] [TIMEOUT s]
+#         [MEDIA_FIXTURES])
+# One GoogleTest executable; every test case becomes a CTest test with the given label.
+# MEDIA_FIXTURES: the tests read the generated media files (QZ_FIXTURE_DIR).
+function(qz_test name)
+  cmake_parse_arguments(ARG "MEDIA_FIXTURES" "LABEL;WRAPPER;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qz_warnings qz_test_support ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QZ_STAGE_TESTS})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  include(GoogleTest)
+  set(wrapper "")
+  if(ARG_WRAPPER STREQUAL "xvfb")
+    set(wrapper ${CMAKE_SOURCE_DIR}/tools/with-display)
+  elseif(ARG_WRAPPER STREQUAL "dbus")
+    set(wrapper dbus-run-session --)
+  elseif(ARG_WRAPPER STREQUAL "xvfb-dbus")
+    set(wrapper dbus-run-session -- ${CMAKE_SOURCE_DIR}/tools/with-display)
+  endif()
+  set(fixture_props "")
+  if(ARG_MEDIA_FIXTURES)
+    set(fixture_props FIXTURES_REQUIRED media)
+  endif()
+  set(env QT_QPA_PLATFORM=offscreen ${ARG_ENVIRONMENT})
+  if(ARG_WRAPPER MATCHES "xvfb")
+    set(env ${ARG_ENVIRONMENT})
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    TEST_PREFIX "${ARG_LABEL}."
+    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}" ${fixture_props})
+  if(wrapper)
+    # Discovery and every test case run inside the wrapper.
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${wrapper})
+  endif()
+endfunction()
