@@ -1,0 +1,31 @@
+#include "capture/camera_conf.h"
+
+#include "platform/modules/modules.h"
+
+#include <QSettings>
+
+#include <memory>
+
+QString CameraConfPath()
+{
+    return modules::ProgramFolder() + QStringLiteral("/Camera.conf");
+}
+
+QSettings* getCameraConf()
+{
+    static const std::unique_ptr<QSettings> settings =
+        std::make_unique<QSettings>(CameraConfPath(), QSettings::IniFormat);
+    return settings.get();
+}
+
+unsigned ReadCameraConf(const QSettings& settings, const CameraConfKey& key)
+{
+    bool ok = false;
+    const unsigned value = settings.value(QLatin1String(key.name)).toUInt(&ok);
+    return ok ? value : key.defaultValue;
+}
+
+unsigned CameraConfValue(const CameraConfKey& key)
+{
+    return ReadCameraConf(*getCameraConf(), key);
+}
