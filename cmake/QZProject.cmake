@@ -84,13 +84,19 @@ function(qz_test name)
   if(ARG_WRAPPER MATCHES "xvfb")
     set(env ${ARG_ENVIRONMENT})
   endif()
+  # Discovery and every test case run with the environment, inside the wrapper. (A list-valued
+  # ENVIRONMENT property does not survive test discovery: its variables would become property names.)
+  # Discovery reads the launcher when it is declared, so it is set first.
+  set(launcher ${wrapper})
+  if(env)
+    set(launcher env ${env} ${wrapper})
+  endif()
+  if(launcher)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${launcher})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     TEST_PREFIX "${ARG_LABEL}."
-    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}" ${fixture_props})
-  if(wrapper)
-    # Discovery and every test case run inside the wrapper.
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${wrapper})
-  endif()
+    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ${fixture_props})
 endfunction()

@@ -109,6 +109,16 @@ static_assert(offsetof(BITMAPINFOHEADER, biBitCount) == 14);
 static_assert(offsetof(BITMAPINFOHEADER, biSizeImage) == 20);
 static_assert(offsetof(BITMAPINFOHEADER, biClrImportant) == 36);
 
+// The old 12-byte bitmap header of OS/2 bitmaps, still met in packed DIBs.
+struct BITMAPCOREHEADER {
+    DWORD bcSize = 12;
+    WORD bcWidth = 0;
+    WORD bcHeight = 0;
+    WORD bcPlanes = 1;
+    WORD bcBitCount = 0;
+};
+static_assert(sizeof(BITMAPCOREHEADER) == 12);
+
 inline constexpr DWORD BI_RGB = 0;
 inline constexpr DWORD BI_BITFIELDS = 3;
 
