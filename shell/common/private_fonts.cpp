@@ -1,0 +1,35 @@
+#include "shell/common/wait_feedback.h"
+
+#include "platform/modules/modules.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+CPrivateFonts::CPrivateFonts()
+{
+    Apply(true);
+}
+
+CPrivateFonts::~CPrivateFonts()
+{
+    Apply(false);
+}
+
+bool CPrivateFonts::Apply(bool install)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    if (!install) {
+        for (int id : std::as_const(m_fontIds)) QFontDatabase::removeApplicationFont(id);
+        m_fontIds.clear();
+        return true;
+    }
+    const QDir folder(modules::ProgramFolder() + QStringLiteral("/FontList"));
+    const QFileInfoList files =
+        folder.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& file : files) {
+        const int id = QFontDatabase::addApplicationFont(file.filePath());
+        if (id >= 0) m_fontIds.append(id);
+    }
+    return true;
+}
