@@ -12,8 +12,6 @@
 
 #include <array>
 
-Q_LOGGING_CATEGORY(lcSuite, "qz.suite")
-
 namespace {
 
 // A resolved folder, created first when asked; empty when it cannot be resolved or made.

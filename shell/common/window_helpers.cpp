@@ -7,6 +7,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <algorithm>
+
 void BringWindowToFront(QWidget* window)
 {
     if (!window) return;

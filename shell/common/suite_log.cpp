@@ -1,0 +1,3 @@
+#include "shell/common/suite_log.h"
+
+Q_LOGGING_CATEGORY(lcSuite, "qz.suite")
