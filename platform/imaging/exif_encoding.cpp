@@ -1,0 +1,144 @@
+#include "platform/imaging/exif_encoding.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QLoggingCategory>
+
+#include <memory>
+#include <string>
+
+Q_LOGGING_CATEGORY(lcExifEncoding, "qz.imaging.exif")
+
+namespace Canvora {
+namespace {
+
+constexpr int kThumbnailSide = 160;
+
+void setBytes(Exiv2::ExifData& data, const char* key, Exiv2::TypeId type, const std::string& bytes)
+{
+    std::unique_ptr<Exiv2::Value> value(Exiv2::Value::create(type).release());
+    value->read(reinterpret_cast<const Exiv2::byte*>(bytes.data()), static_cast<long>(bytes.size()),
+                Exiv2::littleEndian);
+    data[key].setValue(value.get());
+}
+
+void setParsed(Exiv2::ExifData& data, const char* key, Exiv2::TypeId type, const std::string& text)
+{
+    std::unique_ptr<Exiv2::Value> value(Exiv2::Value::create(type).release());
+    value->read(text);
+    data[key].setValue(value.get());
+}
+
+bool has(const Exiv2::ExifData& data, const char* key)
+{
+    return data.findKey(Exiv2::ExifKey(key)) != data.end();
+}
+
+bool hasGroup(const Exiv2::ExifData& data, const char* group)
+{
+    for (const Exiv2::Exifdatum& datum : data)
+        if (datum.groupName() == group) return true;
+    return false;
+}
+
+QByteArray encodeJpeg(const QImage& image, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+Exiv2::Blob encode(const Exiv2::ExifData& data, Exiv2::ByteOrder order)
+{
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, order, data);
+    return blob;
+}
+
+}  // namespace
+
+void CompleteForFile(Exiv2::ExifData& data, QSize pixels, bool jpeg)
+{
+    Exiv2::ExifThumb(data).erase();
+    if (!has(data, "Exif.Image.XResolution")) setParsed(data, "Exif.Image.XResolution", Exiv2::unsignedRational, "72/1");
+    if (!has(data, "Exif.Image.YResolution")) setParsed(data, "Exif.Image.YResolution", Exiv2::unsignedRational, "72/1");
+    if (!has(data, "Exif.Image.ResolutionUnit")) setParsed(data, "Exif.Image.ResolutionUnit", Exiv2::unsignedShort, "2");
+    if (jpeg && !has(data, "Exif.Image.YCbCrPositioning"))
+        setParsed(data, "Exif.Image.YCbCrPositioning", Exiv2::unsignedShort, "1");
+    if (!has(data, "Exif.Photo.ExifVersion")) setBytes(data, "Exif.Photo.ExifVersion", Exiv2::undefined, "0230");
+    if (!has(data, "Exif.Photo.FlashpixVersion")) setBytes(data, "Exif.Photo.FlashpixVersion", Exiv2::undefined, "0100");
+    if (!has(data, "Exif.Photo.ColorSpace")) setParsed(data, "Exif.Photo.ColorSpace", Exiv2::unsignedShort, "1");
+    if (jpeg && !has(data, "Exif.Photo.ComponentsConfiguration"))
+        setBytes(data, "Exif.Photo.ComponentsConfiguration", Exiv2::undefined, std::string("\1\2\3\0", 4));
+    setParsed(data, "Exif.Photo.PixelXDimension", Exiv2::unsignedLong, std::to_string(pixels.width()));
+    setParsed(data, "Exif.Photo.PixelYDimension", Exiv2::unsignedLong, std::to_string(pixels.height()));
+    if (hasGroup(data, "GPSInfo") && !has(data, "Exif.GPSInfo.GPSVersionID"))
+        setBytes(data, "Exif.GPSInfo.GPSVersionID", Exiv2::unsignedByte, std::string("\2\3\0\0", 4));
+}
+
+QByteArray JpegExifSegment(Exiv2::ExifData data, Exiv2::ByteOrder order, const QImage& thumbnail)
+{
+    Exiv2::Blob blob;
+    if (!thumbnail.isNull()) {
+        const QImage small = thumbnail.width() > kThumbnailSide || thumbnail.height() > kThumbnailSide
+            ? thumbnail.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : thumbnail;
+        for (const int quality : {85, 70, 55, 40, 25}) {
+            const QByteArray jpeg = encodeJpeg(small, quality);
+            if (jpeg.isEmpty()) break;
+            Exiv2::ExifThumb(data).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()),
+                                                    jpeg.size(), Exiv2::URational(72, 1),
+                                                    Exiv2::URational(72, 1), 2);
+            blob = encode(data, order);
+            if (blob.size() <= kMaxJpegExifPayload) break;
+            qCDebug(lcExifEncoding) << "thumbnail at quality" << quality << "leaves EXIF of" << blob.size() << "bytes";
+        }
+        if (blob.size() > kMaxJpegExifPayload) Exiv2::ExifThumb(data).erase();
+    }
+    if (blob.empty() || blob.size() > kMaxJpegExifPayload) blob = encode(data, order);
+    if (blob.size() > kMaxJpegExifPayload) return {};
+    const int length = static_cast<int>(blob.size()) + 8;  // the length field, "Exif\0\0", the payload
+    QByteArray segment;
+    segment.reserve(length + 2);
+    segment.append('\xFF').append('\xE1');
+    segment.append(char(length >> 8)).append(char(length & 0xFF));
+    segment.append("Exif\0\0", 6);
+    segment.append(reinterpret_cast<const char*>(blob.data()), static_cast<int>(blob.size()));
+    return segment;
+}
+
+QByteArray InsertJpegSegment(const QByteArray& jpeg, const QByteArray& segment)
+{
+    if (jpeg.size() < 4 || jpeg.at(0) != '\xFF' || jpeg.at(1) != '\xD8') return {};
+    int rest = 2;
+    if (jpeg.size() >= 13 && jpeg.at(2) == '\xFF' && jpeg.at(3) == '\xE0' && jpeg.mid(6, 5) == QByteArray("JFIF\0", 5)) {
+        const int length = (uchar(jpeg.at(4)) << 8) | uchar(jpeg.at(5));
+        if (4 + length <= jpeg.size()) rest = 2 + 2 + length;
+    }
+    QByteArray out;
+    out.reserve(jpeg.size() + segment.size());
+    out.append(jpeg.constData(), 2).append(segment).append(jpeg.constData() + rest, jpeg.size() - rest);
+    return out;
+}
+
+QByteArray WithExifBlock(const QByteArray& file, const Exiv2::ExifData& data)
+{
+    try {
+        std::unique_ptr<Exiv2::Image> image(
+            Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(file.constData()), file.size()).release());
+        image->setExifData(data);
+        image->writeMetadata();
+        Exiv2::BasicIo& io = image->io();
+        io.seek(0, Exiv2::BasicIo::beg);
+        const Exiv2::DataBuf written = io.read(static_cast<long>(io.size()));
+        return QByteArray(reinterpret_cast<const char*>(written.pData_), static_cast<int>(written.size_));
+    } catch (const std::exception& e) {
+        qCDebug(lcExifEncoding) << "cannot write the EXIF block:" << e.what();
+        return {};
+    }
+}
+
+}  // namespace Canvora

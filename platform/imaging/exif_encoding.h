@@ -1,0 +1,34 @@
+// Turns a picture's EXIF block into what a file carries: the attributes that make it standard
+// EXIF, the thumbnail, and the block itself inside the file's bytes.
+#pragma once
+
+#include <exiv2/exiv2.hpp>
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+namespace Canvora {
+
+// Largest EXIF payload of a JPEG APP1 segment (after "Exif\0\0").
+inline constexpr std::size_t kMaxJpegExifPayload = 65527;
+
+// Adds what the EXIF standard asks of a file with these pixels and drops any old thumbnail:
+// resolution and, for JPEG, YCbCrPositioning in the primary directory; ExifVersion,
+// FlashpixVersion, ColorSpace, the pixel dimensions and, for JPEG, ComponentsConfiguration in the
+// Exif directory; GPSVersionID when there is a GPS directory.
+void CompleteForFile(Exiv2::ExifData& data, QSize pixels, bool jpeg);
+
+// The APP1 segment (marker, length, "Exif\0\0", payload) with the thumbnail (at most 160 pixels
+// on its longer side) compressed so that the segment fits; empty when even without a thumbnail
+// the block is too large.
+QByteArray JpegExifSegment(Exiv2::ExifData data, Exiv2::ByteOrder order, const QImage& thumbnail);
+
+// The JPEG's bytes with the segment right after the start marker in place of a JFIF segment;
+// empty when the bytes are not a JPEG.
+QByteArray InsertJpegSegment(const QByteArray& jpeg, const QByteArray& segment);
+
+// The file's bytes with the EXIF block written by exiv2 (TIFF, PNG, WebP); empty on failure.
+QByteArray WithExifBlock(const QByteArray& file, const Exiv2::ExifData& data);
+
+}  // namespace Canvora
