@@ -1,0 +1,48 @@
+// Slides the picture of a widget into view through one edge of a fixed panel, or out of view across it.
+// Made and freed only through newEffect and deleteEffect.
+#pragma once
+
+#include "effects/animation_parts.h"
+#include "effects/effect_types.h"
+#include "platform/win/export.h"
+
+#include <QObject>
+#include <QPixmap>
+#include <QPoint>
+
+class MoveWidget;
+class QWidget;
+
+class QZ_EXPORT EffectMove : public QObject {
+    Q_OBJECT
+
+public:
+    static EffectMove* newEffect();
+    static void deleteEffect(EffectMove* effect);  // null is ignored
+
+    // Prepares a panel of the pixmap's size at `position` (in the parent's coordinates, or the screen's
+    // for a window) and a time line of `duration` ms. A positive `distance` limits a horizontal move to
+    // that many pixels; vertical moves always cross the whole height.
+    void SetEffectParam(QPixmap pixmap, QPoint position, tagEffectType type, tagMoveMode mode, int duration,
+                        QWidget* parent, Qt::WindowFlags flags, int distance);
+    void Start();
+    void HideEffect();
+
+signals:
+    void inEffectFinished();
+    void outEffectFinished();
+
+private slots:
+    void ChangeImage(int nFrame);
+    void FinishAnimation();
+
+private:
+    EffectMove();
+    ~EffectMove() override;
+
+    effects::AnimationParts<MoveWidget> m_parts;
+    tagEffectType m_type = EffectIn;
+    tagMoveMode m_mode = MoveLeft;
+    int m_width = 0;
+    int m_height = 0;
+};
