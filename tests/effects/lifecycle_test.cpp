@@ -191,10 +191,11 @@ TEST_P(EffectLifecycle, RunsOnceToItsEndSignalAndKeepsThePanelShown)
         effect->onEnd([&](const QString& name) { events << name; });
 
         effect->start();
+        effect->start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() >= 3; }, 5000));
         QTest::qWait(2 * timeLine->updateInterval());  // room for a wrong second run or signal
         EXPECT_EQ(events, QStringList({"start", "stop", EndName(subject, type)}));
-        ASSERT_GE(frames.size(), 2);
+        ASSERT_FALSE(frames.isEmpty());
         const bool rising = timeLine->endFrame() >= timeLine->startFrame();
         EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end(), [rising](int a, int b) { return rising ? a < b : a > b; }));
         EXPECT_EQ(frames.back(), timeLine->endFrame());

@@ -22,10 +22,13 @@ QPixmap HalfTransparentPicture()
     return picture;
 }
 
-QImage OnScreen(QWidget* window)
+QColor OnScreen(QWidget* window, QPoint point)
 {
-    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage().pixelColor(point);
 }
+
+// Long enough for the picture to stay in place while the test looks.
+constexpr int kDuration = 100000;
 
 }  // namespace
 
@@ -35,7 +38,7 @@ TEST(PanelsOnX11, WindowPanelIsOpaqueWithoutCompositing)
     HostWidget host;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     EffectMove* effect = EffectMove::newEffect();
-    effect->SetEffectParam(HalfTransparentPicture(), host.mapToGlobal(QPoint(0, 0)), EffectOut, MoveRight, 300, &host,
+    effect->SetEffectParam(HalfTransparentPicture(), host.mapToGlobal(QPoint(0, 0)), EffectOut, MoveRight, kDuration, &host,
                            Qt::FramelessWindowHint | Qt::Tool, -1);
     effect->Start();
     auto* panel = FindPanel<MoveWidget>(&host);
@@ -44,9 +47,8 @@ TEST(PanelsOnX11, WindowPanelIsOpaqueWithoutCompositing)
     EXPECT_TRUE(panel->isWindow());
     EXPECT_FALSE(panel->testAttribute(Qt::WA_TranslucentBackground));
 
-    const QImage screen = OnScreen(panel);
-    EXPECT_EQ(screen.pixelColor(25, 25), kPictureColour);
-    EXPECT_EQ(screen.pixelColor(75, 25), panel->palette().color(QPalette::Window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OnScreen(panel, {25, 25}) == kPictureColour; }, 5000));
+    EXPECT_EQ(OnScreen(panel, {75, 25}), panel->palette().color(QPalette::Window));
     EffectMove::deleteEffect(effect);
 }
 
@@ -55,15 +57,12 @@ TEST(PanelsOnX11, ChildPanelStaysSeeThrough)
     HostWidget host;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     EffectMove* effect = EffectMove::newEffect();
-    effect->SetEffectParam(HalfTransparentPicture(), {10, 10}, EffectOut, MoveRight, 300, &host, {}, -1);
+    effect->SetEffectParam(HalfTransparentPicture(), {10, 10}, EffectOut, MoveRight, kDuration, &host, {}, -1);
     effect->Start();
     auto* panel = FindPanel<MoveWidget>(&host);
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->testAttribute(Qt::WA_TranslucentBackground));
-    QTest::qWait(50);
-
-    const QImage screen = OnScreen(&host);
-    EXPECT_EQ(screen.pixelColor(35, 35), kPictureColour);
-    EXPECT_EQ(screen.pixelColor(85, 35), kHostColour);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OnScreen(&host, {35, 35}) == kPictureColour; }, 5000));
+    EXPECT_EQ(OnScreen(&host, {85, 35}), kHostColour);
     EffectMove::deleteEffect(effect);
 }
