@@ -3,6 +3,7 @@
 // first; the effect then neither touches nor deletes it again.
 #pragma once
 
+#include <QEasingCurve>
 #include <QObject>
 #include <QPointer>
 #include <QTimeLine>

@@ -3,6 +3,8 @@
 #include "effects/move_offset.h"
 #include "effects/move_widget.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kMoveInterval = 10;
