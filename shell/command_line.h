@@ -1,0 +1,18 @@
+// The program's command line: the registration switches and the text handed to the camera page.
+#pragma once
+
+#include <QStringList>
+
+namespace shell {
+
+enum class ServerSwitch { None, UnregServer, RegServer, UnregServerPerUser, RegServerPerUser };
+
+// The first registration switch among the program's arguments (the program path is not scanned).
+// A switch follows "-" or "/" in any letter case and ends where the argument, a blank or a tab ends,
+// so "RegServer" never matches "RegServerPerUser"; any other text after a "-" or "/" is skipped.
+ServerSwitch FindServerSwitch(const QStringList& arguments);
+
+// The arguments joined by "|", without a leading or trailing one; empty without arguments.
+QString JoinCommandText(const QStringList& arguments);
+
+}  // namespace shell

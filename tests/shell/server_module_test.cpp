@@ -1,0 +1,56 @@
+#include "shell/server_module.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shell::CVezErudozModule;
+
+constexpr int kIdleMs = 100;
+
+TEST(ServerModule, QuitsAfterTheIdleTimeOutOnceTheLastLockIsGone)
+{
+    CVezErudozModule module(kIdleMs);
+    QSignalSpy quit(&module, &CVezErudozModule::quitRequested);
+    EXPECT_EQ(module.Lock(), 1);
+    EXPECT_EQ(module.Lock(), 2);
+    EXPECT_EQ(module.Unlock(), 1);
+    EXPECT_FALSE(quit.wait(2 * kIdleMs)) << "a lock is still held";
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(module.Unlock(), 0);
+    ASSERT_TRUE(quit.wait(10 * kIdleMs));
+    EXPECT_GE(clock.elapsed(), kIdleMs - 5);
+    EXPECT_EQ(quit.count(), 1);
+}
+
+TEST(ServerModule, ALockWithinTheTimeOutKeepsTheProgram)
+{
+    CVezErudozModule module(kIdleMs);
+    QSignalSpy quit(&module, &CVezErudozModule::quitRequested);
+    module.Lock();
+    module.Unlock();
+    module.Lock();
+    EXPECT_FALSE(quit.wait(3 * kIdleMs));
+    module.Unlock();
+    EXPECT_TRUE(quit.wait(10 * kIdleMs));
+}
+
+TEST(ServerModule, WithoutDelayedShutdownQuitsAtOnceAndNeverGoesBelowZero)
+{
+    CVezErudozModule module(kIdleMs);
+    module.setDelayShutdown(false);
+    QSignalSpy quit(&module, &CVezErudozModule::quitRequested);
+    EXPECT_EQ(module.Unlock(), 0);
+    EXPECT_EQ(quit.count(), 0) << "an unlock without a lock changes nothing";
+    module.Lock();
+    module.Unlock();
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_EQ(module.GetLockCount(), 0);
+}
+
+}  // namespace
