@@ -5,6 +5,8 @@
 
 #include "platform/embed/foreign_parent.h"
 #include "platform/win/types.h"
+#include "shell/help/help_web_view.h"
+#include "shell/stand_in/camera_main_page.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -14,11 +16,8 @@
 #include <cstdint>
 #include <memory>
 
-class CQvxCameraMainPage;
-
 namespace shell {
 
-class HelpWebView;
 class Transaction;
 class TransactionThread;
 

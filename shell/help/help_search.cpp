@@ -116,7 +116,7 @@ bool HelpSearch::SearchFile(const QString& folder, const QString& fileName, cons
     if (bodyTagEnd < 0) return false;
 
     // With word bounds a ">" or a separator must stand on each side of a hit; the scan then resumes on the
-    // character that closed the previous piece, so that it can open the next hit.
+    // character that ended what came before, so that it can open the next hit.
     const int resumeShift = m_wordBounds ? 0 : 1;
     const QString hitPattern = m_wordBounds ? QStringLiteral("[>%1]%2[<%1]").arg(kSeparatorClass, pattern) : pattern;
     // Tags, and named or numeric character references, are stepped over so that no hit lies inside them.

@@ -1,5 +1,6 @@
 #include "shell/help/help_web_view.h"
 
+#include "shell/common/string_table.h"
 #include "shell/help/help_search.h"
 #include "shell/log.h"
 
@@ -15,10 +16,8 @@
 namespace shell {
 namespace {
 
-QString NoHitsText()
-{
-    return QString();
-}
+// The line of the result page when no page holds the text.
+constexpr int kNoHitsTextId = 88;
 
 // Shows only the help's own pages and this view's search files; a link to anything else goes to the
 // desktop's browser, and other navigation elsewhere is refused.
@@ -109,7 +108,7 @@ void HelpWebView::Search(const QString& text)
         return;
     }
     const HelpSearch search(m_searchFiles.path(), m_startPage, m_charset, m_wordBounds);
-    const QString resultPage = search.Run(text, m_helpFolders, m_searchCount, NoHitsText());
+    const QString resultPage = search.Run(text, m_helpFolders, m_searchCount, GetLocalString(kNoHitsTextId));
     if (!resultPage.isEmpty()) m_webView->load(QUrl::fromLocalFile(QFileInfo(resultPage).absoluteFilePath()));
 }
 

@@ -1,5 +1,6 @@
 #include "shell/stand_in/camera_main_page.h"
 
+#include "shell/common/system_helpers.h"
 #include "shell/log.h"
 
 #include <QEvent>
@@ -54,8 +55,7 @@ void CQvxCameraMainPage::setHomeBackground(QString)
 void CQvxCameraMainPage::ReceiveAppMessage(const QString& message)
 {
     qCDebug(lcShell) << "page received message" << message;
-    raise();
-    activateWindow();
+    BringWindowToFront(window());
     if (message.isEmpty()) return;
     setCommandLine(message);
     if (message.contains(kCaptureVideo))

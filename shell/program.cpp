@@ -1,0 +1,84 @@
+#include "shell/program.h"
+
+#include "shell/activation_file.h"
+#include "shell/application_run.h"
+#include "shell/command_line.h"
+#include "shell/plugin_server.h"
+#include "shell/server_module.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QThread>
+
+#include <cstdio>
+
+namespace shell {
+namespace {
+
+QString ProgramPath()
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+}
+
+// Acts on a registration switch; its exit status.
+int RunSwitch(ServerSwitch found)
+{
+    switch (found) {
+    case ServerSwitch::RegServer:
+    case ServerSwitch::RegServerPerUser:
+        return RegisterServer(found == ServerSwitch::RegServerPerUser, ProgramPath()) ? 0 : 1;
+    case ServerSwitch::UnregServer:
+    case ServerSwitch::UnregServerPerUser:
+        return UnregisterServer(found == ServerSwitch::UnregServerPerUser) ? 0 : 1;
+    case ServerSwitch::None:
+        break;
+    }
+    return 1;
+}
+
+// Whether the windowing system that Qt would use can be reached at all; without one the program would
+// stop inside the application object without saying why.
+bool DisplayConfigured()
+{
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb")) &&
+        !platform.startsWith(QLatin1String("wayland")))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int WinMain(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    if (const ServerSwitch found = FindServerSwitch(arguments); found != ServerSwitch::None) return RunSwitch(found);
+
+    if (!DisplayConfigured()) {
+        std::fputs("QZCamera: no display is available (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                   "the camera program needs a graphical session.\n",
+                   stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    CVezErudozModule module;
+    PluginServer server(module, QDBusConnection::sessionBus());
+    QString error;
+    if (!server.registerClassObject(&error)) {
+        std::fprintf(stderr, "QZCamera: cannot offer the plug-in class on the session bus: %s\n",
+                     qPrintable(error));
+        return 1;
+    }
+    QObject::connect(&module, &CVezErudozModule::quitRequested, &app, &QCoreApplication::quit);
+
+    QStringList runArguments = QCoreApplication::arguments();
+    runArguments.removeFirst();
+    RunMessageLoop(runArguments);
+
+    server.revokeClassObject();
+    if (module.delayShutdown()) QThread::msleep(CVezErudozModule::kPauseMs);
+    return 0;
+}
+
+}  // namespace shell
