@@ -5,6 +5,7 @@
 #include "shell/common/string_table.h"
 #include "shell/common/system_helpers.h"
 #include "shell/common/update_check.h"
+#include "shell/common/wait_feedback.h"
 #include "shell/log.h"
 #include "shell/single_instance.h"
 #include "shell/stand_in/camera_main_page.h"
@@ -57,6 +58,7 @@ void RunPage(const QString& commandText, SingleInstance& instance)
 void RunMessageLoop(const QStringList& arguments)
 {
     auto instance = std::make_unique<SingleInstance>();
+    auto fonts = std::make_unique<CPrivateFonts>();
     LoadStringTable(QStringLiteral("Camera.xml"));
     const QString commandText = JoinCommandText(arguments);
 
@@ -72,6 +74,7 @@ void RunMessageLoop(const QStringList& arguments)
     }
 
     FreeStringTable();
+    fonts.reset();
     instance.reset();
 }
 

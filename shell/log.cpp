@@ -1,3 +1,4 @@
 #include "shell/log.h"
 
-Q_LOGGING_CATEGORY(lcShell, "qz.QZCamera")
+// Debug messages only when asked for (QT_LOGGING_RULES="qz.QZCamera.debug=true"); warnings always.
+Q_LOGGING_CATEGORY(lcShell, "qz.QZCamera", QtInfoMsg)

@@ -11,9 +11,13 @@
 #include <QDir>
 #include <QProcess>
 #include <QWidget>
+#include <QX11Info>
+
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -48,6 +52,61 @@ TEST_F(SecondStartTest, HandsItsArgumentsToTheFirstAndEnds)
         EXPECT_FALSE(second.log().contains("page created"));
         EXPECT_TRUE(first.waitForLog(QString("page received message \"%1\"").arg(handed)));
     }
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The top-level windows of the display whose title is `title`.
+QList<xcb_window_t> WindowsTitled(const QByteArray& title)
+{
+    xcb_connection_t* c = QX11Info::connection();
+    QList<xcb_window_t> found;
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(QX11Info::appRootWindow())), nullptr), &std::free);
+    if (!tree) return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> name(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256),
+                                   nullptr),
+            &std::free);
+        if (name && QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
+                               xcb_get_property_value_length(name.get())) == title)
+            found << children[i];
+    }
+    return found;
+}
+
+// Asks the window to close, as a window manager does when its close button is clicked.
+void CloseWindow(xcb_window_t window)
+{
+    xcb_connection_t* c = QX11Info::connection();
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom(c, "WM_PROTOCOLS");
+    event.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+TEST_F(SecondStartTest, TheStandAloneWindowShowsItsTitleAndClosingItEndsTheProgram)
+{
+    CameraProcess camera;
+    camera.start();
+    ASSERT_TRUE(camera.waitForLog("page start event 1")) << camera.log().toStdString();
+    QList<xcb_window_t> windows;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = WindowsTitled("Camera")).isEmpty(); }, 5000));
+    CloseWindow(windows.first());
+    EXPECT_EQ(camera.waitForExit(10000), 0) << camera.log().toStdString();
+    EXPECT_TRUE(camera.log().contains("page deleted"));
 }
 
 TEST_F(SecondStartTest, TheRegisteredProgramIsStartedByTheBusWhenAHostAsksForTheClass)
