@@ -129,6 +129,14 @@ TEST_F(SecondStartTest, TheRegisteredProgramIsStartedByTheBusWhenAHostAsksForThe
         ASSERT_TRUE(path.isValid()) << path.error().message().toStdString();
         QDBusInterface plugin(kPluginServiceName, path.value().path(), kPluginInterface, bus);
         EXPECT_EQ(QDBusReply<ushort>(plugin.call("GetInterfaceVersion")).value(), 1);
+
+        // The program that the bus started is this session's instance for a start by hand as well.
+        CameraProcess byHand;
+        byHand.setEnvironment("DBUS_SESSION_BUS_ADDRESS", address);
+        byHand.start({"/CapturePhoto"});
+        EXPECT_EQ(byHand.waitForExit(15000), 0);
+        EXPECT_TRUE(byHand.log().contains("handed \"/CapturePhoto\" to the running instance: true"))
+            << byHand.log().toStdString();
         plugin.call("Release");
         EXPECT_TRUE(QTest::qWaitFor([&] { return !bus.interface()->isServiceRegistered(kPluginServiceName); }, 15000))
             << "the started program ends once its last object is gone";
