@@ -1,0 +1,223 @@
+// Per-thread connections of a table object: counting, threads, failures and bad files.
+#include "library/storage/thread_identity.h"
+#include "tests/library/storage/storage_test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace storagetest;
+
+namespace {
+
+const QString kBase = QStringLiteral("TagList");
+
+class ConnectionTest : public testsupport::TempHomeTest {
+protected:
+    TagListDB& tags = *getDatabaseService()->getTagListDB();
+
+    bool insertTag(const QString& text)
+    {
+        QString tag = text;
+        return tags.insertRecord(tag);
+    }
+    // A file with one tag, closed again.
+    void makeTagFile(const QString& tag)
+    {
+        ASSERT_TRUE(tags.openConnection());
+        ASSERT_TRUE(tags.createTable());
+        ASSERT_TRUE(insertTag(tag));
+        tags.closeConnection();
+    }
+};
+
+// Makes the calling thread subject to file permissions even when it runs as root.
+bool DropFileAccessOverride()
+{
+    if (geteuid() != 0) return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0) return false;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+}  // namespace
+
+TEST_F(ConnectionTest, NestedOpensAndClosesOfOneThreadPairUp)
+{
+    ASSERT_TRUE(tags.openConnection());
+    ASSERT_TRUE(tags.openConnection());
+    EXPECT_TRUE(HasConnection(kBase, ThisThreadId()));
+    ASSERT_TRUE(tags.createTable());
+
+    tags.closeConnection();
+    EXPECT_TRUE(tags.getDatabase().isOpen());
+    EXPECT_TRUE(insertTag("kept"));
+
+    tags.closeConnection();
+    EXPECT_FALSE(HasConnection(kBase, ThisThreadId()));
+    EXPECT_FALSE(tags.getDatabase().isValid());
+    EXPECT_FALSE(insertTag("lost"));
+    tags.closeConnection();  // one close too many changes nothing
+
+    ASSERT_TRUE(tags.openConnection());
+    EXPECT_EQ(tags.queryRecord(), QStringList{"kept"});
+    tags.closeConnection();
+}
+
+TEST_F(ConnectionTest, OneThreadsCloseLeavesTheOtherThreadsConnectionWorking)
+{
+    ASSERT_TRUE(tags.openConnection());
+    ASSERT_TRUE(tags.createTable());
+    const quint32 mainThread = ThisThreadId();
+    RunOnThread([&] {
+        const quint32 otherThread = ThisThreadId();
+        ASSERT_TRUE(tags.openConnection());
+        EXPECT_TRUE(HasConnection(kBase, otherThread));
+        EXPECT_TRUE(HasConnection(kBase, mainThread));
+        EXPECT_TRUE(insertTag("from the other thread"));
+        tags.closeConnection();
+        EXPECT_FALSE(HasConnection(kBase, otherThread));
+    });
+    EXPECT_TRUE(HasConnection(kBase, mainThread));
+    EXPECT_TRUE(insertTag("from the main thread"));
+    EXPECT_EQ(tags.queryRecord(), (QStringList{"from the main thread", "from the other thread"}));
+    tags.closeConnection();
+}
+
+TEST_F(ConnectionTest, WritersOnTwoThreadsLoseNoRowWhileAThirdReads)
+{
+    ASSERT_TRUE(tags.openConnection());
+    ASSERT_TRUE(tags.createTable());
+    constexpr int kPerWriter = 100;
+    std::atomic<int> failures{0};
+    std::atomic<int> writersDone{0};
+    auto writer = [&](const QString& prefix) {
+        if (!tags.openConnection()) ++failures;
+        for (int i = 0; i < kPerWriter; ++i) {
+            if (!insertTag(prefix + QString::number(i))) ++failures;
+        }
+        tags.closeConnection();
+        ++writersDone;
+    };
+    std::thread first(writer, QStringLiteral("a")), second(writer, QStringLiteral("b"));
+    int reads = 0;
+    while (writersDone < 2) {
+        tags.queryRecord();
+        ++reads;
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(tags.queryRecord().size(), 2 * kPerWriter);
+    EXPECT_GT(reads, 0);
+    tags.closeConnection();
+}
+
+TEST_F(ConnectionTest, AThreadThatHasNotOpenedGetsOnlyFailures)
+{
+    makeTagFile("there");
+    ASSERT_TRUE(tags.openConnection());
+    RunOnThread([&] {
+        EXPECT_FALSE(tags.getDatabase().isValid());
+        EXPECT_FALSE(insertTag("never"));
+        EXPECT_FALSE(tags.isTableCreated(kBase));
+        EXPECT_TRUE(tags.getTableColumns().isEmpty());
+        EXPECT_TRUE(tags.queryRecord().isEmpty());
+        tags.closeConnection();
+    });
+    EXPECT_EQ(tags.queryRecord(), QStringList{"there"});
+    tags.closeConnection();
+}
+
+TEST_F(ConnectionTest, AFailedOpenLeavesNothingBehindAndIsTriedAgain)
+{
+    const QString path = tags.getDatabasePath();
+    ASSERT_TRUE(QDir().mkpath(path));  // a folder stands where the file belongs
+    DebugMessages debug;
+    EXPECT_FALSE(tags.openConnection());
+    EXPECT_FALSE(HasConnection(kBase, ThisThreadId()));
+    EXPECT_FALSE(tags.openConnection());
+    EXPECT_FALSE(tags.createTable());
+    EXPECT_TRUE(debug.anyContains(path));
+
+    ASSERT_TRUE(QDir().rmdir(path));
+    EXPECT_TRUE(tags.openConnection());
+    EXPECT_TRUE(tags.createTable());
+    // Every open counts, failed or not, so each Initialize pairs with its UnInitialize.
+    tags.closeConnection();
+    tags.closeConnection();
+    EXPECT_TRUE(HasConnection(kBase, ThisThreadId()));
+    tags.closeConnection();
+    EXPECT_FALSE(HasConnection(kBase, ThisThreadId()));
+}
+
+TEST_F(ConnectionTest, AConnectionLeftByAnEndedThreadIsReopenedForTheThreadThatGetsItsId)
+{
+    constexpr quint32 kReusedId = 4000000001u;
+    RunOnThread([&] {
+        storage::SetThreadIdForTesting(kReusedId);
+        ASSERT_TRUE(tags.openConnection());
+        ASSERT_TRUE(tags.createTable());
+    });  // ends without closing
+    ASSERT_TRUE(HasConnection(kBase, kReusedId));
+
+    RunOnThread([&] {
+        storage::SetThreadIdForTesting(kReusedId);
+        EXPECT_FALSE(tags.getDatabase().isValid());
+        EXPECT_TRUE(tags.openConnection());
+        EXPECT_TRUE(insertTag("after reuse"));
+        EXPECT_EQ(tags.queryRecord(), QStringList{"after reuse"});
+        tags.closeConnection();  // the ended thread's count is not carried over
+        EXPECT_FALSE(HasConnection(kBase, kReusedId));
+    });
+}
+
+TEST_F(ConnectionTest, ACorruptFileGivesFalseAndADebugMessage)
+{
+    makeTagFile("before");
+    const QString path = tags.getDatabasePath();
+    QByteArray damaged = testsupport::ReadFile(path);
+    ASSERT_GT(damaged.size(), 4096);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"no database at all", QByteArray(8192, 'x')},
+        {"pages after the first overwritten", damaged.left(4096) + QByteArray(damaged.size() - 4096, '\xff')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::WriteFile(path, c.bytes));
+        DebugMessages debug;
+        tags.openConnection();
+        EXPECT_FALSE(insertTag("after"));
+        EXPECT_TRUE(tags.queryRecord().isEmpty());
+        EXPECT_FALSE(debug.all().isEmpty());
+        tags.closeConnection();
+    }
+}
+
+TEST_F(ConnectionTest, AReadOnlyFileIsReadButRefusesWritesWithADebugMessage)
+{
+    makeTagFile("kept");
+    const QString path = tags.getDatabasePath();
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    DebugMessages debug;
+    RunOnThread([&] {
+        ASSERT_TRUE(DropFileAccessOverride());
+        tags.openConnection();
+        EXPECT_FALSE(insertTag("refused"));
+        EXPECT_EQ(tags.queryRecord(), QStringList{"kept"});
+        tags.closeConnection();
+    });
+    EXPECT_TRUE(debug.anyContains(QStringLiteral("readonly")));
+}
