@@ -1,5 +1,6 @@
 #include "shell/common/wait_feedback.h"
 
+#include "platform/fonts/font_substitutes.h"
 #include "platform/modules/modules.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@ bool CPrivateFonts::Apply(bool install)
     if (!install) {
         for (int id : std::as_const(m_fontIds)) QFontDatabase::removeApplicationFont(id);
         m_fontIds.clear();
+        fonts::RemoveSubstitutes();
         return true;
     }
     const QDir folder(modules::ProgramFolder() + QStringLiteral("/FontList"));
@@ -31,5 +33,7 @@ bool CPrivateFonts::Apply(bool install)
         const int id = QFontDatabase::addApplicationFont(file.filePath());
         if (id >= 0) m_fontIds.append(id);
     }
+    // The private families, and the Windows families of the forms, render with the fonts that Linux has.
+    fonts::InstallSubstitutes();
     return true;
 }

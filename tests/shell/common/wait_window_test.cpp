@@ -4,6 +4,7 @@
 #include "shell/common/wait_frames.h"
 
 #include <QDeadlineTimer>
+#include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
@@ -163,7 +164,9 @@ TEST(PrivateFonts, InstalledForTheProcessWhileTheInstallerLives)
         EXPECT_EQ(QFontDatabase::applicationFontFamilies(0), QStringList("DejaVu Sans"));
         EXPECT_EQ(QFontDatabase::applicationFontFamilies(1), QStringList("DejaVu Sans"));
         EXPECT_TRUE(QFontDatabase::applicationFontFamilies(2).isEmpty());  // the link is left alone
+        EXPECT_EQ(QFont::substitute(QStringLiteral("RudOviv-Orador")), QStringLiteral("dejavu sans"));
     }
+    EXPECT_TRUE(QFont::substitutes(QStringLiteral("RudOviv-Orador")).isEmpty());
     EXPECT_TRUE(QFontDatabase::applicationFontFamilies(0).isEmpty());
     EXPECT_TRUE(QFontDatabase::applicationFontFamilies(1).isEmpty());
 }
