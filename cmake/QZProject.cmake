@@ -52,11 +52,12 @@ function(qz_library name)
 endfunction()
 
 # qz_test(NAME LABEL SOURCES ... [LIBS ...] [ENVIRONMENT ...] [WRAPPER xvfb|dbus|xvfb-dbus] [TIMEOUT s]
-#         [MEDIA_FIXTURES])
+#         [MEDIA_FIXTURES] [RESOURCE_LOCK name])
 # One GoogleTest executable; every test case becomes a CTest test with the given label.
 # MEDIA_FIXTURES: the tests read the generated media files (QZ_FIXTURE_DIR).
+# RESOURCE_LOCK: no two test cases that hold the named lock run at the same time.
 function(qz_test name)
-  cmake_parse_arguments(ARG "MEDIA_FIXTURES" "LABEL;WRAPPER;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "MEDIA_FIXTURES" "LABEL;WRAPPER;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qz_warnings qz_test_support ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QZ_STAGE_TESTS})
@@ -75,6 +76,9 @@ function(qz_test name)
   set(fixture_props "")
   if(ARG_MEDIA_FIXTURES)
     set(fixture_props FIXTURES_REQUIRED media)
+  endif()
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND fixture_props RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
   set(env QT_QPA_PLATFORM=offscreen ${ARG_ENVIRONMENT})
   if(QZ_SANITIZE)

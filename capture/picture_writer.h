@@ -1,0 +1,18 @@
+// The writer of snapshot pictures: a packed DIB written to a picture file with its EXIF record,
+// resampled to width x height when both are nonzero and enhanced when asked (the media library's
+// picture helper). Nonzero when the file was written.
+#pragma once
+
+struct _EXIF_INFORMATION;
+
+namespace capture {
+
+using PictureWriter = int (*)(unsigned char* dib, const char16_t* path, _EXIF_INFORMATION* exif, int width,
+                              int height, int enhance);
+
+// The media library's writer unless another was set; null when there is none.
+PictureWriter CurrentPictureWriter();
+// Sets the writer that snapshots use (tests); null restores the library's.
+void SetPictureWriter(PictureWriter writer);
+
+}  // namespace capture
