@@ -1,0 +1,3 @@
+#include "platform/shutterbox/log.h"
+
+Q_LOGGING_CATEGORY(lcShutterbox, "qz.shutterbox")

@@ -1,0 +1,53 @@
+#include "platform/shutterbox/sound_capture.h"
+
+#include "platform/shutterbox/log.h"
+
+namespace shutterbox {
+namespace {
+
+constexpr int kReadTimeoutMs = 100;
+
+}  // namespace
+
+SoundCapture::SoundCapture(std::unique_ptr<AudioSource> source, Sink sink)
+    : m_source(std::move(source))
+    , m_sink(std::move(sink))
+{
+}
+
+SoundCapture::~SoundCapture()
+{
+    stop();
+}
+
+bool SoundCapture::start()
+{
+    stop();
+    if (!m_source->start()) return false;
+    m_stopRequested = false;
+    m_thread = std::thread(&SoundCapture::run, this);
+    return true;
+}
+
+void SoundCapture::stop()
+{
+    m_stopRequested = true;
+    if (m_thread.joinable()) m_thread.join();
+    m_source->stop();
+}
+
+void SoundCapture::run()
+{
+    while (!m_stopRequested) {
+        AudioChunk chunk;
+        const ReadStatus status = m_source->read(chunk, kReadTimeoutMs);
+        if (status == ReadStatus::Frame) {
+            m_sink(std::move(chunk));
+        } else if (status == ReadStatus::Lost || status == ReadStatus::Failed) {
+            qCDebug(lcShutterbox) << "the microphone is gone; the recording goes on without new sound";
+            return;
+        }
+    }
+}
+
+}  // namespace shutterbox

@@ -1,0 +1,66 @@
+// A V4L2 camera: its pixel formats, sizes and frame intervals, and mmap streaming. Compressed and
+// packed frames (MJPEG, YUYV and whatever else libv4lconvert reads) are converted to BGR for display.
+#pragma once
+
+#include "platform/shutterbox/frame_converter.h"
+#include "platform/shutterbox/frame_source.h"
+
+#include <QString>
+
+#include <linux/videodev2.h>
+
+#include <memory>
+
+namespace shutterbox {
+
+class V4l2Camera final : public FrameSource {
+public:
+    // Opens the node; null when it cannot be opened or offers nothing that can be shown.
+    static std::unique_ptr<V4l2Camera> Open(const QString& path);
+    ~V4l2Camera() override;
+    V4l2Camera(const V4l2Camera&) = delete;
+    V4l2Camera& operator=(const V4l2Camera&) = delete;
+
+    const std::vector<FrameSize>& sizes() const override { return m_sizes; }
+    FrameSize currentSize() const override { return m_current.size; }
+    double currentRate() const override;
+    bool configure(FrameSize size, double rate) override;
+    bool start() override;
+    void stop() override;
+    ReadStatus read(Frame& frame, int timeoutMs) override;
+    // The first frames after a start are often dark or torn while the sensor settles.
+    int settleFrames() const override { return 3; }
+
+private:
+    // One pixel format at one size, with the frame intervals it offers.
+    struct Mode {
+        __u32 pixelFormat = 0;
+        FrameSize size;
+        std::vector<v4l2_fract> intervals;
+    };
+    struct Buffer {
+        void* start = nullptr;
+        std::size_t length = 0;
+    };
+
+    explicit V4l2Camera(int fd);
+    void readModes();
+    const Mode* modeFor(FrameSize size, double rate, v4l2_fract& interval) const;
+    // Hands the buffer back to the driver; false, with the reason, when that failed.
+    bool requeue(v4l2_buffer buffer, ReadStatus& failure);
+    void releaseBuffers();
+
+    int m_fd = -1;
+    FrameConverter m_converter;
+    std::vector<Mode> m_modes;
+    std::vector<FrameSize> m_sizes;
+    struct {
+        FrameSize size;
+        v4l2_fract interval{};
+        v4l2_format format{};
+    } m_current;
+    std::vector<Buffer> m_buffers;
+    bool m_streaming = false;
+};
+
+}  // namespace shutterbox

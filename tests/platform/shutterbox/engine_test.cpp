@@ -1,0 +1,245 @@
+// The engine as the device layer sees it, with the synthetic camera: enumeration, formats, the
+// preview in a widget, frames, photos, the zoom, unplugging, and what it refuses.
+#include "tests/platform/shutterbox/engine_fixture.h"
+
+#include "platform/shutterbox/api/shutterbox_message_event.h"
+#include "platform/win/dib.h"
+#include "platform/win/dib_image.h"
+#include "platform/win/types.h"
+
+#include <QWidget>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+using namespace testsupport;
+namespace cmd = shutterbox::cmd;
+
+namespace {
+
+struct CaughtStill {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    QByteArray dib;
+    std::thread::id thread;
+} g_still;
+
+std::int32_t CatchStill(const std::uint8_t* image, std::uint32_t length)
+{
+    std::lock_guard lock(g_still.mutex);
+    g_still.dib = QByteArray(reinterpret_cast<const char*>(image), int(length));
+    g_still.thread = std::this_thread::get_id();
+    g_still.arrived.notify_all();
+    return 0;
+}
+
+std::vector<std::int32_t> g_events;
+
+std::int32_t CatchEvent(std::int32_t event, std::uintptr_t, std::uintptr_t, std::uintptr_t, std::uintptr_t)
+{
+    g_events.push_back(event);
+    return 0;
+}
+
+// The current frame as the engine hands it out; a null image when there is none.
+QImage GrabFrame(const EngineClient& engine, std::uintptr_t device)
+{
+    void* dib = nullptr;
+    std::uint32_t length = 0;
+    if (engine.send(device, cmd::kGrabFrame, At(dib), At(length)) != 0 || !dib) return {};
+    QImage image = win::DibToImage(dib, length);
+    std::free(dib);
+    return image;
+}
+
+bool IsBlack(QRgb pixel)
+{
+    return qRed(pixel) + qGreen(pixel) + qBlue(pixel) < 12;
+}
+
+// Catches the engine's notification messages that reach a widget.
+struct NotificationCatcher : QObject {
+    std::vector<std::uintptr_t> lParams;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Type(shutterbox::kNotifyMessage))
+            lParams.push_back(static_cast<ShutterboxMessageEvent*>(event)->lParam);
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(EngineTest, OffersTheSyntheticCameraWithItsMicrophone)
+{
+    const auto cameras = engine.cameras();
+    const auto synthetic = std::find_if(cameras.begin(), cameras.end(), [](const shutterbox::VideoDeviceInfo& r) {
+        return win::FromUtf16(r.displayName) == QStringLiteral("QZ Synthetic Camera");
+    });
+    ASSERT_NE(synthetic, cameras.end());
+    EXPECT_EQ(win::FromUtf16(synthetic->secondName), QStringLiteral("synthetic:0"));
+    EXPECT_NE(synthetic->hasOwnAudio, 0u);
+    const auto microphones = engine.microphones();
+    EXPECT_TRUE(std::any_of(microphones.begin(), microphones.end(), [](const shutterbox::AudioDeviceInfo& r) {
+        return win::FromUtf16(r.displayName) == QStringLiteral("QZ Synthetic Microphone");
+    }));
+}
+
+TEST_F(EngineTest, ListsFormatsAndRunsAtTheNearestOfferedSize)
+{
+    device = engine.openSyntheticCamera();
+    ASSERT_NE(device, 0u);
+    const std::int32_t count = engine.read(device, cmd::kFormatCount);
+    ASSERT_GE(count, 3);
+    bool large = false;
+    for (std::int32_t k = 0; k < count; ++k) {
+        std::int32_t size[2] = {};
+        ASSERT_EQ(engine.send(device, cmd::kFormatSize, At(k), At(size)), 0);
+        large = large || (size[0] > 1024 && size[1] > 768);
+    }
+    EXPECT_TRUE(large);
+    std::int32_t past = count;
+    std::int32_t size[2] = {};
+    EXPECT_NE(engine.send(device, cmd::kFormatSize, At(past), At(size)), 0);
+
+    const struct {
+        int askW, askH, runW, runH;
+    } cases[] = {{320, 240, 320, 240}, {800, 600, 640, 480}, {100, 100, 160, 120}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(engine.sendValues(device, cmd::kSetFrameSize, c.askW, c.askH), 0);
+        std::int32_t w = 0, h = 0;
+        engine.send(device, cmd::kVideoSize, At(w), At(h));
+        EXPECT_EQ(w, c.runW) << c.askW << "x" << c.askH;
+        EXPECT_EQ(h, c.runH) << c.askW << "x" << c.askH;
+    }
+}
+
+TEST_F(EngineTest, PreviewFillsTheWindowKeepingAspectAndMirrorsWhenFlipped)
+{
+    QWidget window;
+    window.resize(400, 200);
+    window.show();
+    openAndStart(640, 480);
+    ASSERT_EQ(engine.send(device, cmd::kSetVideoWindow, reinterpret_cast<std::uintptr_t>(&window)), 0);
+    const auto picture = [&window] { return window.grab().toImage(); };
+    ASSERT_TRUE(WaitFor([&] { return !IsBlack(picture().pixel(200, 100)) || !IsBlack(picture().pixel(200, 150)); }));
+
+    // 4:3 in 400 x 200: a 267-pixel-wide picture in the middle, black on both sides.
+    const QImage shown = picture();
+    EXPECT_TRUE(IsBlack(shown.pixel(5, 100)));
+    EXPECT_TRUE(IsBlack(shown.pixel(394, 100)));
+    // The frame number sits on a black panel in the picture's top left corner, or top right when
+    // the preview is mirrored.
+    const int left = (400 - 267) / 2, right = left + 266;
+    EXPECT_TRUE(IsBlack(shown.pixel(left + 2, 2)));
+    EXPECT_FALSE(IsBlack(shown.pixel(right - 2, 2)));
+    ASSERT_EQ(engine.sendValues(device, cmd::kSetPreviewQuality, 1), 0);
+    ASSERT_TRUE(WaitFor([&] { return IsBlack(picture().pixel(right - 2, 2)); }));
+    EXPECT_FALSE(IsBlack(picture().pixel(left + 2, 2)));
+
+    // The running stream reports itself; stopping it is seen too.
+    EXPECT_NE(engine.read(device, cmd::kGraphRunning), 0);
+    ASSERT_EQ(engine.sendValues(device, cmd::kStopRecordGraph, 1), 0);
+    EXPECT_EQ(engine.read(device, cmd::kGraphRunning), 0);
+}
+
+TEST_F(EngineTest, GrabsTheCurrentFrameAndCutsOutThePanRectangle)
+{
+    openAndStart(640, 480);
+    ASSERT_TRUE(WaitFor([&] { return !GrabFrame(engine, device).isNull(); }));
+    EXPECT_EQ(GrabFrame(engine, device).size(), QSize(640, 480));
+
+    shutterbox::PanRect whole{};
+    ASSERT_EQ(engine.send(device, cmd::kGetPanRect, At(whole)), 0);
+    EXPECT_EQ(whole.right, 639);
+    EXPECT_EQ(whole.bottom, 479);
+
+    shutterbox::PanRect half{159, 119, 479, 359};
+    ASSERT_EQ(engine.send(device, cmd::kSetPanRect, At(half)), 0);
+    ASSERT_TRUE(WaitFor([&] { return GrabFrame(engine, device).size() == QSize(321, 241); }));
+    shutterbox::PanRect back{};
+    engine.send(device, cmd::kGetPanRect, At(back));
+    EXPECT_EQ(back.left, 159);
+    EXPECT_EQ(back.bottom, 359);
+
+    shutterbox::PanRect inverted{300, 0, 100, 100};
+    EXPECT_NE(engine.send(device, cmd::kSetPanRect, At(inverted)), 0);
+    // Without the pan-and-zoom option the rectangle is refused and the whole picture shows.
+    std::uint32_t flags = shutterbox::kOptionBit2;
+    ASSERT_EQ(engine.send(device, cmd::kSetOptionFlags, At(flags)), 0);
+    EXPECT_NE(engine.send(device, cmd::kSetPanRect, At(half)), 0);
+    ASSERT_TRUE(WaitFor([&] { return GrabFrame(engine, device).size() == QSize(640, 480); }));
+}
+
+TEST_F(EngineTest, PhotoArrivesAtTheLargestSizeOnAnEngineThreadAndThePreviewGoesOn)
+{
+    openAndStart(640, 480);
+    ASSERT_EQ(engine.send(device, cmd::kSetStillImageCallback, reinterpret_cast<std::uintptr_t>(&CatchStill)), 0);
+    {
+        std::lock_guard lock(g_still.mutex);
+        g_still.dib.clear();
+    }
+    ASSERT_EQ(engine.send(device, cmd::kRequestStillImage), 0);
+    std::unique_lock lock(g_still.mutex);
+    ASSERT_TRUE(g_still.arrived.wait_for(lock, std::chrono::seconds(10), [] { return !g_still.dib.isEmpty(); }));
+    EXPECT_NE(g_still.thread, std::this_thread::get_id());
+    const auto dib = win::InspectPackedDib(g_still.dib.constData(), std::size_t(g_still.dib.size()));
+    ASSERT_TRUE(dib.has_value());
+    EXPECT_GT(dib->width, 1024);
+    EXPECT_GT(dib->height, 768);
+    lock.unlock();
+
+    std::int32_t w = 0, h = 0;
+    engine.send(device, cmd::kVideoSize, At(w), At(h));
+    EXPECT_EQ(QSize(w, h), QSize(640, 480));
+    ASSERT_TRUE(WaitFor([&] { return GrabFrame(engine, device).size() == QSize(640, 480); }));
+    EXPECT_NE(engine.read(device, cmd::kGraphRunning), 0);
+}
+
+TEST_F(EngineTest, UnpluggedCameraIsReportedThroughTheWindowAndTheEventCallback)
+{
+    QWidget window;
+    NotificationCatcher catcher;
+    window.installEventFilter(&catcher);
+    qputenv("QZ_SYNTHETIC_CAMERA_LOSS_AFTER", "15");
+    device = engine.openSyntheticCamera();
+    qunsetenv("QZ_SYNTHETIC_CAMERA_LOSS_AFTER");
+    ASSERT_NE(device, 0u);
+    ASSERT_EQ(engine.send(device, cmd::kSetVideoWindow, reinterpret_cast<std::uintptr_t>(&window)), 0);
+    ASSERT_EQ(engine.sendValues(device, cmd::kStartPreviewGraph, 0, 1), 0);
+    ASSERT_TRUE(WaitFor([&] { return !catcher.lParams.empty(); }));
+    EXPECT_EQ(engine.read(device, cmd::kGraphRunning), 0);
+
+    g_events.clear();
+    EXPECT_NE(engine.send(device, cmd::kHandleNotification, catcher.lParams.front() + 1000, device,
+                          reinterpret_cast<std::uintptr_t>(&CatchEvent)), 0);
+    EXPECT_EQ(engine.send(device, cmd::kHandleNotification, catcher.lParams.front(), device,
+                          reinterpret_cast<std::uintptr_t>(&CatchEvent)), 0);
+    EXPECT_EQ(g_events, std::vector<std::int32_t>{shutterbox::kEventDeviceLost});
+    // A lost device does not start again.
+    EXPECT_NE(engine.sendValues(device, cmd::kStartPreviewGraph, 0, 1), 0);
+}
+
+TEST_F(EngineTest, RefusesWhatItDoesNotServe)
+{
+    EXPECT_NE(engine.send(0x1234, cmd::kGraphRunning), 0);  // not a handle of the engine
+    EXPECT_EQ(engine.create(77), 0u);
+    const std::uintptr_t tuner = engine.create(shutterbox::kDigitalTunerObject);
+    ASSERT_NE(tuner, 0u);
+    EXPECT_NE(engine.sendValues(tuner, cmd::kTunerStart, 0), 0);
+    EXPECT_EQ(engine.destroy(shutterbox::kDigitalTunerObject, tuner), 0);
+
+    device = engine.openSyntheticCamera();
+    ASSERT_NE(device, 0u);
+    for (const std::uint32_t id : {cmd::kTeletextShowPage, cmd::kAnalogSignal, cmd::kSetDvOption, cmd::kDigitalSignal})
+        EXPECT_NE(engine.sendValues(device, id, 0, 0, 0), 0) << std::hex << id;
+    // No picture and no photo before the stream runs.
+    EXPECT_TRUE(GrabFrame(engine, device).isNull());
+    engine.send(device, cmd::kSetStillImageCallback, reinterpret_cast<std::uintptr_t>(&CatchStill));
+    EXPECT_NE(engine.send(device, cmd::kRequestStillImage), 0);
+    // A window handle that names no widget.
+    int notAWidget = 0;
+    EXPECT_NE(engine.send(device, cmd::kSetVideoWindow, At(notAWidget)), 0);
+}

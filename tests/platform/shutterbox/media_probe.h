@@ -1,0 +1,48 @@
+// What ffprobe reads in a media file: the container, the duration, the codecs and the picture size.
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+
+namespace testsupport {
+
+struct ProbedMedia {
+    bool readable = false;
+    QString formatName;
+    double duration = -1;
+    QString videoCodec;
+    QString audioCodec;
+    int width = 0;
+    int height = 0;
+};
+
+inline ProbedMedia Probe(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                              QStringLiteral("format=format_name,duration:stream=codec_type,codec_name,width,height"),
+                                              QStringLiteral("-of"), QStringLiteral("json"), path});
+    ProbedMedia media;
+    if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) return media;
+    const QJsonObject root = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    const QJsonObject format = root.value(QStringLiteral("format")).toObject();
+    media.readable = !format.isEmpty();
+    media.formatName = format.value(QStringLiteral("format_name")).toString();
+    media.duration = format.value(QStringLiteral("duration")).toString(QStringLiteral("-1")).toDouble();
+    for (const QJsonValue& s : root.value(QStringLiteral("streams")).toArray()) {
+        const QJsonObject stream = s.toObject();
+        if (stream.value(QStringLiteral("codec_type")) == QLatin1String("video")) {
+            media.videoCodec = stream.value(QStringLiteral("codec_name")).toString();
+            media.width = stream.value(QStringLiteral("width")).toInt();
+            media.height = stream.value(QStringLiteral("height")).toInt();
+        } else if (stream.value(QStringLiteral("codec_type")) == QLatin1String("audio")) {
+            media.audioCodec = stream.value(QStringLiteral("codec_name")).toString();
+        }
+    }
+    return media;
+}
+
+}  // namespace testsupport
