@@ -33,8 +33,10 @@ void readInputs(int fd, V4l2Node& node)
         v4l2_input input{};
         input.index = i;
         if (queryIoctl(fd, VIDIOC_ENUMINPUT, &input) < 0) break;
-        if (input.type == V4L2_INPUT_TYPE_TUNER) node.hasTuner = true;
-        if (input.std != 0) node.analogInputs = true;
+        if (input.type == V4L2_INPUT_TYPE_TUNER)
+            node.hasTuner = true;
+        else if (input.std != 0)
+            node.analogInputs = true;
     }
     for (__u32 i = 0; i < 64 && node.hasTuner; ++i) {
         v4l2_tuner tuner{};

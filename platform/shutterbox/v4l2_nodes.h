@@ -14,7 +14,7 @@ struct V4l2Node {
     QString busInfo;     // "usb-0000:00:14.0-1"
     bool hasTuner = false;
     bool digitalTuner = false;    // a tuner for digital television
-    bool analogInputs = false;    // an input with a television standard (composite, S-Video)
+    bool analogInputs = false;    // an input other than the tuner with a television standard (composite, S-Video)
     bool audioInputs = false;     // analogue audio inputs routed by the device
 };
 
