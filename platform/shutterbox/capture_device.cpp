@@ -383,7 +383,7 @@ bool CaptureDevice::startWriting(const QString& path)
     settings.bitRate = m_bitRate;
     settings.withSound = m_sound != nullptr;
     QString error;
-    m_recorder = Recorder::Start(settings, MonotonicMicroseconds(), &error);
+    m_recorder = Recorder::Start(settings, &error);
     if (!m_recorder) {
         m_sound.reset();
         return false;

@@ -350,7 +350,7 @@ bool MediaWriter::finish()
     bool ok = m->headerWritten;
     if (ok && m->audio) ok = m->encodeSoundFrames(true) && m->encode(m->audio, m->audioStream, nullptr);
     if (ok) ok = m->encode(m->video, m->videoStream, nullptr);
-    if (m->headerWritten) ok = av_write_trailer(m->format) == 0 && ok;
+    if (m->headerWritten) ok = av_write_trailer(m->format) >= 0 && ok;
     if (m->format && m->format->pb) avio_flush(m->format->pb);
     if (m->fd >= 0) {
         ok = ::fdatasync(m->fd) == 0 && ok;

@@ -15,11 +15,11 @@ constexpr std::int64_t kMaxFillUs = 5'000'000;
 
 }  // namespace
 
-std::unique_ptr<Recorder> Recorder::Start(const MediaWriterSettings& settings, std::int64_t startUs, QString* error)
+std::unique_ptr<Recorder> Recorder::Start(const MediaWriterSettings& settings, QString* error)
 {
     auto writer = MediaWriter::Create(settings, error);
     if (!writer) return nullptr;
-    std::unique_ptr<Recorder> recorder(new Recorder(std::move(writer), settings.path, settings.frameRate, startUs));
+    std::unique_ptr<Recorder> recorder(new Recorder(std::move(writer), settings.path, settings.frameRate, MonotonicMicroseconds()));
     recorder->m_thread = std::thread(&Recorder::run, recorder.get());
     return recorder;
 }

@@ -20,8 +20,8 @@ namespace shutterbox {
 
 class Recorder {
 public:
-    // Starts writing the file; the recording's time starts at `startUs` (CLOCK_MONOTONIC).
-    static std::unique_ptr<Recorder> Start(const MediaWriterSettings& settings, std::int64_t startUs, QString* error);
+    // Creates the file and starts the recording's time once the file is ready for its first frame.
+    static std::unique_ptr<Recorder> Start(const MediaWriterSettings& settings, QString* error);
     ~Recorder();
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;

@@ -13,6 +13,8 @@ struct ProbedMedia {
     bool readable = false;
     QString formatName;
     double duration = -1;
+    double videoDuration = -1;
+    double audioDuration = -1;
     QString videoCodec;
     QString audioCodec;
     int width = 0;
@@ -23,7 +25,7 @@ inline ProbedMedia Probe(const QString& path)
 {
     QProcess ffprobe;
     ffprobe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                              QStringLiteral("format=format_name,duration:stream=codec_type,codec_name,width,height"),
+                                              QStringLiteral("format=format_name,duration:stream=codec_type,codec_name,width,height,duration"),
                                               QStringLiteral("-of"), QStringLiteral("json"), path});
     ProbedMedia media;
     if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) return media;
@@ -38,8 +40,10 @@ inline ProbedMedia Probe(const QString& path)
             media.videoCodec = stream.value(QStringLiteral("codec_name")).toString();
             media.width = stream.value(QStringLiteral("width")).toInt();
             media.height = stream.value(QStringLiteral("height")).toInt();
+            media.videoDuration = stream.value(QStringLiteral("duration")).toString(QStringLiteral("-1")).toDouble();
         } else if (stream.value(QStringLiteral("codec_type")) == QLatin1String("audio")) {
             media.audioCodec = stream.value(QStringLiteral("codec_name")).toString();
+            media.audioDuration = stream.value(QStringLiteral("duration")).toString(QStringLiteral("-1")).toDouble();
         }
     }
     return media;

@@ -64,7 +64,7 @@ void ExpectComplete(const ProbedMedia& media, const RecordCase& c, double second
     EXPECT_EQ(media.audioCodec, QLatin1String(c.audio));
     EXPECT_EQ(media.width, 640);
     EXPECT_EQ(media.height, 480);
-    EXPECT_NEAR(media.duration, seconds, 1.0);
+    EXPECT_NEAR(media.duration, seconds, 1.0) << "video " << media.videoDuration << " s, sound " << media.audioDuration << " s";
 }
 
 void PrintTo(const RecordCase& c, std::ostream* os)
@@ -88,13 +88,13 @@ TEST_P(RecordTypeTest, WritesTheTypesContainerAndCodecsForTheTimeRecorded)
         ASSERT_EQ(engine.send(device, cmd::kRecordTimes, At(start), At(now)), 0);
         EXPECT_NEAR(double(now - start), double(timer.elapsed()), 200.0);
     }
+    const double seconds = timer.elapsed() / 1000.0;
     if (c.type == shutterbox::kRecordPerRecordingGraph || c.type == shutterbox::kRecordContinuous) {
         ASSERT_EQ(engine.sendValues(device, cmd::kStopRecordGraph, 1), 0);
     } else {
         std::int32_t off = 0;
         ASSERT_EQ(engine.send(device, cmd::kSetRecording, At(off), 0), 0);
     }
-    const double seconds = timer.elapsed() / 1000.0;
     ExpectComplete(Probe(path(c.file)), c, seconds);
 }
 
@@ -114,11 +114,12 @@ TEST_F(RecordingTest, SwitchesFilesWithoutStoppingTheStream)
     record(kRecordMs);
     std::u16string second = win::ToU16String(path("second.mp4"));
     std::int32_t on = 1, off = 0;
+    const double firstSeconds = timer.elapsed() / 1000.0;
     ASSERT_EQ(engine.send(device, cmd::kSetRecording, At(on), At(second[0])), 0);
-    const double firstSeconds = timer.restart() / 1000.0;
+    timer.start();
     record(kRecordMs);
-    ASSERT_EQ(engine.send(device, cmd::kSetRecording, At(off), 0), 0);
     const double secondSeconds = timer.elapsed() / 1000.0;
+    ASSERT_EQ(engine.send(device, cmd::kSetRecording, At(off), 0), 0);
     EXPECT_NE(engine.read(device, cmd::kGraphRunning), 0);
     ExpectComplete(Probe(path("first.mp4")), mp4, firstSeconds);
     ExpectComplete(Probe(path("second.mp4")), mp4, secondSeconds);
@@ -131,9 +132,10 @@ TEST_F(RecordingTest, ClosingOrLosingTheDeviceWhileRecordingLeavesACompleteFile)
     ASSERT_NE(device, 0u);
     startRecording(2, path("closed.avi"));
     record(kRecordMs);
+    const double seconds = timer.elapsed() / 1000.0;
     engine.destroy(shutterbox::kAnalogDeviceObject, device);
     device = 0;
-    ExpectComplete(Probe(path("closed.avi")), avi, timer.elapsed() / 1000.0);
+    ExpectComplete(Probe(path("closed.avi")), avi, seconds);
 
     qputenv("QZ_SYNTHETIC_CAMERA_LOSS_AFTER", "40");  // two seconds at 20 frames a second
     device = engine.openSyntheticCamera();
