@@ -3,15 +3,14 @@
 // 11928 bytes, little-endian, no pointers. Text fields are UTF-16, 0-terminated, in fixed arrays.
 #pragma once
 
+#include "platform/imaging/qor_types.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // A rational: numerator then denominator (read as signed by the display texts).
-struct ExifRational {
-    std::int32_t numerator = 0;
-    std::int32_t denominator = 0;
-};
-static_assert(sizeof(ExifRational) == 8);
+using ExifRational = Canvora::_QORDIV;
 
 inline constexpr std::size_t kExifText260 = 260;  // characters of a long text field
 inline constexpr std::size_t kExifText128 = 128;  // characters of a date field
@@ -83,6 +82,7 @@ struct _EXIF_INFORMATION {
 };
 
 static_assert(sizeof(_EXIF_INFORMATION) == 11928);
+static_assert(std::is_trivial_v<_EXIF_INFORMATION> && std::is_standard_layout_v<_EXIF_INFORMATION>);
 static_assert(alignof(_EXIF_INFORMATION) == 8);
 static_assert(offsetof(_EXIF_INFORMATION, PresenceMask) == 0);
 static_assert(offsetof(_EXIF_INFORMATION, ExifVersion) == 8);

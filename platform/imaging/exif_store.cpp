@@ -20,8 +20,6 @@ ValuePtr newValue(Exiv2::TypeId type)
     return ValuePtr(Exiv2::Value::create(type).release());
 }
 
-constexpr char kUnicodePrefix[8] = {'U', 'N', 'I', 'C', 'O', 'D', 'E', '\0'};
-
 QByteArray utf16Bytes(const QString& text)
 {
     QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
@@ -68,7 +66,7 @@ QByteArray rationals(const Exiv2::Value& value, long count)
 }
 
 // The attribute's value in its property form; empty when the file's value does not fit the form.
-QByteArray propertyForm(const Exiv2::Value& value, ExifForm form, Exiv2::ByteOrder order)
+QByteArray propertyForm(const Exiv2::Value& value, ExifForm form)
 {
     if (value.count() < 1) return {};
     switch (form) {
@@ -90,13 +88,7 @@ QByteArray propertyForm(const Exiv2::Value& value, ExifForm form, Exiv2::ByteOrd
         const QByteArray raw = rawBytes(value);
         return raw.size() < 4 ? QByteArray() : raw.left(4);
     }
-    case ExifForm::Comment: {
-        QByteArray raw = rawBytes(value);
-        // "UNICODE" text is handed over little-endian whatever the file's byte order.
-        if (order == Exiv2::bigEndian && raw.startsWith(QByteArray(kUnicodePrefix, 8)))
-            for (char *p = raw.data() + 8, *end = raw.data() + raw.size() - 1; p < end; p += 2) std::swap(p[0], p[1]);
-        return raw;
-    }
+    case ExifForm::Comment: return rawBytes(value);  // a comment value gives "UNICODE" text little-endian
     }
     return {};
 }
@@ -177,8 +169,8 @@ ValuePtr fileForm(const PropertyRequest& request, ExifForm form)
     case ExifForm::SRational: return rationalValue(Exiv2::signedRational, request, 1);
     case ExifForm::Rational3: return rationalValue(Exiv2::unsignedRational, request, 3);
     case ExifForm::Version: return bytesValue(Exiv2::undefined, QByteArray(static_cast<const char*>(request.value), 4));
-    case ExifForm::Comment:
-        return bytesValue(Exiv2::undefined, QByteArray(static_cast<const char*>(request.value), int(request.size)));
+    case ExifForm::Comment:  // written in the file's byte order
+        return bytesValue(Exiv2::comment, QByteArray(static_cast<const char*>(request.value), int(request.size)));
     }
     return nullptr;
 }
@@ -251,7 +243,7 @@ bool ExifStore::Get(PropertyRequest& request) const
     try {
         const Exiv2::Exifdatum* datum = m_impl->Find(request.id);
         if (!datum) return false;
-        bytes = propertyForm(datum->value(), info->form, m_impl->byteOrder);
+        bytes = propertyForm(datum->value(), info->form);
     } catch (const std::exception& e) {
         qCDebug(lcExifStore) << "unreadable value of property" << request.id << e.what();
         return false;

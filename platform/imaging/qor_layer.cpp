@@ -154,7 +154,7 @@ QorLayer* QorLayer::ScaledCopy(const ScaleFactors& f) const
     const qint64 width = (static_cast<qint64>(m_pixels.width()) * f.numX + f.denX / 2) / f.denX;
     const qint64 height = (static_cast<qint64>(m_pixels.height()) * f.numY + f.denY / 2) / f.denY;
     if (width < 1 || height < 1 || width > 65535 || height > 65535) return nullptr;
-    const Qt::TransformationMode mode = f.method == 2 ? Qt::SmoothTransformation : Qt::FastTransformation;
+    const Qt::TransformationMode mode = f.method == 0 ? Qt::FastTransformation : Qt::SmoothTransformation;
     QorLayer* copy = CopyWithPixels(m_pixels.scaled(int(width), int(height), Qt::IgnoreAspectRatio, mode));
     if (copy) {
         copy->m_left = static_cast<int>(static_cast<qint64>(m_left) * f.numX / f.denX);

@@ -17,7 +17,8 @@ enum class LayerAttribute : int {
     Locked = 18,
 };
 
-// Factors of a scaled copy: x scale numX / denX, y scale numY / denY; method 2 resamples smoothly.
+// Factors of a scaled copy: x scale numX / denX, y scale numY / denY; method 0 takes the nearest
+// pixel, any other resamples smoothly.
 struct ScaleFactors {
     int numX = 1;
     int denX = 1;

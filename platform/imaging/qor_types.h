@@ -14,8 +14,8 @@ using QorRect = win::RECT;
 
 // The platform's rational: numerator then denominator.
 struct _QORDIV {
-    std::int32_t numerator = 0;
-    std::int32_t denominator = 0;
+    std::int32_t numerator;
+    std::int32_t denominator;
 };
 static_assert(sizeof(_QORDIV) == 8);
 
