@@ -8,12 +8,24 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 namespace stagedforms {
 
 // The folder of the staged forms builds: bin/forms.
 QString FormsFolder();
 // A factory of the English build; loaded once per test program.
 IUIFactory* Factory();
+
+// One form of the factory, made and built on a top-level widget by `build` (which releases the form
+// object); dialogs are the forms whose buttons end a dialog.
+struct FormMaker {
+    const char* name;
+    bool needsDialog;
+    void (*build)(IUIFactory* factory, QWidget* top);
+};
+// Every form, in the order of the factory's creation slots.
+const std::vector<FormMaker>& AllForms();
 
 // Creates a form through the staged factory, checks that its getters are null, builds it on a new
 // top-level widget of class Top and checks it against its table.
