@@ -141,6 +141,16 @@ std::int32_t CaptureDevice::command(std::uint32_t id, std::uintptr_t p1, std::ui
         return setPanRect(p1);
     case cmd::kGetPanRect:
         return getPanRect(p1);
+    case cmd::kSetTextOverlay: {
+        std::uintptr_t bitmap = 0;
+        if (!ReadParam(p1, i32) || !ReadParam(p2, bitmap)) return win::E_POINTER;
+        if (!m_session) return win::E_FAIL;
+        if (!i32 || !bitmap) {
+            m_session->overlay().clear();
+            return win::S_OK;
+        }
+        return m_session->overlay().set(reinterpret_cast<const void*>(bitmap)) ? win::S_OK : win::E_INVALIDARG;
+    }
     case cmd::kSetDenoise: {
         std::int32_t strength = 0;
         if (!ReadParam(p1, i32) || !ReadParam(p2, strength)) return win::E_POINTER;

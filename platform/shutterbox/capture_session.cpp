@@ -133,6 +133,7 @@ void CaptureSession::handleFrame(Frame& frame)
     m_denoise.apply(frame.image);
     std::shared_ptr<Recorder> recorder;
     Frame shown{CropToView(frame.image, view()), frame.timestampUs};
+    m_overlay.apply(shown.image);
     {
         std::lock_guard lock(m_mutex);
         m_currentView = shown.image;
@@ -174,9 +175,11 @@ bool CaptureSession::takeStill(const StillSink& sink)
     }
     if (switchSize && !restartAt(streamSize, streamRate)) return false;
     if (!taken) taken = readFrame(frame, kStillTimeoutMs);
-    if (taken)
-        sink(CropToView(frame.image, view()));
-    else
+    if (taken) {
+        QImage photo = CropToView(frame.image, view());
+        m_overlay.apply(photo);
+        sink(photo);
+    } else
         qCDebug(lcShutterbox) << "no photo: the camera gave no frame";
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/shutterbox/frame_source.h"
 #include "platform/shutterbox/temporal_denoise.h"
+#include "platform/shutterbox/text_overlay.h"
 #include "platform/shutterbox/view_transform.h"
 
 #include <QImage>
@@ -44,6 +45,7 @@ public:
     void setView(const ViewSettings& view);
     ViewSettings view() const;
     void setDenoise(bool on, int strength);
+    TextOverlay& overlay() { return m_overlay; }
     void setRecorder(std::shared_ptr<Recorder> recorder);
     std::shared_ptr<Recorder> recorder() const;
     // The newest frame as the zoom shows it; null before the first frame.
@@ -73,6 +75,7 @@ private:
     QImage m_currentView;
     StillSink m_stillSink;
     TemporalDenoise m_denoise;
+    TextOverlay m_overlay;
 };
 
 }  // namespace shutterbox

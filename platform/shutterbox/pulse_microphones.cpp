@@ -108,8 +108,8 @@ bool PulseMicrophone::start()
         m_connection.reset();
         return false;
     }
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kAudioRate, kAudioChannels};
-    m_stream = pa_stream_new(m_connection->context(), "Recording", &spec, nullptr);
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, kAudioRate, kAudioChannels};
+    m_stream = pa_stream_new(m_connection->context(), "Recording", &sampleFormat, nullptr);
     if (!m_stream) {
         stop();
         return false;

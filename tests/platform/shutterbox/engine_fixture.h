@@ -2,29 +2,12 @@
 // for what the engine does on its own threads.
 #pragma once
 
+#include "tests/platform/shutterbox/engine_callbacks.h"
 #include "tests/platform/shutterbox/engine_client.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace testsupport {
-
-// Runs the event loop until `done` says so; false when `timeoutMs` passed first.
-inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 class EngineTest : public ::testing::Test {
 protected:

@@ -9,39 +9,13 @@
 
 #include <QWidget>
 
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 
 using namespace testsupport;
 namespace cmd = shutterbox::cmd;
 
 namespace {
-
-struct CaughtStill {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    QByteArray dib;
-    std::thread::id thread;
-} g_still;
-
-std::int32_t CatchStill(const std::uint8_t* image, std::uint32_t length)
-{
-    std::lock_guard lock(g_still.mutex);
-    g_still.dib = QByteArray(reinterpret_cast<const char*>(image), int(length));
-    g_still.thread = std::this_thread::get_id();
-    g_still.arrived.notify_all();
-    return 0;
-}
-
-std::vector<std::int32_t> g_events;
-
-std::int32_t CatchEvent(std::int32_t event, std::uintptr_t, std::uintptr_t, std::uintptr_t, std::uintptr_t)
-{
-    g_events.push_back(event);
-    return 0;
-}
 
 // The current frame as the engine hands it out; a null image when there is none.
 QImage GrabFrame(const EngineClient& engine, std::uintptr_t device)
@@ -52,11 +26,6 @@ QImage GrabFrame(const EngineClient& engine, std::uintptr_t device)
     QImage image = win::DibToImage(dib, length);
     std::free(dib);
     return image;
-}
-
-bool IsBlack(QRgb pixel)
-{
-    return qRed(pixel) + qGreen(pixel) + qBlue(pixel) < 12;
 }
 
 // Catches the engine's notification messages that reach a widget.
@@ -173,23 +142,36 @@ TEST_F(EngineTest, GrabsTheCurrentFrameAndCutsOutThePanRectangle)
     ASSERT_TRUE(WaitFor([&] { return GrabFrame(engine, device).size() == QSize(640, 480); }));
 }
 
+TEST_F(EngineTest, TextOverlayLightsTheBottomRightCorner)
+{
+    openAndStart(640, 480);
+    ASSERT_TRUE(WaitFor([&] { return !GrabFrame(engine, device).isNull(); }));
+    QImage white(200, 150, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const QByteArray dib = win::ImageToPackedDib(white, 32);
+    std::uintptr_t bitmap = reinterpret_cast<std::uintptr_t>(dib.constData());
+    std::int32_t on = 1;
+    ASSERT_EQ(engine.send(device, cmd::kSetTextOverlay, At(on), At(bitmap)), 0);
+    // A twelfth of the height (40 pixels), 1/40 of the height (12 pixels) from the corner.
+    const auto corner = [&] { return GrabFrame(engine, device).pixelColor(640 - 12 - 20, 480 - 12 - 20); };
+    ASSERT_TRUE(WaitFor([&] { return corner() == QColor(Qt::white); }));
+    on = 0;
+    ASSERT_EQ(engine.send(device, cmd::kSetTextOverlay, At(on), At(bitmap)), 0);
+    ASSERT_TRUE(WaitFor([&] { return corner() != QColor(Qt::white); }));
+
+    const QByteArray rgb24 = win::ImageToPackedDib(white, 24);
+    bitmap = reinterpret_cast<std::uintptr_t>(rgb24.constData());
+    on = 1;
+    EXPECT_NE(engine.send(device, cmd::kSetTextOverlay, At(on), At(bitmap)), 0);
+}
+
 TEST_F(EngineTest, PhotoArrivesAtTheLargestSizeOnAnEngineThreadAndThePreviewGoesOn)
 {
     openAndStart(640, 480);
     ASSERT_EQ(engine.send(device, cmd::kSetStillImageCallback, reinterpret_cast<std::uintptr_t>(&CatchStill)), 0);
-    {
-        std::lock_guard lock(g_still.mutex);
-        g_still.dib.clear();
-    }
+    g_still.clear();
     ASSERT_EQ(engine.send(device, cmd::kRequestStillImage), 0);
-    std::unique_lock lock(g_still.mutex);
-    ASSERT_TRUE(g_still.arrived.wait_for(lock, std::chrono::seconds(10), [] { return !g_still.dib.isEmpty(); }));
-    EXPECT_NE(g_still.thread, std::this_thread::get_id());
-    const auto dib = win::InspectPackedDib(g_still.dib.constData(), std::size_t(g_still.dib.size()));
-    ASSERT_TRUE(dib.has_value());
-    EXPECT_GT(dib->width, 1024);
-    EXPECT_GT(dib->height, 768);
-    lock.unlock();
+    ExpectLargePhotoFromAnEngineThread();
 
     std::int32_t w = 0, h = 0;
     engine.send(device, cmd::kVideoSize, At(w), At(h));

@@ -3,6 +3,7 @@
 #include "platform/shutterbox/frame_converter.h"
 #include "platform/shutterbox/frame_source.h"
 #include "platform/shutterbox/record_profiles.h"
+#include "platform/shutterbox/temporal_denoise.h"
 #include "platform/shutterbox/view_transform.h"
 
 #include <QBuffer>
@@ -127,4 +128,30 @@ TEST(RecordProfiles, TheFileNameDecidesTheContainerThenTheRecordType)
                  {"/v/a.mov", 21, "mp4"}, {"/v/a", 10, "mpeg"}, {"/v/a", 2, "avi"}, {"/v/a", 11, "asf"}, {"/v/a", 24, "asf"}};
     for (const auto& c : cases)
         EXPECT_STREQ(ProfileForFile(QString::fromLatin1(c.path), c.type).muxer, c.muxer) << c.path << " " << c.type;
+}
+
+TEST(TemporalDenoise, HalvesSmallChangesAndPassesMovement)
+{
+    TemporalDenoise denoise;
+    denoise.configure(true, 9);  // changes up to 18 count as noise
+    const auto frameOf = [](int value) {
+        QImage f(4, 2, QImage::Format_BGR888);
+        f.fill(QColor(value, value, value));
+        return f;
+    };
+    QImage first = frameOf(100);
+    denoise.apply(first);
+    EXPECT_EQ(first.pixelColor(0, 0).red(), 100);  // the first frame has nothing to compare with
+    const struct {
+        int next, shown;
+    } steps[] = {{110, 105}, {120, 112}, {131, 131}, {200, 200}, {190, 195}};
+    for (const auto& s : steps) {
+        QImage f = frameOf(s.next);
+        denoise.apply(f);
+        EXPECT_EQ(f.pixelColor(3, 1).red(), s.shown) << s.next;
+    }
+    denoise.configure(false, 9);
+    QImage off = frameOf(180);
+    denoise.apply(off);
+    EXPECT_EQ(off.pixelColor(0, 0).red(), 180);
 }
