@@ -91,7 +91,10 @@ int CDeviceManager::GetCurrentFormatIndex(int index)
     int widestWidth = 0;
     for (int k = 0; k < count; ++k) {
         const int width = FormatSizeOf(*device, k).width();
-        if (k == 0 || width > widestWidth) widest = k, widestWidth = width;
+        if (k == 0 || width > widestWidth) {
+            widest = k;
+            widestWidth = width;
+        }
     }
     if (count > 0) m_config.SetPreviewQuality(index, widest);
     return widest;

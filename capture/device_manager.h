@@ -108,9 +108,9 @@ public:
     bool SetStillImageCallback(int index, shutterbox::StillImageCallback callback);
     // The current frame as a packed DIB that the caller frees with std::free; its length when asked.
     bool GrabFrame(int index, void** dib, std::uint32_t* length = nullptr);
-    // Writes the DIB (or, when null, the current frame) to `path` with its EXIF record; nonzero
-    // when written. A DIB from the caller stays the caller's.
-    int SaveSnapshot(int index, void* dib, const char16_t* path);
+    // Writes the packed DIB of `dibBytes` bytes (or, when null, the current frame) to `path` with
+    // its EXIF record; nonzero when written. A DIB from the caller stays the caller's.
+    int SaveSnapshot(int index, const void* dib, std::size_t dibBytes, const char16_t* path);
     static void ExifInformationReset(_EXIF_INFORMATION* record);
     bool FillGpsInfo(_EXIF_INFORMATION* record);
     bool SetTextOverlay(int index, int on, const char16_t* text);

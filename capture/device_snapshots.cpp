@@ -62,7 +62,7 @@ bool CDeviceManager::FillGpsInfo(_EXIF_INFORMATION* record)
     return record && m_getGpsInfo && m_getGpsInfo(record) >= 0;
 }
 
-int CDeviceManager::SaveSnapshot(int index, void* dib, const char16_t* path)
+int CDeviceManager::SaveSnapshot(int index, const void* dib, std::size_t dibBytes, const char16_t* path)
 {
     qCDebug(lcCapture) << "Savefile";
     // A frame fetched here is ours to free.
@@ -73,8 +73,12 @@ int CDeviceManager::SaveSnapshot(int index, void* dib, const char16_t* path)
         std::uint32_t length = 0;
         if (GrabFrame(index, &frame, &length)) {
             grabbed.reset(frame);
-            if (frame && win::InspectPackedDib(frame, length)) dib = frame;
-            else qCDebug(lcCapture) << "the engine's frame is not a packed DIB of" << length << "bytes";
+            if (frame && win::InspectPackedDib(frame, length)) {
+                dib = frame;
+                dibBytes = length;
+            } else {
+                qCDebug(lcCapture) << "the engine's frame is not a packed DIB of" << length << "bytes";
+            }
         }
     }
     int result = 0;
@@ -92,7 +96,8 @@ int CDeviceManager::SaveSnapshot(int index, void* dib, const char16_t* path)
         GetCaptureSize(index, size, false);
         bool enhance = true;
         m_config.GetAutoEnhance(&enhance);
-        result = writer(static_cast<unsigned char*>(dib), path, &record, size.width(), size.height(), enhance ? 1 : 0);
+        result = writer(static_cast<const unsigned char*>(dib), dibBytes, path, &record, size.width(), size.height(),
+                        enhance ? 1 : 0);
     }
     qCDebug(lcCapture) << "Savefile1";
     return result;

@@ -40,10 +40,11 @@ QSize ChooseRecordSize(std::vector<QSize> formats, std::uint32_t quality, std::u
     if (formats.empty()) return {0, 0};
     std::stable_sort(formats.begin(), formats.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
 
-    std::size_t position = 0;
-    std::int64_t wanted = 0;
-    if (quality == 1) position = 1, wanted = midWidth;
-    else if (quality != 2) position = 2, wanted = highWidth;
+    // Low quality: the narrowest; middle: the second narrowest or wider; high: the third or wider.
+    const bool low = quality == 2;
+    const bool middle = quality == 1;
+    std::size_t position = low ? 0 : middle ? 1 : 2;
+    const std::int64_t wanted = low ? 0 : middle ? midWidth : highWidth;
     position = std::min(position, formats.size() - 1);
     if (wanted > 0) {
         const auto wide = std::find_if(formats.begin() + static_cast<std::ptrdiff_t>(position), formats.end(),
@@ -68,8 +69,14 @@ void keepInside(std::int32_t& low, std::int32_t& high, int size)
         high = size - 1;
         return;
     }
-    if (low < 0) high -= low, low = 0;
-    if (high > size - 1) low -= high - (size - 1), high = size - 1;
+    if (low < 0) {
+        high -= low;
+        low = 0;
+    }
+    if (high > size - 1) {
+        low -= high - (size - 1);
+        high = size - 1;
+    }
 }
 }  // namespace
 

@@ -30,11 +30,12 @@ struct Written {
 };
 std::vector<Written> written;
 
-int WriterDouble(unsigned char* dib, const char16_t* path, _EXIF_INFORMATION* exif, int width, int height, int enhance)
+int WriterDouble(const unsigned char* dib, std::size_t dibBytes, const char16_t* path, const _EXIF_INFORMATION* exif,
+                 int width, int height, int enhance)
 {
     Written w;
     w.dib = dib;
-    w.dibBytes = QByteArray(reinterpret_cast<const char*>(dib), 40);
+    w.dibBytes = QByteArray(reinterpret_cast<const char*>(dib), static_cast<int>(dibBytes));
     w.path = path;
     std::memcpy(static_cast<void*>(&w.exif), exif, sizeof(w.exif));
     w.width = width;
@@ -116,10 +117,11 @@ TEST_F(SnapshotTest, ACallersFrameIsWrittenWithMakerOrientationAndSizeAndStaysTh
     QByteArray dib = GreyDib(8, 6);
     const QByteArray before = dib;
 
-    EXPECT_EQ(manager->SaveSnapshot(0, dib.data(), u"/pictures/a.jpg"), 1);
+    EXPECT_EQ(manager->SaveSnapshot(0, dib.constData(), static_cast<std::size_t>(dib.size()), u"/pictures/a.jpg"), 1);
     ASSERT_EQ(written.size(), 1u);
     const Written& w = written[0];
     EXPECT_EQ(w.dib, reinterpret_cast<const unsigned char*>(dib.constData()));
+    EXPECT_EQ(w.dibBytes, dib);
     EXPECT_EQ(w.path, u"/pictures/a.jpg");
     EXPECT_EQ(std::u16string(w.exif.Make), u"QZ");
     EXPECT_EQ(w.exif.Orientation, 1);
@@ -136,9 +138,9 @@ TEST_F(SnapshotTest, WithoutAFrameTheCurrentOneIsGrabbedTaggedAndFreed)
     Script().frame.assign(frame.begin(), frame.end());
     Script().gpsResult = 0;
 
-    EXPECT_EQ(manager->SaveSnapshot(0, nullptr, u"/pictures/b.bmp"), 1);
+    EXPECT_EQ(manager->SaveSnapshot(0, nullptr, 0, u"/pictures/b.bmp"), 1);
     ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(written[0].dibBytes, frame.left(40));
+    EXPECT_EQ(written[0].dibBytes, frame);
     EXPECT_EQ(written[0].enhance, 1);
     EXPECT_EQ(written[0].exif.GPSLatitudeRef[0], u'N');
     EXPECT_EQ(written[0].exif.GPSLatitude[2].numerator, 15);
@@ -146,18 +148,18 @@ TEST_F(SnapshotTest, WithoutAFrameTheCurrentOneIsGrabbedTaggedAndFreed)
 
     // No GPS fix: the picture is written without a position.
     Script().gpsResult = -1;
-    EXPECT_EQ(manager->SaveSnapshot(0, nullptr, u"/pictures/c.jpg"), 1);
+    EXPECT_EQ(manager->SaveSnapshot(0, nullptr, 0, u"/pictures/c.jpg"), 1);
     EXPECT_TRUE(GpsFieldsAreZero(written.back().exif));
 
     // A frame that is no packed DIB of its length, no frame at all, no device, no writer: nothing.
     Script().frame.resize(60);
-    EXPECT_EQ(manager->SaveSnapshot(0, nullptr, u"/pictures/d.jpg"), 0);
+    EXPECT_EQ(manager->SaveSnapshot(0, nullptr, 0, u"/pictures/d.jpg"), 0);
     Script().frame.clear();
-    EXPECT_EQ(manager->SaveSnapshot(0, nullptr, u"/pictures/e.jpg"), 0);
-    EXPECT_EQ(manager->SaveSnapshot(3, nullptr, u"/pictures/f.jpg"), 0);
+    EXPECT_EQ(manager->SaveSnapshot(0, nullptr, 0, u"/pictures/e.jpg"), 0);
+    EXPECT_EQ(manager->SaveSnapshot(3, nullptr, 0, u"/pictures/f.jpg"), 0);
     capture::SetPictureWriter(nullptr);
     QByteArray dib = GreyDib(2, 2);
-    EXPECT_EQ(manager->SaveSnapshot(0, dib.data(), u"/pictures/g.jpg"), 0);
+    EXPECT_EQ(manager->SaveSnapshot(0, dib.constData(), static_cast<std::size_t>(dib.size()), u"/pictures/g.jpg"), 0);
     EXPECT_EQ(written.size(), 2u);
 
     _EXIF_INFORMATION exif;
