@@ -250,9 +250,13 @@ TEST(WriteBmpFile, WritesTheHeadersTableAndRowsOfEachFormat)
         ASSERT_EQ(file.size(), 14 + dib.size()) << c.format;
         win::BITMAPFILEHEADER fileHeader;
         std::memcpy(&fileHeader, file.constData(), sizeof(fileHeader));
-        EXPECT_EQ(fileHeader.bfType, 0x4D42);
-        EXPECT_EQ(fileHeader.bfSize, static_cast<win::DWORD>(file.size())) << c.format;
-        EXPECT_EQ(fileHeader.bfOffBits, 14 + 40 + table) << c.format;
+        // Copies of the packed header's fields, which are not aligned.
+        const win::WORD type = fileHeader.bfType;
+        const win::DWORD size = fileHeader.bfSize;
+        const win::DWORD pixelOffset = fileHeader.bfOffBits;
+        EXPECT_EQ(type, 0x4D42);
+        EXPECT_EQ(size, static_cast<win::DWORD>(file.size())) << c.format;
+        EXPECT_EQ(pixelOffset, 14 + 40 + table) << c.format;
         win::BITMAPINFOHEADER written;
         std::memcpy(&written, file.constData() + 14, sizeof(written));
         EXPECT_EQ(written.biSizeImage, c.imageBytes) << c.format;
