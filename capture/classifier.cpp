@@ -4,6 +4,7 @@
 #include "capture/outside_libraries.h"
 
 #include <array>
+#include <memory>
 
 namespace capture {
 namespace classifier {
@@ -33,13 +34,21 @@ struct Classifier {
         setFlag = library.function<grabworks::SetFlagFn>("GrabworksSetFlag");
         if (!library) qCWarning(lcCapture) << "the device classifier is missing: no device can be classified or matched";
     }
+    ~Classifier() { library.close(); }
+    Classifier(const Classifier&) = delete;
+    Classifier& operator=(const Classifier&) = delete;
 };
 
-// Bound at first use and kept for the rest of the run.
+// Bound at first use and kept, until the outside libraries come from another folder.
 const Classifier& bound()
 {
-    static const Classifier classifier;
-    return classifier;
+    static std::unique_ptr<Classifier> classifier;
+    static QString folder;
+    if (!classifier || folder != OutsideLibraryFolder()) {
+        folder = OutsideLibraryFolder();
+        classifier = std::make_unique<Classifier>();
+    }
+    return *classifier;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The device classifier library, bound at its first use, and the device kinds decided by it.
+// The device classifier library, bound at its first use (and again when the outside libraries come
+// from another folder), and the device kinds decided by it.
 // A missing classifier answers no to every question (the device is then a webcam that matches no
 // name) and says so in the debug output.
 #pragma once
