@@ -35,7 +35,7 @@ bool ImageFaceInfoDB::updateRecord(DBImageFaceInfo* record, int fields)
         {ExcludingNameField, "excludingName", SqlValue(record->excludingName)},
     };
     QStringList assignments;
-    QVariantList values;
+    storage::SqlValues values;
     for (const auto& choice : choices) {
         if (!(fields & choice.bit)) continue;
         assignments.append(QLatin1String(choice.column) + QLatin1String("=?"));

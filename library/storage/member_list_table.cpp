@@ -11,7 +11,7 @@ template <class Record, const MemberListStatements& statements, IdOnInsert idOnI
 bool MemberListTable<Record, statements, idOnInsert>::insertRecord(Record* record)
 {
     if (!record) return false;
-    const QVariantList values{SqlValue(record->albumGUID), SqlValue(record->fullPath), SqlValue(record->fileID)};
+    const storage::SqlValues values{SqlValue(record->albumGUID), SqlValue(record->fullPath), SqlValue(record->fileID)};
     if (idOnInsert == IdOnInsert::GiveBack) return insert(QString::fromLatin1(statements.insert), values, record->id);
     return execute(QString::fromLatin1(statements.insert), values);
 }

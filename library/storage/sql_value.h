@@ -7,8 +7,12 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 namespace storage {
+
+// The values bound into one statement, in placeholder order.
+using SqlValues = QVector<QVariant>;
 
 inline QVariant SqlValue(const QString& text) { return text; }
 inline QVariant SqlValue(const QByteArray& bytes) { return bytes; }

@@ -1,5 +1,6 @@
 #include "library/storage/sqlite_database.h"
 
+#include "library/storage/prepared_statement.h"
 #include "library/storage/storage_log.h"
 #include "library/storage/thread_identity.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -28,7 +28,7 @@ bool UseWriteAheadLog(const QSqlDatabase& db, QString& error)
 }
 
 // Runs `select` with `values` bound and hands every row to `onRow`; false when it does not run.
-bool ForEachRow(const QSqlDatabase& db, const QString& select, const QVariantList& values,
+bool ForEachRow(const QSqlDatabase& db, const QString& select, const storage::SqlValues& values,
                 const std::function<void(const QSqlQuery&)>& onRow)
 {
     if (!db.isValid()) {
@@ -55,13 +55,17 @@ struct SQLiteDatabase::ThreadEntry {
     quint64 threadSerial;
     int openCount = 0;
     QSqlDatabase connection;  // invalid while the thread has no open connection
-    std::unordered_map<QString, QSqlQuery> prepared;
+    sqlite3* handle = nullptr;
+    // The table classes' statements, prepared on first use. They must go before the connection
+    // closes, or SQLite refuses to close it.
+    std::unordered_map<QString, std::unique_ptr<storage::PreparedStatement>> prepared;
 
     void reopenIfClosed()
     {
         if (connection.isOpen()) return;
-        prepared.clear();  // closing finalised them
+        prepared.clear();
         connection.open();
+        handle = storage::NativeHandle(connection);
     }
 };
 
@@ -126,8 +130,11 @@ bool SQLiteDatabase::addConnection(ThreadEntry& entry, const QString& connection
         db.setConnectOptions(QString::fromLatin1(kConnectOptions));
         if (!db.open()) {
             error = db.lastError().text();
+        } else if (!storage::NativeHandle(db)) {
+            error = QStringLiteral("the driver gives no SQLite handle");
         } else if (UseWriteAheadLog(db, error)) {
             entry.connection = db;
+            entry.handle = storage::NativeHandle(db);
             return true;
         }
         db.close();
@@ -140,6 +147,7 @@ bool SQLiteDatabase::addConnection(ThreadEntry& entry, const QString& connection
 void SQLiteDatabase::dropConnection(ThreadEntry& entry, const QString& connectionName)
 {
     entry.prepared.clear();
+    entry.handle = nullptr;
     if (!entry.connection.isValid()) return;
     entry.connection.close();
     entry.connection = QSqlDatabase();
@@ -195,17 +203,17 @@ bool SQLiteDatabase::createTableWith(const QString& createStatement)
     return executeOnce(createStatement);
 }
 
-bool SQLiteDatabase::execute(const QString& statement, const QVariantList& values)
+bool SQLiteDatabase::execute(const QString& statement, const storage::SqlValues& values)
 {
     return run(statement, values, true, nullptr, false);
 }
 
-bool SQLiteDatabase::executeOnce(const QString& statement, const QVariantList& values)
+bool SQLiteDatabase::executeOnce(const QString& statement, const storage::SqlValues& values)
 {
     return run(statement, values, false, nullptr, false);
 }
 
-bool SQLiteDatabase::insert(const QString& statement, const QVariantList& values, int& newId)
+bool SQLiteDatabase::insert(const QString& statement, const storage::SqlValues& values, int& newId)
 {
     return run(statement, values, true, &newId, false);
 }
@@ -232,7 +240,7 @@ void SQLiteDatabase::addMissingColumns(const QStringList& columns, std::initiali
     }
 }
 
-bool SQLiteDatabase::run(const QString& statement, const QVariantList& values, bool keepPrepared, int* newId,
+bool SQLiteDatabase::run(const QString& statement, const storage::SqlValues& values, bool keepPrepared, int* newId,
                          bool quiet)
 {
     ThreadEntry* entry = nullptr;
@@ -246,29 +254,22 @@ bool SQLiteDatabase::run(const QString& statement, const QVariantList& values, b
         entry->reopenIfClosed();
     }
     // The entry and its statements belong to this thread alone; no other thread touches them.
-    std::optional<QSqlQuery> once;
-    QSqlQuery* query = nullptr;
+    QString error = QStringLiteral("the connection is closed");
+    std::unique_ptr<storage::PreparedStatement> once;
+    storage::PreparedStatement* prepared = nullptr;
     if (keepPrepared) {
-        auto found = entry->prepared.find(statement);
-        if (found == entry->prepared.end()) {
-            QSqlQuery prepared(entry->connection);
-            if (!prepared.prepare(statement)) {
-                if (!quiet) qCDebug(lcStorage) << statement << "cannot be prepared:" << prepared.lastError().text();
-                return false;
-            }
-            found = entry->prepared.emplace(statement, std::move(prepared)).first;
-        }
-        query = &found->second;
-    } else {
-        query = &once.emplace(entry->connection);
-        query->prepare(statement);
+        const auto found = entry->prepared.find(statement);
+        if (found != entry->prepared.end()) prepared = found->second.get();
     }
-    for (int i = 0; i < values.size(); ++i) query->bindValue(i, values[i]);
-    const bool ran = query->exec();
-    if (ran && newId) *newId = query->lastInsertId().toInt();
+    if (!prepared && entry->handle) {
+        once = storage::PreparedStatement::prepare(entry->handle, statement, error);
+        prepared = once.get();
+        if (once && keepPrepared) entry->prepared.emplace(statement, std::move(once));
+    }
+    const bool ran = prepared && prepared->run(values, error);
+    if (ran && newId) *newId = int(prepared->lastInsertId());
     if (!ran && !quiet) {
-        qCDebug(lcStorage) << entry->connection.connectionName() << statement << "failed:" << query->lastError().text();
+        qCDebug(lcStorage) << entry->connection.connectionName() << statement << "failed:" << error;
     }
-    query->finish();
     return ran;
 }

@@ -8,11 +8,12 @@
 // report only whether the statement ran (true) or failed (false), with the reason as a debug message.
 #pragma once
 
+#include "library/storage/sql_value.h"
+
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 #include <memory>
 #include <vector>
@@ -53,13 +54,13 @@ public:
 protected:
     // Runs the CREATE statement unless the table exists.
     bool createTableWith(const QString& createStatement);
-    // Runs `statement` with `values` bound in placeholder order. The prepared statement is kept with
-    // the thread's connection and reused, so `statement` must be a fixed text: texts that carry
-    // values go through executeOnce.
-    bool execute(const QString& statement, const QVariantList& values = {});
-    bool executeOnce(const QString& statement, const QVariantList& values = {});
+    // Runs the write statement `statement` with `values` bound in placeholder order. The prepared
+    // statement is kept with the thread's connection and reused, so `statement` must be a fixed
+    // text: texts that carry values go through executeOnce.
+    bool execute(const QString& statement, const storage::SqlValues& values = {});
+    bool executeOnce(const QString& statement, const storage::SqlValues& values = {});
     // As execute; on success `newId` receives the id of the inserted row, on failure it is unchanged.
-    bool insert(const QString& statement, const QVariantList& values, int& newId);
+    bool insert(const QString& statement, const storage::SqlValues& values, int& newId);
     // Runs each statement, ignoring failures (index statements fail once their index exists).
     void executeIgnoringResults(std::initializer_list<const char*> statements);
     // Column 0 of every row of `select` as text, sorted by character code; empty when it does not run.
@@ -77,7 +78,7 @@ private:
     ThreadEntry* entryOfCallingThread();  // under m_mutex
     void dropConnection(ThreadEntry& entry, const QString& connectionName);
     bool addConnection(ThreadEntry& entry, const QString& connectionName);
-    bool run(const QString& statement, const QVariantList& values, bool keepPrepared, int* newId, bool quiet);
+    bool run(const QString& statement, const storage::SqlValues& values, bool keepPrepared, int* newId, bool quiet);
 
     std::vector<std::unique_ptr<ThreadEntry>> m_threads;  // in the order the threads first opened
     QMutex m_mutex;

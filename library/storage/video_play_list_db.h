@@ -58,8 +58,9 @@ inline constexpr MemberListStatements kVideoPlayListMappingStatements{
 
 // Inserting an entry gives the record the new row's id; a failed insert leaves the record unchanged.
 class VideoPlayListMappingDB
-    : public NamedTable<kVideoPlayListMappingNames, MemberListTable<DBVideoPlayListMappingInfo,
-                                                                    kVideoPlayListMappingStatements, IdOnInsert::GiveBack>> {
+    : public NamedTable<kVideoPlayListMappingNames,
+                        MemberListTable<DBVideoPlayListMappingInfo, kVideoPlayListMappingStatements,
+                                        IdOnInsert::GiveBack>> {
 public:
     using MemberListTable::deleteRecord;
     bool deleteRecord(int id);

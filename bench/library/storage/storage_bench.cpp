@@ -132,10 +132,16 @@ struct RawFile {
         if (value.isNull()) {
             sqlite3_bind_null(insert, column);
         } else {
-            sqlite3_bind_text16(insert, column, value.utf16(), value.size() * 2, SQLITE_TRANSIENT);
+            sqlite3_bind_text16(insert, column, value.utf16(), value.size() * 2, SQLITE_STATIC);
         }
     }
-    void time(int column, const QDateTime& value) { text(column, storage::SqlValue(value).toString()); }
+    // The text must live until the step, as the bound strings and blobs do (bound without a copy).
+    void time(int column, const QDateTime& value)
+    {
+        times[column] = storage::SqlValue(value).toString();
+        text(column, times[column]);
+    }
+    QString times[8];
 };
 
 const char* const kThumbnailFiles[4] = {"ImageThumbnail_Mini.db", "ImageThumbnail_Small.db",
@@ -170,7 +176,7 @@ void InsertRound_reference(benchmark::State& state, const std::vector<Photo>& ph
             const DBImageThumbnail& t = photo.thumbnails[size];
             f.text(1, t.fullPath);
             f.time(2, t.mediaModifyDate);
-            sqlite3_bind_blob(f.insert, 3, t.thumbnail.constData(), t.thumbnail.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(f.insert, 3, t.thumbnail.constData(), t.thumbnail.size(), SQLITE_STATIC);
             f.time(4, t.recordTimestamp);
             if (!f.step()) state.SkipWithError("thumbnail insert failed");
         }

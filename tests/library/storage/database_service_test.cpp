@@ -25,7 +25,8 @@ const QStringList kVideoBases = {"VideoInfo", "VideoPlayList", "VideoPlayListMap
 // How many of the connections "<base><thread id>" are registered.
 int OpenConnections(const QStringList& bases, quint32 threadId)
 {
-    return std::count_if(bases.begin(), bases.end(), [&](const QString& base) { return HasConnection(base, threadId); });
+    return std::count_if(bases.begin(), bases.end(),
+                         [&](const QString& base) { return HasConnection(base, threadId); });
 }
 
 // Runs `select` on the file through a connection of the test's own; column 0 of every row, in order.

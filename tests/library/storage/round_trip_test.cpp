@@ -84,7 +84,8 @@ template <auto getter>
 RoundTripCase ThumbnailCase(const char* name)
 {
     using Table = std::remove_pointer_t<decltype((std::declval<DatabaseService&>().*getter)())>;
-    using Record = std::conditional_t<std::is_base_of_v<ImageThumbnailDB, Table>, DBImageThumbnail, DBOnlineImageThumbnail>;
+    using Record =
+        std::conditional_t<std::is_base_of_v<ImageThumbnailDB, Table>, DBImageThumbnail, DBOnlineImageThumbnail>;
     return {name, &TableOf<getter>, &InsertThumbnail<Record, getter>};
 }
 

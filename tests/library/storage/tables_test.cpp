@@ -23,9 +23,8 @@ QVector<QVariantList> StoredRows(SQLiteDatabase& table, const QString& where = {
 QVariantList Column(SQLiteDatabase& table, const char* column)
 {
     QVariantList values;
-    for (const QVariantList& row : Rows(table, QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(column, table.getTableName()))) {
-        values.append(row.first());
-    }
+    const QString select = QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(column, table.getTableName());
+    for (const QVariantList& row : Rows(table, select)) values.append(row.first());
     return values;
 }
 
@@ -185,7 +184,8 @@ TEST_F(TablesTest, PlaylistEntriesKeepTheirOrderAndEachTheirOwnId)
     };
     writePlaylist({"/v/A.mp4", "/v/B.mp4", "/v/B.mp4"});  // the same video twice: two rows, two ids
     writePlaylist({"/v/C.mp4", "/v/A.mp4", "/v/B.mp4"});
-    EXPECT_EQ(DescribeAll(Column(entries, "fullPath")), DescribeAll(QVariantList{T("/v/C.mp4"), T("/v/A.mp4"), T("/v/B.mp4")}));
+    EXPECT_EQ(DescribeAll(Column(entries, "fullPath")),
+              DescribeAll(QVariantList{T("/v/C.mp4"), T("/v/A.mp4"), T("/v/B.mp4")}));
 
     const int firstId = Column(entries, "id").first().toInt();
     EXPECT_TRUE(entries.deleteRecord(firstId));
@@ -217,7 +217,8 @@ void CheckMemberList(Table& table)
     QString key = dropped;
     EXPECT_TRUE(table.deleteRecord(key));
     EXPECT_EQ(DescribeRows(StoredRows(table)),
-              DescribeRows({{kept, QStringLiteral("/p/{kept}"), T("42")}, {kept, QStringLiteral("/p/{kept}"), T("7")}}));
+              DescribeRows({{kept, QStringLiteral("/p/{kept}"), T("42")},
+                            {kept, QStringLiteral("/p/{kept}"), T("7")}}));
 }
 
 TEST_F(TablesTest, MemberListUpdatesWriteOnlyTheFileIdAndDeletesKeepOtherAlbums)
@@ -268,7 +269,9 @@ TEST_F(TablesTest, AFaceUpdateWritesTheChosenFieldsOfThatRowOnly)
         face.name = QStringLiteral("Ann \"Nan\", Jr.");
         face.excludingName = QStringLiteral("Bob,\"Carl\"");
         EXPECT_TRUE(faces.updateRecord(&face, c.fields));
-        EXPECT_EQ(DescribeRows(Rows(faces, "SELECT fileID, nameType, name, excludingName FROM ImageFaceInfo ORDER BY id")),
+        const QString select =
+            QStringLiteral("SELECT fileID, nameType, name, excludingName FROM ImageFaceInfo ORDER BY id");
+        EXPECT_EQ(DescribeRows(Rows(faces, select)),
                   DescribeRows({c.stored, {I(1), I(2), T("before"), T("none")}}));
     }
     DBImageFaceInfo missing;
@@ -339,7 +342,8 @@ TEST_F(TablesTest, ThumbnailSizesLiveInTheirOwnFiles)
     thumbnail.thumbnail = QByteArray("BM newer");
     thumbnail.recordTimestamp = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5));
     EXPECT_TRUE(sizes[1]->updateRecord(&thumbnail));  // both rows of the path
-    EXPECT_EQ(DescribeAll(Column(*sizes[1], "thumbnail")), DescribeAll(QVariantList{QByteArray("BM newer"), QByteArray("BM newer")}));
+    EXPECT_EQ(DescribeAll(Column(*sizes[1], "thumbnail")),
+              DescribeAll(QVariantList{QByteArray("BM newer"), QByteArray("BM newer")}));
     EXPECT_EQ(DescribeAll(Column(*sizes[1], "recordTimestamp")),
               DescribeAll(QVariantList{T("2025-01-02T03:04:05"), T("2025-01-02T03:04:05")}));
 
