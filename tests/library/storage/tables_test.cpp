@@ -371,3 +371,24 @@ TEST_F(TablesTest, UpdatesWithoutAStatementReturnFalse)
     EXPECT_FALSE(service.getOnlineAlbumInfoDB()->updateRecord(&onlineAlbum));
     EXPECT_FALSE(service.getOnlineImageInfoDB()->updateRecord(&onlinePhoto));
 }
+
+TEST(StoredTimes, ReadBackToTheSecond)
+{
+    const QDateTime second(QDate(2024, 2, 29), QTime(13, 14, 15));
+    EXPECT_EQ(storage::SqlValue(second.addMSecs(999)).toString(), QStringLiteral("2024-02-29T13:14:15"));
+    EXPECT_TRUE(storage::SqlValue(QDateTime()).isNull());
+    const struct {
+        QVariant stored;
+        QDateTime read;
+    } cases[] = {
+        {T("2024-02-29T13:14:15"), second},
+        {T("2024-02-29 13:14:15"), second},  // what a column's CURRENT_TIMESTAMP default leaves
+        {T("2024-02-29T13:14:15.678"), second},
+        {QVariant(QVariant::String), QDateTime()},
+        {T("not a time"), QDateTime()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Describe(c.stored));
+        EXPECT_EQ(storage::DateTimeFromSql(c.stored), c.read);
+    }
+}
