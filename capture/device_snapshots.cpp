@@ -82,9 +82,7 @@ int CDeviceManager::SaveSnapshot(int index, const void* dib, std::size_t dibByte
         }
     }
     int result = 0;
-    const capture::PictureWriter writer = capture::CurrentPictureWriter();
-    if (dib && !writer) qCWarning(lcCapture) << "no picture writer: the snapshot is not saved";
-    if (dib && writer) {
+    if (dib) {
         bool gps = true;
         m_config.GetSupportGPS(&gps);
         _EXIF_INFORMATION record;
@@ -96,7 +94,7 @@ int CDeviceManager::SaveSnapshot(int index, const void* dib, std::size_t dibByte
         GetCaptureSize(index, size, false);
         bool enhance = true;
         m_config.GetAutoEnhance(&enhance);
-        result = writer(static_cast<const unsigned char*>(dib), dibBytes, path, &record, size.width(), size.height(),
+        result = capture::CurrentPictureWriter()(static_cast<const unsigned char*>(dib), dibBytes, path, &record, size.width(), size.height(),
                         enhance ? 1 : 0);
     }
     qCDebug(lcCapture) << "Savefile1";

@@ -12,7 +12,7 @@ namespace capture {
 using PictureWriter = int (*)(const unsigned char* dib, std::size_t dibBytes, const char16_t* path,
                               const _EXIF_INFORMATION* exif, int width, int height, int enhance);
 
-// The media library's writer unless another was set; null when there is none.
+// The media library's writer unless another was set.
 PictureWriter CurrentPictureWriter();
 // Sets the writer that snapshots use (tests); null restores the library's.
 void SetPictureWriter(PictureWriter writer);

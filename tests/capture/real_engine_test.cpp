@@ -1,5 +1,6 @@
 // The device layer with the real capture engine and its synthetic camera, the way the camera page
-// goes: enumerate, open into a window, preview, grab a frame, ask for a still, record, stop, close;
+// goes: enumerate, open into a window, preview, grab a frame, ask for a still, save a photo, record,
+// stop, close;
 // and a recording that the program leaves without stopping it still plays.
 #include "capture/device_manager.h"
 #include "platform/win/dib.h"
@@ -7,6 +8,7 @@
 #include "tests/capture/fake_engine_fixture.h"
 #include "tests/platform/shutterbox/media_probe.h"
 
+#include <QImage>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -72,12 +74,19 @@ TEST_F(RealEngineTest, PreviewStillAndRecordingOfTheSyntheticCamera)
     std::free(frame);
 
     // The widest format is above the preview limit: the camera delivers a still of its own.
-    QSize photo;
-    ASSERT_TRUE(manager.GetFormatSize(camera, manager.GetCurrentFormatIndex(camera), photo));
-    ASSERT_GT(photo.width(), 1024);
+    QSize widest;
+    ASSERT_TRUE(manager.GetFormatSize(camera, manager.GetCurrentFormatIndex(camera), widest));
+    ASSERT_GT(widest.width(), 1024);
     ASSERT_TRUE(manager.RequestStillImage(camera));
     QTRY_COMPARE_WITH_TIMEOUT(g_stills.load(), 1, 10000);
     EXPECT_TRUE(g_stillWasDib);
+
+    // A photo of the preview frame, written by the library's picture helper at the photo size.
+    const QString photo = dir.filePath("photo.jpg");
+    ASSERT_EQ(manager.SaveSnapshot(camera, nullptr, 0, win::ToU16String(photo).c_str()), 1);
+    QSize photoSize;
+    manager.GetCaptureSize(camera, photoSize, false);
+    EXPECT_EQ(QImage(photo).size(), photoSize);
 
     const QString path = dir.filePath("clip.mp4");
     ASSERT_TRUE(manager.StartRecord(camera, win::ToU16String(path).c_str()));

@@ -8,8 +8,10 @@
 #include "platform/win/dib_image.h"
 #include "platform/win/utf16.h"
 #include "tests/capture/fake_engine_fixture.h"
+#include "tests/support/exiftool.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -151,15 +153,12 @@ TEST_F(SnapshotTest, WithoutAFrameTheCurrentOneIsGrabbedTaggedAndFreed)
     EXPECT_EQ(manager->SaveSnapshot(0, nullptr, 0, u"/pictures/c.jpg"), 1);
     EXPECT_TRUE(GpsFieldsAreZero(written.back().exif));
 
-    // A frame that is no packed DIB of its length, no frame at all, no device, no writer: nothing.
+    // A frame that is no packed DIB of its length, no frame at all, no device: nothing.
     Script().frame.resize(60);
     EXPECT_EQ(manager->SaveSnapshot(0, nullptr, 0, u"/pictures/d.jpg"), 0);
     Script().frame.clear();
     EXPECT_EQ(manager->SaveSnapshot(0, nullptr, 0, u"/pictures/e.jpg"), 0);
     EXPECT_EQ(manager->SaveSnapshot(3, nullptr, 0, u"/pictures/f.jpg"), 0);
-    capture::SetPictureWriter(nullptr);
-    QByteArray dib = GreyDib(2, 2);
-    EXPECT_EQ(manager->SaveSnapshot(0, dib.constData(), static_cast<std::size_t>(dib.size()), u"/pictures/g.jpg"), 0);
     EXPECT_EQ(written.size(), 2u);
 
     _EXIF_INFORMATION exif;
@@ -167,6 +166,34 @@ TEST_F(SnapshotTest, WithoutAFrameTheCurrentOneIsGrabbedTaggedAndFreed)
     EXPECT_FALSE(manager->FillGpsInfo(&exif));
     Script().gpsResult = 3;
     EXPECT_TRUE(manager->FillGpsInfo(&exif));
+}
+
+TEST_F(SnapshotTest, TheLibrarysPictureHelperWritesThePhotoWithItsExif)
+{
+    capture::SetPictureWriter(nullptr);
+    const QByteArray frame = GreyDib(64, 48);
+    Script().frame.assign(frame.begin(), frame.end());
+    Script().gpsResult = 0;
+    CDeviceConfigInfoMgr().SetPreviewQuality(0, 0);  // 640 x 480
+    QTemporaryDir dir;
+    const QString path = dir.filePath("photo.jpg");
+
+    ASSERT_EQ(manager->SaveSnapshot(0, nullptr, 0, win::ToU16String(path).c_str()), 1);
+    EXPECT_EQ(QImage(path).size(), QSize(640, 480));
+    const QJsonObject exif = testsupport::ExifTool(path);
+    EXPECT_EQ(exif.value("IFD0:Make").toString(), "QZ");
+    EXPECT_EQ(exif.value("IFD0:Orientation").toInt(), 1);
+    EXPECT_EQ(exif.value("GPS:GPSLatitudeRef").toString(), "N");
+    EXPECT_NEAR(exif.value("GPS:GPSLatitude").toDouble(), 52 + 30 / 60.0 + 15 / 3600.0, 1e-6);
+    EXPECT_EQ(exif.value("GPS:GPSLongitudeRef").toString(), "E");
+
+    // GPS switched off by the program settings: no position.
+    SetConf("Support/GPS", 0);
+    const QString withoutPosition = dir.filePath("without-position.jpg");
+    ASSERT_EQ(manager->SaveSnapshot(0, nullptr, 0, win::ToU16String(withoutPosition).c_str()), 1);
+    const QJsonObject plain = testsupport::ExifTool(withoutPosition);
+    EXPECT_EQ(plain.value("IFD0:Make").toString(), "QZ");
+    EXPECT_FALSE(plain.contains("GPS:GPSLatitude"));
 }
 
 TEST_F(SnapshotTest, GrabbedFramesComeWithTheirLength)
