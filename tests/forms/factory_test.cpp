@@ -100,6 +100,11 @@ TEST(FormsFactory, ASecondSetupBuildsASecondTreeThatTheGettersReturn)
     form->setupUi(&top);
     EXPECT_NE(form->btn_Home(), first);
     EXPECT_EQ(top.findChildren<QPushButton*>(QStringLiteral("btn_Home")).size(), 2);
+    // A widget keeps its first layout; Qt leaves the second tree's outer layout to no one.
+    QHBoxLayout* second = form->horizontalLayout();
+    EXPECT_NE(top.layout(), second);
+    EXPECT_FALSE(second->parent());
+    delete second;
     form->Release();
 }
 
