@@ -69,14 +69,14 @@ struct InputCopies {
 template <std::uint32_t Id, std::size_t I, typename Tuple, typename Out>
 std::uintptr_t ParameterWord(const Tuple& given, InputCopies& copies, Out& out)
 {
-    constexpr CommandSpec spec = FindCommand(Id);
-    constexpr Param param = spec.params[I];
+    constexpr CommandShape shape = FindCommand(Id);
+    constexpr Param param = shape.params[I];
     if constexpr (param == Param::None) {
         return 0;
-    } else if constexpr (param == Param::Out && spec.answer == Answer::O) {
+    } else if constexpr (param == Param::Out && shape.answer == Answer::O) {
         return reinterpret_cast<std::uintptr_t>(&out);
     } else {
-        const auto& arg = std::get<spec.argumentIndex(I)>(given);
+        const auto& arg = std::get<shape.argumentIndex(I)>(given);
         if constexpr (param == Param::Value || param == Param::Out) {
             return ToWord(arg);
         } else if constexpr (param == Param::In32) {
@@ -101,18 +101,18 @@ std::uintptr_t ParameterWord(const Tuple& given, InputCopies& copies, Out& out)
 template <std::uint32_t Id, typename... Args>
 CommandAnswer<Id> CallCommand(shutterbox::ShutterboxInterfaceFn entry, std::uintptr_t handle, Args... args)
 {
-    constexpr CommandSpec spec = FindCommand(Id);
-    static_assert(sizeof...(Args) == spec.callerArguments(), "wrong number of arguments for this command");
-    using Out = SlotType<spec.slot>;
+    constexpr CommandShape shape = FindCommand(Id);
+    static_assert(sizeof...(Args) == shape.callerArguments(), "wrong number of arguments for this command");
+    using Out = SlotType<shape.slot>;
 
     if (!entry) {
-        if constexpr (spec.answer == Answer::N) return;
-        else if constexpr (spec.answer == Answer::B) return false;
-        else if constexpr (spec.answer == Answer::O) return static_cast<Out>(spec.missing);
-        else return spec.missing;
+        if constexpr (shape.answer == Answer::N) return;
+        else if constexpr (shape.answer == Answer::B) return false;
+        else if constexpr (shape.answer == Answer::O) return static_cast<Out>(shape.missing);
+        else return shape.missing;
     }
 
-    Out out = static_cast<Out>(spec.slotStart);
+    Out out = static_cast<Out>(shape.slotStart);
     detail::InputCopies copies;
     const std::tuple<Args...> given{args...};
     const auto words = [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -120,10 +120,10 @@ CommandAnswer<Id> CallCommand(shutterbox::ShutterboxInterfaceFn entry, std::uint
     }(std::make_index_sequence<3>{});
     const std::int32_t result = entry(handle, Id, words[0], words[1], words[2]);
 
-    if constexpr (spec.answer == Answer::N) return;
-    else if constexpr (spec.answer == Answer::B) return result == 0;
-    else if constexpr (spec.answer == Answer::O) return out;
-    else if constexpr (spec.answer == Answer::Z) return 0;
+    if constexpr (shape.answer == Answer::N) return;
+    else if constexpr (shape.answer == Answer::B) return result == 0;
+    else if constexpr (shape.answer == Answer::O) return out;
+    else if constexpr (shape.answer == Answer::Z) return 0;
     else return result;
 }
 

@@ -21,7 +21,7 @@ enum class Answer : std::uint8_t { R, O, B, Z, N };
 // Which objects take the command.
 enum class Family : std::uint8_t { Enumerator, Device, Analog, AnalogTuner, Tuner, DigitalTuner, Dv, WebCam, Teletext };
 
-struct CommandSpec {
+struct CommandShape {
     std::uint32_t id = 0;
     Family family = Family::Device;
     std::array<Param, 3> params{};
@@ -30,8 +30,8 @@ struct CommandSpec {
     Slot slot = Slot::Int32;
     std::int32_t slotStart = 0;
 
-    constexpr CommandSpec() = default;
-    constexpr CommandSpec(std::uint32_t id, Family family, std::string_view shape, Answer answer,
+    constexpr CommandShape() = default;
+    constexpr CommandShape(std::uint32_t id, Family family, std::string_view shape, Answer answer,
                           std::int32_t missing = 1, std::int32_t slotStart = 0)
         : id(id), family(family), answer(answer), missing(missing), slotStart(slotStart)
     {
@@ -76,7 +76,7 @@ namespace detail {
 using enum Family;
 using enum Answer;
 
-inline constexpr CommandSpec kCommands[] = {
+inline constexpr CommandShape kCommands[] = {
     // Enumerator.
     {0x0, Enumerator, "&v &v", B, 0},
     {0x1, Enumerator, "o", O, 0},
@@ -285,10 +285,10 @@ static_assert(IdsAreUnique());
 
 inline constexpr const auto& kCommandTable = detail::kCommands;
 
-constexpr CommandSpec FindCommand(std::uint32_t id)
+constexpr CommandShape FindCommand(std::uint32_t id)
 {
-    for (const CommandSpec& spec : detail::kCommands)
-        if (spec.id == id) return spec;
+    for (const CommandShape& shape : detail::kCommands)
+        if (shape.id == id) return shape;
     throw "unknown command id";  // a compile error where the id is a constant
 }
 

@@ -11,7 +11,7 @@ using namespace capturetest;
 
 namespace {
 
-struct MicrophoneSpec {
+struct MicrophoneEntry {
     std::u16string name;
     std::int32_t inputCount = 1;
 };
@@ -23,7 +23,7 @@ struct AudioCase {
     bool pin = false;
     std::u16string storedName{};
     bool ownAudio = false;
-    std::vector<MicrophoneSpec> microphones{};
+    std::vector<MicrophoneEntry> microphones{};
     // Expected:
     int result = 1;
     std::u16string chosen{};  // empty: no microphone
@@ -32,7 +32,7 @@ struct AudioCase {
     std::u16string nameAfter{};
 };
 
-const std::vector<MicrophoneSpec> kTwo = {{u"Mic 1"}, {u"Mic 2"}};
+const std::vector<MicrophoneEntry> kTwo = {{u"Mic 1"}, {u"Mic 2"}};
 
 }  // namespace
 
@@ -68,7 +68,7 @@ TEST_F(AudioSelectionTest, DecisionTable)
     for (const AudioCase& c : cases) {
         QFile::remove(config.FilePath());
         Script().audio.clear();
-        for (const MicrophoneSpec& m : c.microphones) {
+        for (const MicrophoneEntry& m : c.microphones) {
             Script().audio.push_back(Microphone(m.name));
             Script().audio.back().inputCount = m.inputCount;
         }
