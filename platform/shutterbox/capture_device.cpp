@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 namespace shutterbox {
 namespace {
@@ -111,7 +113,7 @@ std::int32_t CaptureDevice::command(std::uint32_t id, std::uintptr_t p1, std::ui
         if (!(m_requestedRate >= 0 && m_requestedRate <= 240)) m_requestedRate = 0;  // 0: the camera's own rate
         return win::S_OK;
     case cmd::kGetFrameRate: {
-        const double rate = m_requestedRate > 0 ? m_requestedRate : (m_source ? m_source->currentRate() : 0);
+        const double rate = m_requestedRate > 0 ? m_requestedRate : m_streamRate;
         return WriteParam(p1, float(rate)) ? win::S_OK : win::E_POINTER;
     }
     case cmd::kSetFrameSize:
@@ -185,6 +187,7 @@ std::int32_t CaptureDevice::open(std::uintptr_t videoRecord, std::uintptr_t audi
     callbacks.lost = [this] { QMetaObject::invokeMethod(this, [this] { reportLoss(); }, Qt::QueuedConnection); };
     m_session = std::make_unique<CaptureSession>(*m_source, std::move(callbacks));
     m_streamSize = m_source->currentSize();
+    m_streamRate = m_source->currentRate();
     streamSizeChanged();
     if (m_camera.backend == CameraBackend::V4l2) {
         m_monitor = std::make_unique<DeviceMonitor>();
@@ -231,6 +234,7 @@ bool CaptureDevice::runStream()
     if (m_session->isRunning()) return true;
     const FrameSize wanted = m_requestedSize.isEmpty() ? m_streamSize : m_requestedSize;
     if (!m_session->start(wanted, m_requestedRate)) return false;
+    m_streamRate = m_source->currentRate();  // read before the capture thread may switch sizes for a photo
     if (!(m_source->currentSize() == m_streamSize)) {
         m_streamSize = m_source->currentSize();
         streamSizeChanged();
@@ -389,7 +393,7 @@ bool CaptureDevice::startWriting(const QString& path)
     settings.path = path;
     settings.profile = &ProfileForFile(path, m_recordType);
     settings.size = m_streamSize;
-    settings.frameRate = m_requestedRate > 0 ? m_requestedRate : m_source->currentRate();
+    settings.frameRate = m_requestedRate > 0 ? m_requestedRate : m_streamRate;
     settings.bitRate = m_bitRate;
     settings.withSound = m_sound != nullptr;
     QString error;

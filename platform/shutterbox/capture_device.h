@@ -70,6 +70,7 @@ private:
     FrameSize m_requestedSize;
     float m_requestedRate = 0;
     FrameSize m_streamSize;
+    double m_streamRate = 0;
     ViewSettings m_view;
     bool m_panAllowed = true;
     std::uint32_t m_optionFlags = 0;
