@@ -7,6 +7,8 @@
 #include "platform/win/dib_image.h"
 #include "platform/win/types.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -202,6 +204,26 @@ TEST_F(EngineTest, UnpluggedCameraIsReportedThroughTheWindowAndTheEventCallback)
     EXPECT_EQ(g_events, std::vector<std::int32_t>{shutterbox::kEventDeviceLost});
     // A lost device does not start again.
     EXPECT_NE(engine.sendValues(device, cmd::kStartPreviewGraph, 0, 1), 0);
+}
+
+TEST_F(EngineTest, PropertyPageOpensModallyOverTheGivenWindow)
+{
+    QWidget window;
+    window.show();
+    device = engine.openSyntheticCamera();
+    ASSERT_NE(device, 0u);
+    QWidget* shown = nullptr;
+    QWidget* parent = nullptr;
+    QTimer::singleShot(100, [&] {
+        shown = QApplication::activeModalWidget();
+        if (!shown) return;
+        parent = shown->parentWidget();
+        shown->close();
+    });
+    std::uintptr_t handle = reinterpret_cast<std::uintptr_t>(&window);
+    EXPECT_EQ(engine.send(device, cmd::kShowPropertyPage, At(handle)), 0);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(parent, &window);
 }
 
 TEST_F(EngineTest, RefusesWhatItDoesNotServe)
