@@ -147,6 +147,39 @@ TEST_F(RecordingTest, ClosingOrLosingTheDeviceWhileRecordingLeavesACompleteFile)
     ExpectComplete(Probe(path("lost.avi")), avi, 2.0);
 }
 
+// The loudest sound in the file in dB (ffmpeg's volume detection); 0 when it cannot be read.
+double LoudestSound(const QString& file)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-i"), file, QStringLiteral("-af"),
+                                            QStringLiteral("volumedetect"), QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(30000)) return 0;
+    const QString log = QString::fromUtf8(ffmpeg.readAllStandardError());
+    const int at = log.indexOf(QLatin1String("max_volume:"));
+    return at < 0 ? 0 : log.mid(at + 11).section(QLatin1Char(' '), 1, 1).toDouble();
+}
+
+TEST_F(RecordingTest, MutedRecordingKeepsItsSoundTrackSilent)
+{
+    device = engine.openSyntheticCamera();
+    ASSERT_NE(device, 0u);
+    const struct {
+        std::int32_t volume;
+        const char* file;
+        double quietest, loudest;  // dB
+    } cases[] = {{shutterbox::kVolumeMuted, "muted.mp4", -200, -80}, {shutterbox::kVolumeNormal, "heard.mp4", -20, 0}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(engine.sendValues(device, cmd::kSetRecordVolume, c.volume), 0);
+        startRecording(21, path(c.file));
+        record(1000);
+        std::int32_t off = 0;
+        ASSERT_EQ(engine.send(device, cmd::kSetRecording, At(off), 0), 0);
+        const double loudest = LoudestSound(path(c.file));
+        EXPECT_GT(loudest, c.quietest) << c.file;
+        EXPECT_LT(loudest, c.loudest) << c.file;
+    }
+}
+
 TEST_F(RecordingTest, Mp4OfAKilledRecordingProcessStillPlays)
 {
     const QString file = path("killed.mp4");
