@@ -40,7 +40,7 @@ QSpacerItem* CreateSpacer(int width, int height, Policy horizontal, Policy verti
 
 void SetSheet(QWidget* widget, const char* sheet)
 {
-    widget->setStyleSheet(QString::fromUtf8(sheet));
+    widget->setStyleSheet(BuildSheet(sheet));
 }
 
 QFrame* CreatePlainFrame(QWidget* parent, const char* objectName)
@@ -67,7 +67,7 @@ QPushButton* CreateToggle(QWidget* parent, const char* objectName, const QFont& 
 QFont FamilyFont(const char* family)
 {
     QFont font;
-    font.setFamily(QString::fromUtf8(family));
+    font.setFamily(BuildFamily(family));
     return font;
 }
 

@@ -63,11 +63,11 @@ QFont FamilyFont(const char* family);
 // italic, weight 50, size unset.
 QFont FormFont();
 
-// A text of the text step: the translation of `source` in the form's context (no translator is
-// installed, so this is the build's own text).
+// A text of the text step: the translation of the build's text for the English `source` in the form's
+// context (no translator is installed, so this is the build's own text).
 inline QString Text(const char* formName, const char* source)
 {
-    return QCoreApplication::translate(formName, source, nullptr);
+    return BuildText(formName, source);
 }
 
 }  // namespace forms
