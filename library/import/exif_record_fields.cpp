@@ -3,8 +3,8 @@
 #include "platform/imaging/exif_ids.h"
 #include "platform/imaging/qor_types.h"
 
-#include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace {
 
@@ -95,6 +95,11 @@ std::span<const ExifRecordField> ExifRecordFields()
 
 const ExifRecordField* FindExifRecordField(std::uint32_t id)
 {
-    const auto it = std::find_if(kFields.begin(), kFields.end(), [id](const ExifRecordField& f) { return f.id == id; });
-    return it == kFields.end() ? nullptr : &*it;
+    static const std::unordered_map<std::uint32_t, const ExifRecordField*> index = [] {
+        std::unordered_map<std::uint32_t, const ExifRecordField*> byId;
+        for (const ExifRecordField& f : kFields) byId.emplace(f.id, &f);
+        return byId;
+    }();
+    const auto it = index.find(id);
+    return it == index.end() ? nullptr : it->second;
 }

@@ -13,35 +13,30 @@ using Histogram = std::array<std::uint64_t, 256>;
 
 constexpr double kClipShare = 0.005;  // of the pixels at each end of a channel
 
-// Byte offsets of red, green and blue in a pixel of the layer formats.
-struct Layout {
-    int bytes;
-    int channel[3];
-};
-
-Layout layoutOf(const QImage& image)
+// The layer formats all keep blue, green and red at bytes 0, 1 and 2 of a pixel; channel c of the
+// tables (0 red, 1 green, 2 blue) is byte 2 - c.
+constexpr int byteOf(int channel)
 {
-    if (image.format() == QImage::Format_ARGB32) return {4, {2, 1, 0}};  // memory order B, G, R, A
-    return {3, {0, 1, 2}};
+    return 2 - channel;
 }
 
 template <class Fn>
 void forEachPixel(const QImage& image, Fn fn)
 {
-    const Layout layout = layoutOf(image);
+    const int bytes = image.depth() / 8;
     for (int y = 0; y < image.height(); ++y) {
         const uchar* p = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x, p += layout.bytes) fn(p, layout);
+        for (int x = 0; x < image.width(); ++x, p += bytes) fn(p);
     }
 }
 
 void applyTables(QImage& image, const Table (&tables)[3])
 {
-    const Layout layout = layoutOf(image);
+    const int bytes = image.depth() / 8;
     for (int y = 0; y < image.height(); ++y) {
         uchar* p = image.scanLine(y);
-        for (int x = 0; x < image.width(); ++x, p += layout.bytes)
-            for (int c = 0; c < 3; ++c) p[layout.channel[c]] = tables[c][p[layout.channel[c]]];
+        for (int x = 0; x < image.width(); ++x, p += bytes)
+            for (int c = 0; c < 3; ++c) p[byteOf(c)] = tables[c][p[byteOf(c)]];
     }
 }
 
@@ -70,8 +65,8 @@ Table stretchTable(const Histogram& histogram, std::uint64_t pixels)
 void stretchTables(const QImage& image, Table (&tables)[3])
 {
     Histogram histograms[3] = {};
-    forEachPixel(image, [&](const uchar* p, const Layout& l) {
-        for (int c = 0; c < 3; ++c) ++histograms[c][p[l.channel[c]]];
+    forEachPixel(image, [&](const uchar* p) {
+        for (int c = 0; c < 3; ++c) ++histograms[c][p[byteOf(c)]];
     });
     const std::uint64_t pixels = std::uint64_t(image.width()) * std::uint64_t(image.height());
     for (int c = 0; c < 3; ++c) tables[c] = stretchTable(histograms[c], pixels);
@@ -81,8 +76,8 @@ void stretchTables(const QImage& image, Table (&tables)[3])
 void balanceGreyWorld(const QImage& image, Table (&tables)[3])
 {
     double sums[3] = {0, 0, 0};
-    forEachPixel(image, [&](const uchar* p, const Layout& l) {
-        for (int c = 0; c < 3; ++c) sums[c] += tables[c][p[l.channel[c]]];
+    forEachPixel(image, [&](const uchar* p) {
+        for (int c = 0; c < 3; ++c) sums[c] += tables[c][p[byteOf(c)]];
     });
     const double grey = (sums[0] + sums[1] + sums[2]) / 3;
     for (int c = 0; c < 3; ++c) {
@@ -92,14 +87,19 @@ void balanceGreyWorld(const QImage& image, Table (&tables)[3])
     }
 }
 
+bool blueFirst(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 || format == QImage::Format_BGR888;
+}
+
 QImage adjusted(const QImage& image, bool balance)
 {
     if (image.isNull()) return image;
-    QImage out = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_RGB888);
+    QImage out = blueFirst(image.format()) ? image : image.convertToFormat(QImage::Format_RGB32);
     Table tables[3];
     stretchTables(out, tables);
     if (balance) balanceGreyWorld(out, tables);
-    applyTables(out, tables);
+    applyTables(out, tables);  // writing detaches the copy from the caller's pixels
     return out;
 }
 

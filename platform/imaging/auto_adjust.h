@@ -7,7 +7,8 @@
 
 namespace Canvora {
 
-// The adjusted pixels (same format as the input: Format_RGB888 or Format_ARGB32, alpha kept).
+// The adjusted pixels, in the format of the input (Format_RGB32, Format_ARGB32 with its alpha kept,
+// Format_BGR888; other formats give Format_RGB32).
 QImage AutoEnhanced(const QImage& image);
 QImage AutoFixed(const QImage& image);
 

@@ -1,7 +1,7 @@
 #include "platform/imaging/exif_encoding.h"
 
-#include <QBuffer>
-#include <QImageWriter>
+#include "platform/imaging/jpeg_encoder.h"
+
 #include <QLoggingCategory>
 
 #include <memory>
@@ -41,16 +41,6 @@ bool hasGroup(const Exiv2::ExifData& data, const char* group)
     return false;
 }
 
-QByteArray encodeJpeg(const QImage& image, int quality)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(quality);
-    return writer.write(image) ? bytes : QByteArray();
-}
-
 Exiv2::Blob encode(const Exiv2::ExifData& data, Exiv2::ByteOrder order)
 {
     Exiv2::Blob blob;
@@ -79,7 +69,7 @@ void CompleteForFile(Exiv2::ExifData& data, QSize pixels, bool jpeg)
         setBytes(data, "Exif.GPSInfo.GPSVersionID", Exiv2::unsignedByte, std::string("\2\3\0\0", 4));
 }
 
-QByteArray JpegExifSegment(Exiv2::ExifData data, Exiv2::ByteOrder order, const QImage& thumbnail)
+QByteArray JpegExifPayload(Exiv2::ExifData data, Exiv2::ByteOrder order, const QImage& thumbnail)
 {
     Exiv2::Blob blob;
     if (!thumbnail.isNull()) {
@@ -87,10 +77,9 @@ QByteArray JpegExifSegment(Exiv2::ExifData data, Exiv2::ByteOrder order, const Q
             ? thumbnail.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
             : thumbnail;
         for (const int quality : {85, 70, 55, 40, 25}) {
-            const QByteArray jpeg = encodeJpeg(small, quality);
-            if (jpeg.isEmpty()) break;
-            Exiv2::ExifThumb(data).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()),
-                                                    jpeg.size(), Exiv2::URational(72, 1),
+            const JpegBytes jpeg = EncodeJpeg(small, quality, {});
+            if (!jpeg.size) break;
+            Exiv2::ExifThumb(data).setJpegThumbnail(jpeg.data.get(), long(jpeg.size), Exiv2::URational(72, 1),
                                                     Exiv2::URational(72, 1), 2);
             blob = encode(data, order);
             if (blob.size() <= kMaxJpegExifPayload) break;
@@ -100,28 +89,9 @@ QByteArray JpegExifSegment(Exiv2::ExifData data, Exiv2::ByteOrder order, const Q
     }
     if (blob.empty() || blob.size() > kMaxJpegExifPayload) blob = encode(data, order);
     if (blob.size() > kMaxJpegExifPayload) return {};
-    const int length = static_cast<int>(blob.size()) + 8;  // the length field, "Exif\0\0", the payload
-    QByteArray segment;
-    segment.reserve(length + 2);
-    segment.append('\xFF').append('\xE1');
-    segment.append(char(length >> 8)).append(char(length & 0xFF));
-    segment.append("Exif\0\0", 6);
-    segment.append(reinterpret_cast<const char*>(blob.data()), static_cast<int>(blob.size()));
-    return segment;
-}
-
-QByteArray InsertJpegSegment(const QByteArray& jpeg, const QByteArray& segment)
-{
-    if (jpeg.size() < 4 || jpeg.at(0) != '\xFF' || jpeg.at(1) != '\xD8') return {};
-    int rest = 2;
-    if (jpeg.size() >= 13 && jpeg.at(2) == '\xFF' && jpeg.at(3) == '\xE0' && jpeg.mid(6, 5) == QByteArray("JFIF\0", 5)) {
-        const int length = (uchar(jpeg.at(4)) << 8) | uchar(jpeg.at(5));
-        if (4 + length <= jpeg.size()) rest = 2 + 2 + length;
-    }
-    QByteArray out;
-    out.reserve(jpeg.size() + segment.size());
-    out.append(jpeg.constData(), 2).append(segment).append(jpeg.constData() + rest, jpeg.size() - rest);
-    return out;
+    QByteArray payload("Exif\0\0", 6);
+    payload.append(reinterpret_cast<const char*>(blob.data()), static_cast<int>(blob.size()));
+    return payload;
 }
 
 QByteArray WithExifBlock(const QByteArray& file, const Exiv2::ExifData& data)

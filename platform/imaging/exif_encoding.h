@@ -10,7 +10,7 @@
 
 namespace Canvora {
 
-// Largest EXIF payload of a JPEG APP1 segment (after "Exif\0\0").
+// Largest EXIF block of a JPEG APP1 segment (after "Exif\0\0").
 inline constexpr std::size_t kMaxJpegExifPayload = 65527;
 
 // Adds what the EXIF standard asks of a file with these pixels and drops any old thumbnail:
@@ -19,14 +19,10 @@ inline constexpr std::size_t kMaxJpegExifPayload = 65527;
 // Exif directory; GPSVersionID when there is a GPS directory.
 void CompleteForFile(Exiv2::ExifData& data, QSize pixels, bool jpeg);
 
-// The APP1 segment (marker, length, "Exif\0\0", payload) with the thumbnail (at most 160 pixels
-// on its longer side) compressed so that the segment fits; empty when even without a thumbnail
-// the block is too large.
-QByteArray JpegExifSegment(Exiv2::ExifData data, Exiv2::ByteOrder order, const QImage& thumbnail);
-
-// The JPEG's bytes with the segment right after the start marker in place of a JFIF segment;
-// empty when the bytes are not a JPEG.
-QByteArray InsertJpegSegment(const QByteArray& jpeg, const QByteArray& segment);
+// The content of the JPEG's APP1 segment ("Exif\0\0" and the block), with the thumbnail (at most
+// 160 pixels on its longer side) compressed so that the segment fits; empty when even without a
+// thumbnail the block is too large.
+QByteArray JpegExifPayload(Exiv2::ExifData data, Exiv2::ByteOrder order, const QImage& thumbnail);
 
 // The file's bytes with the EXIF block written by exiv2 (TIFF, PNG, WebP); empty on failure.
 QByteArray WithExifBlock(const QByteArray& file, const Exiv2::ExifData& data);

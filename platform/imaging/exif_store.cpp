@@ -202,11 +202,15 @@ void ExifStore::Impl::Assign(Exiv2::ExifData read, Exiv2::ByteOrder order)
 const Exiv2::Exifdatum* ExifStore::Impl::Find(std::uint32_t id) const
 {
     if (!indexed) {
+        // exiv2's numbers of the three directories, asked once.
+        static const int kImage = Exiv2::ExifKey("Exif.Image.Make").ifdId();
+        static const int kPhoto = Exiv2::ExifKey("Exif.Photo.FNumber").ifdId();
+        static const int kGps = Exiv2::ExifKey("Exif.GPSInfo.GPSLatitude").ifdId();
         index.clear();
         for (const Exiv2::Exifdatum& datum : data) {
-            const std::string group = datum.groupName();
-            const ExifIfd ifd = group == "Image" ? ExifIfd::Image : group == "Photo" ? ExifIfd::Photo : ExifIfd::Gps;
-            if (ifd == ExifIfd::Gps && group != "GPSInfo") continue;
+            const int ifdId = datum.ifdId();
+            if (ifdId != kImage && ifdId != kPhoto && ifdId != kGps) continue;
+            const ExifIfd ifd = ifdId == kImage ? ExifIfd::Image : ifdId == kPhoto ? ExifIfd::Photo : ExifIfd::Gps;
             if (const ExifTagInfo* info = FindExifTag(ifd, datum.tag())) index.emplace(info->id, &datum);
         }
         indexed = true;
@@ -237,12 +241,13 @@ bool ExifStore::Empty() const
 
 bool ExifStore::Get(PropertyRequest& request) const
 {
-    const ExifTagInfo* info = FindExifTag(request.id);
-    if (!info || !request.value || request.size == 0) return false;
+    if (!request.value || request.size == 0) return false;
     QByteArray bytes;
+    const ExifTagInfo* info = nullptr;
     try {
         const Exiv2::Exifdatum* datum = m_impl->Find(request.id);
         if (!datum) return false;
+        info = FindExifTag(request.id);
         bytes = propertyForm(datum->value(), info->form);
     } catch (const std::exception& e) {
         qCDebug(lcExifStore) << "unreadable value of property" << request.id << e.what();

@@ -2,8 +2,8 @@
 
 #include "platform/imaging/exif_ids.h"
 
-#include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace Canvora {
 namespace {
@@ -89,6 +89,27 @@ constexpr std::array kTags = {
     ExifTagInfo{E::PlatformTexts[13], I::Photo, 0xa435, F::Text},    // LensSerialNumber
 };
 
+using TagIndex = std::unordered_map<std::uint32_t, const ExifTagInfo*>;
+
+template <class KeyOf>
+TagIndex indexBy(KeyOf keyOf)
+{
+    TagIndex index;
+    for (const ExifTagInfo& t : kTags) index.emplace(keyOf(t), &t);
+    return index;
+}
+
+const ExifTagInfo* find(const TagIndex& index, std::uint32_t key)
+{
+    const auto it = index.find(key);
+    return it == index.end() ? nullptr : it->second;
+}
+
+std::uint32_t directoryTag(ExifIfd ifd, std::uint16_t tag)
+{
+    return std::uint32_t(ifd) << 16 | tag;
+}
+
 }  // namespace
 
 std::span<const ExifTagInfo> ExifTags()
@@ -98,15 +119,14 @@ std::span<const ExifTagInfo> ExifTags()
 
 const ExifTagInfo* FindExifTag(std::uint32_t id)
 {
-    const auto it = std::find_if(kTags.begin(), kTags.end(), [id](const ExifTagInfo& t) { return t.id == id; });
-    return it == kTags.end() ? nullptr : &*it;
+    static const TagIndex index = indexBy([](const ExifTagInfo& t) { return t.id; });
+    return find(index, id);
 }
 
 const ExifTagInfo* FindExifTag(ExifIfd ifd, std::uint16_t tag)
 {
-    const auto it = std::find_if(kTags.begin(), kTags.end(),
-                                 [&](const ExifTagInfo& t) { return t.ifd == ifd && t.tag == tag; });
-    return it == kTags.end() ? nullptr : &*it;
+    static const TagIndex index = indexBy([](const ExifTagInfo& t) { return directoryTag(t.ifd, t.tag); });
+    return find(index, directoryTag(ifd, tag));
 }
 
 }  // namespace Canvora

@@ -1,8 +1,10 @@
 #include "platform/imaging/picture_codec.h"
 
 #include "platform/imaging/exif_encoding.h"
+#include "platform/imaging/atomic_file.h"
 #include "platform/imaging/exif_store_impl.h"
 #include "platform/imaging/exiv2_setup.h"
+#include "platform/imaging/jpeg_encoder.h"
 #include "platform/imaging/picture_formats.h"
 #include "platform/imaging/sound_file.h"
 
@@ -11,7 +13,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -103,8 +104,7 @@ int loadPixels(const QString& path, const LoadOptions& options, Loaded& out)
         qCDebug(lcCodec) << "cannot decode" << path << reader.errorString();
         return kQorErrorFormat;
     }
-    out.pixels = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32)
-                                         : image.convertToFormat(QImage::Format_RGB888);
+    out.pixels = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     out.size = out.pixels.size();
     if (out.format && out.format->carriesExif) readMetadata(bytes, out);
     return 0;
@@ -112,24 +112,65 @@ int loadPixels(const QString& path, const LoadOptions& options, Loaded& out)
 
 QString relatedSoundName(const Exiv2::ExifData& exif)
 {
-    const auto it = exif.findKey(Exiv2::ExifKey("Exif.Photo.RelatedSoundFile"));
+    static const Exiv2::ExifKey key("Exif.Photo.RelatedSoundFile");
+    const auto it = exif.findKey(key);
     return it == exif.end() ? QString() : QString::fromUtf8(it->toString().c_str()).trimmed();
 }
 
-// The file's bytes with its EXIF block; empty when it cannot be made.
-QByteArray withExif(const QByteArray& encoded, const PictureFormatInfo& format, const QorPicture& picture, QSize size)
+Exiv2::ExifData exifForFile(const QorPicture& picture, QSize size, bool jpeg)
 {
-    try {
-        Exiv2::ExifData data = picture.Exif().impl().data;
-        const bool jpeg = format.code == PictureFormat::Jpeg;
-        CompleteForFile(data, size, jpeg);
-        if (!jpeg) return WithExifBlock(encoded, data);
-        const QByteArray segment = JpegExifSegment(std::move(data), picture.Exif().impl().byteOrder, picture.Thumbnail());
-        return segment.isEmpty() ? QByteArray() : InsertJpegSegment(encoded, segment);
-    } catch (const std::exception& e) {
-        qCDebug(lcCodec) << "cannot encode the EXIF block:" << e.what();
-        return {};
+    Exiv2::ExifData data = picture.Exif().impl().data;
+    CompleteForFile(data, size, jpeg);
+    return data;
+}
+
+bool hasExifToWrite(const QorPicture& picture)
+{
+    return !picture.Exif().Empty() || !picture.Thumbnail().isNull();
+}
+
+// A JPEG with its EXIF block as the first segment, written in one pass.
+int saveJpeg(const QorPicture& picture, const QImage& pixels, int quality, AtomicFile& file)
+{
+    QByteArray app1;
+    if (hasExifToWrite(picture)) {
+        try {
+            app1 = JpegExifPayload(exifForFile(picture, pixels.size(), true), picture.Exif().impl().byteOrder,
+                                   picture.Thumbnail());
+        } catch (const std::exception& e) {
+            qCDebug(lcCodec) << "cannot encode the EXIF block:" << e.what();
+        }
+        if (app1.isEmpty()) return kQorErrorFormat;
     }
+    const JpegBytes jpeg = EncodeJpeg(pixels, quality, app1);
+    if (!jpeg.size) return kQorErrorFormat;
+    return file.write(reinterpret_cast<const char*>(jpeg.data.get()), qint64(jpeg.size)) ? 0 : kQorErrorWrite;
+}
+
+// Any other format through Qt's writers, with the EXIF block added by exiv2 where it has a place.
+int saveOther(const QorPicture& picture, const PictureFormatInfo& format, QImage pixels, int quality, int bits,
+              AtomicFile& file)
+{
+    if (bits == 8) pixels = pixels.convertToFormat(QImage::Format_Indexed8);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format.qtName);
+    if (format.hasQuality) writer.setQuality(quality);
+    if (!writer.write(pixels)) {
+        qCDebug(lcCodec) << "cannot encode" << format.qtName << writer.errorString();
+        return kQorErrorFormat;
+    }
+    if (format.carriesExif && hasExifToWrite(picture)) {
+        try {
+            encoded = WithExifBlock(encoded, exifForFile(picture, pixels.size(), false));
+        } catch (const std::exception& e) {
+            qCDebug(lcCodec) << "cannot encode the EXIF block:" << e.what();
+            encoded.clear();
+        }
+        if (encoded.isEmpty()) return kQorErrorFormat;
+    }
+    return file.write(encoded.constData(), encoded.size()) ? 0 : kQorErrorWrite;
 }
 
 }  // namespace
@@ -165,33 +206,16 @@ int PictureCodec::Save(const QorPicture& picture, const QString& path)
 {
     const PictureFormatInfo* format = FormatByPath(path);
     if (!format) return kQorErrorFormat;
-    QImage pixels = picture.Composite();
+    const QImage pixels = picture.Composite();
     if (pixels.isNull()) return kQorErrorArgument;
-    if (picture.m_saveBits == 8) pixels = pixels.convertToFormat(QImage::Format_Indexed8);
-
-    QByteArray encoded;
-    {
-        QBuffer buffer(&encoded);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, format->qtName);
-        if (format->hasQuality) writer.setQuality(picture.m_saveQuality);
-        if (!writer.write(pixels)) {
-            qCDebug(lcCodec) << "cannot encode" << path << writer.errorString();
-            return kQorErrorFormat;
-        }
-    }
-    if (format->carriesExif && (!picture.m_exif.Empty() || !picture.m_thumbnail.isNull())) {
-        EnsureExiv2();
-        encoded = withExif(encoded, *format, picture, pixels.size());
-        if (encoded.isEmpty()) return kQorErrorFormat;
-    }
-
-    QSaveFile file(path);  // a temporary file in the same folder, renamed when complete
-    if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit()) {
-        qCDebug(lcCodec) << "cannot write" << path << file.errorString();
-        return kQorErrorWrite;
-    }
-    return 0;
+    EnsureExiv2();
+    AtomicFile file(path);
+    if (!file.open()) return kQorErrorWrite;
+    const int result = format->code == PictureFormat::Jpeg
+        ? saveJpeg(picture, pixels, picture.m_saveQuality, file)
+        : saveOther(picture, *format, pixels, picture.m_saveQuality, picture.m_saveBits, file);
+    if (result != 0) return result;
+    return file.commit() ? 0 : kQorErrorWrite;
 }
 
 }  // namespace Canvora

@@ -13,23 +13,43 @@ bool validBlock(const PixelBlock& block)
         && block.area.left < block.area.right && block.area.top < block.area.bottom;
 }
 
-// One row of blue-green-red(-alpha) source pixels into a layer row.
-void copyRowIn(const std::uint8_t* src, int srcBytes, uchar* dst, QImage::Format dstFormat, int count)
+// One row of blue-green-red(-alpha) source pixels into a 32-bit layer row (memory order B, G, R,
+// A); opaque layers get an alpha of 255 whatever the source's fourth byte holds.
+void copyRowInto32(const std::uint8_t* src, int srcBytes, uchar* dst, bool keepAlpha, int count)
 {
-    if (dstFormat == QImage::Format_ARGB32) {
-        if (srcBytes == 4) {
-            std::memcpy(dst, src, static_cast<std::size_t>(count) * 4);  // memory order B, G, R, A
-            return;
-        }
-        auto* out = reinterpret_cast<QRgb*>(dst);
-        for (int x = 0; x < count; ++x, src += 3) out[x] = qRgb(src[2], src[1], src[0]);
+    auto* out = reinterpret_cast<QRgb*>(dst);
+    if (srcBytes == 4) {
+        std::memcpy(out, src, static_cast<std::size_t>(count) * 4);
+        if (!keepAlpha)
+            for (int x = 0; x < count; ++x) out[x] |= 0xFF000000u;
         return;
     }
-    for (int x = 0; x < count; ++x, src += srcBytes, dst += 3) {
-        dst[0] = src[2];
-        dst[1] = src[1];
-        dst[2] = src[0];
+    // Four pixels from three little-endian words (b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3).
+    int x = 0;
+    for (; x + 4 <= count; x += 4, src += 12) {
+        std::uint32_t w[3];
+        std::memcpy(w, src, sizeof w);
+        out[x] = 0xFF000000u | (w[0] & 0xFFFFFFu);
+        out[x + 1] = 0xFF000000u | (w[0] >> 24) | ((w[1] & 0xFFFFu) << 8);
+        out[x + 2] = 0xFF000000u | (w[1] >> 16) | ((w[2] & 0xFFu) << 16);
+        out[x + 3] = 0xFF000000u | (w[2] >> 8);
     }
+    for (; x < count; ++x, src += 3) out[x] = qRgb(src[2], src[1], src[0]);
+}
+
+// One row into a 24-bit layer row (memory order B, G, R).
+void copyRowInto24(const std::uint8_t* src, int srcBytes, uchar* dst, int count)
+{
+    if (srcBytes == 3) {
+        std::memcpy(dst, src, static_cast<std::size_t>(count) * 3);
+        return;
+    }
+    for (int x = 0; x < count; ++x, src += 4, dst += 3) std::memcpy(dst, src, 3);
+}
+
+bool isOpaqueStorage(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_BGR888;
 }
 
 }  // namespace
@@ -46,7 +66,12 @@ QorLayer::~QorLayer()
 
 QImage::Format QorLayer::StorageFormat() const
 {
-    return m_bitDepth == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB888;
+    return m_bitDepth == 32 ? QImage::Format_ARGB32 : QImage::Format_BGR888;
+}
+
+bool QorLayer::Stores(QImage::Format format) const
+{
+    return m_bitDepth == 32 ? format == QImage::Format_ARGB32 : isOpaqueStorage(format);
 }
 
 bool QorLayer::SetRect(const QorRect& rect)
@@ -98,12 +123,15 @@ int QorLayer::Attribute(LayerAttribute attribute) const
 void QorLayer::SetBitDepth(int bits)
 {
     m_bitDepth = bits;
-    if (!m_pixels.isNull() && m_pixels.format() != StorageFormat()) m_pixels = m_pixels.convertToFormat(StorageFormat());
+    if (!m_pixels.isNull() && !Stores(m_pixels.format())) m_pixels = m_pixels.convertToFormat(StorageFormat());
 }
 
 void QorLayer::SetPixels(const QImage& pixels)
 {
-    m_pixels = pixels.format() == StorageFormat() ? pixels : pixels.convertToFormat(StorageFormat());
+    if (Stores(pixels.format()))
+        m_pixels = pixels;
+    else
+        m_pixels = pixels.convertToFormat(m_bitDepth == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
 bool QorLayer::WritePixels(const PixelBlock& block)
@@ -113,9 +141,15 @@ bool QorLayer::WritePixels(const PixelBlock& block)
     if (a.left < 0 || a.top < 0 || a.right > m_pixels.width() || a.bottom > m_pixels.height()) return false;
     const int srcBytes = block.bitsPerPixel / 8;
     const int dstBytes = m_pixels.depth() / 8;
+    const bool keepAlpha = m_pixels.format() == QImage::Format_ARGB32;
     const std::uint8_t* src = block.firstRow;
-    for (int y = a.top; y < a.bottom; ++y, src += block.rowStep)
-        copyRowIn(src, srcBytes, m_pixels.scanLine(y) + a.left * dstBytes, m_pixels.format(), a.width());
+    for (int y = a.top; y < a.bottom; ++y, src += block.rowStep) {
+        uchar* dst = m_pixels.scanLine(y) + a.left * dstBytes;
+        if (dstBytes == 3)
+            copyRowInto24(src, srcBytes, dst, a.width());
+        else
+            copyRowInto32(src, srcBytes, dst, keepAlpha, a.width());
+    }
     return true;
 }
 

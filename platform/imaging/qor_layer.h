@@ -45,7 +45,7 @@ public:
     void SetAttribute(LayerAttribute attribute, int value);
     int Attribute(LayerAttribute attribute) const;
 
-    // 32 keeps an alpha channel; anything else stores opaque 24-bit pixels.
+    // 32 keeps an alpha channel; anything else stores opaque pixels (24-bit, or 32-bit as decoded).
     void SetBitDepth(int bits);
     int BitDepth() const { return m_bitDepth; }
 
@@ -64,7 +64,7 @@ public:
     QorLayer* RotatedCopy(int degrees) const;
     QorLayer* FlippedCopy() const;  // upside down
 
-    // The pixels (Format_RGB888, or Format_ARGB32 for 32-bit layers).
+    // The pixels: Format_BGR888 or Format_RGB32, or Format_ARGB32 for 32-bit layers.
     const QImage& Pixels() const { return m_pixels; }
     void SetPixels(const QImage& pixels);
 
@@ -73,7 +73,8 @@ private:
     ~QorLayer() override;
     QorObject* Clone() const override;
     QorLayer* CopyWithPixels(const QImage& pixels) const;
-    QImage::Format StorageFormat() const;
+    QImage::Format StorageFormat() const;  // of fresh pixels
+    bool Stores(QImage::Format format) const;
 
     QImage m_pixels;
     int m_left = 0;

@@ -26,14 +26,17 @@ bool writeValue(PropertyRequest& request, const T& value)
     return true;
 }
 
-// Writes a picture row (Format_RGB888) as blue-green-red(-alpha) bytes.
-void copyRowOut(const uchar* src, std::uint8_t* dst, int bytesPerPixel, int count)
+// Writes a canvas row (Format_RGB32 or Format_BGR888, both blue first in memory) as
+// blue-green-red(-alpha) bytes.
+void copyRowOut(const uchar* src, int srcBytes, std::uint8_t* dst, int dstBytes, int count)
 {
-    for (int x = 0; x < count; ++x, src += 3, dst += bytesPerPixel) {
-        dst[0] = src[2];
-        dst[1] = src[1];
-        dst[2] = src[0];
-        if (bytesPerPixel == 4) dst[3] = 0xFF;
+    if (srcBytes == dstBytes) {
+        std::memcpy(dst, src, static_cast<std::size_t>(count) * std::size_t(dstBytes));
+        return;
+    }
+    for (int x = 0; x < count; ++x, src += srcBytes, dst += dstBytes) {
+        std::memcpy(dst, src, 3);
+        if (dstBytes == 4) dst[3] = 0xFF;
     }
 }
 
@@ -132,15 +135,11 @@ bool QorPicture::SetThumbnail(QorHandle descriptor)
         && d->bitsPerPixel == 24 && d->width >= 1 && d->height >= 1 && d->width <= 1024 && d->height <= 1024
         && d->rowBytes >= d->width * 3 && d->firstPixel;
     if (ok) {
-        QImage image(int(d->width), int(d->height), QImage::Format_RGB888);
+        QImage image(int(d->width), int(d->height), QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y) {
             const std::uint8_t* src = d->firstPixel + std::size_t(d->height - 1 - y) * d->rowBytes;
-            uchar* dst = image.scanLine(y);
-            for (int x = 0; x < image.width(); ++x, src += 3, dst += 3) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-            }
+            auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x, src += 3) dst[x] = qRgb(src[2], src[1], src[0]);
         }
         m_thumbnail = image;
     }
@@ -198,9 +197,10 @@ QImage QorPicture::Composite() const
     if (m_width < 1 || m_height < 1 || m_layers.empty()) return {};
     const QorLayer* only = m_layers.size() == 1 ? m_layers.front() : nullptr;
     if (only && only->Attribute(LayerAttribute::Visible) && only->Attribute(LayerAttribute::Opacity) == 255
-        && only->Bounds() == QorRect{0, 0, m_width, m_height} && only->Pixels().format() == QImage::Format_RGB888)
+        && only->Bounds() == QorRect{0, 0, m_width, m_height}
+        && (only->Pixels().format() == QImage::Format_RGB32 || only->Pixels().format() == QImage::Format_BGR888))
         return only->Pixels();
-    QImage canvas(m_width, m_height, QImage::Format_RGB888);
+    QImage canvas(m_width, m_height, QImage::Format_RGB32);
     if (canvas.isNull()) return {};
     canvas.fill(Qt::black);
     QPainter painter(&canvas);
@@ -223,9 +223,10 @@ bool QorPicture::ReadPixels(const PixelBlock& block) const
         return false;
     const QImage canvas = Composite();
     if (canvas.isNull()) return false;
+    const int srcBytes = canvas.depth() / 8;
     std::uint8_t* dst = block.firstRow;
     for (int y = a.top; y < a.bottom; ++y, dst += block.rowStep)
-        copyRowOut(canvas.constScanLine(y) + a.left * 3, dst, block.bitsPerPixel / 8, a.width());
+        copyRowOut(canvas.constScanLine(y) + a.left * srcBytes, srcBytes, dst, block.bitsPerPixel / 8, a.width());
     return true;
 }
 

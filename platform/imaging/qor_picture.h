@@ -85,7 +85,8 @@ public:
 
     // Copies the canvas area of the block into it.
     bool ReadPixels(const PixelBlock& block) const;
-    // The visible layers drawn on the canvas (Format_RGB888); null when the canvas is empty.
+    // The visible layers drawn on the canvas (Format_RGB32 or Format_BGR888); null when the canvas
+    // is empty.
     QImage Composite() const;
     // The thumbnail set through PropertyId::Thumbnail, or null.
     const QImage& Thumbnail() const { return m_thumbnail; }

@@ -107,19 +107,19 @@ TEST_F(PictureReadTest, RotateAndFlipPictures)
 
     ASSERT_EQ(helper.RotatePicture(picture.get(), 0), 1);  // a full turn
     EXPECT_EQ(QSize(picture->Width(), picture->Height()), QSize(6, 4));
-    EXPECT_EQ(picture->Layer(1)->Pixels(), image);
+    EXPECT_EQ(Rgb(picture->Layer(1)->Pixels()), Rgb(image));
     EXPECT_EQ(picture->CurrentLayer(), 2);
     ASSERT_EQ(helper.RotatePicture(picture.get(), -270), 1);  // 90 counter-clockwise
     EXPECT_EQ(QSize(picture->Width(), picture->Height()), QSize(4, 6));
-    EXPECT_EQ(picture->Layer(1)->Pixels(), turned(image, -90));
+    EXPECT_EQ(Rgb(picture->Layer(1)->Pixels()), Rgb(turned(image, -90)));
     EXPECT_EQ(picture->Layer(2)->Pixels().size(), QSize(4, 6));
 
     // Bitmap bytes show the canvas the right way up and leave layer 1 upside down.
     const QImage before = picture->Composite();
-    EXPECT_EQ(checkedBmp(helper.QorPicture2Bitmap(picture.get(), nullptr, nullptr)), before);
-    EXPECT_EQ(picture->Layer(1)->Pixels(), before.mirrored(false, true));
+    EXPECT_EQ(checkedBmp(helper.QorPicture2Bitmap(picture.get(), nullptr, nullptr)), Rgb(before));
+    EXPECT_EQ(Rgb(picture->Layer(1)->Pixels()), Rgb(before.mirrored(false, true)));
     helper.FlipQorPicture(picture.get());
-    EXPECT_EQ(picture->Composite(), before);
+    EXPECT_EQ(Rgb(picture->Composite()), Rgb(before));
     EXPECT_EQ(helper.RotatePicture(nullptr, 90), 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -240,6 +241,11 @@ TEST_F(CodecTest, SavesAtomicallyAndKeepsTheOldFileOnFailure)
     ASSERT_EQ(picture->Save(path("keep.jpg")), 0);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.jpg"});
     EXPECT_EQ(QImageReader(path("keep.jpg")).size(), QSize(20, 20));
+    ASSERT_EQ(picture->Save(path("new.jpg")), 0);
+    ASSERT_TRUE(WriteFile(path("plain.txt"), "x"));
+    EXPECT_EQ(QFileInfo(path("new.jpg")).permissions(), QFileInfo(path("plain.txt")).permissions());  // as any new file
+    QFile::remove(path("new.jpg"));
+    QFile::remove(path("plain.txt"));
 
     // Failures leave what was there: a format without an encoder, a folder in the file's place.
     ASSERT_TRUE(WriteFile(path("old.gif"), "old"));

@@ -11,6 +11,7 @@
 using namespace Canvora;
 using imagingtest::Pattern;
 using imagingtest::PictureOf;
+using imagingtest::Rgb;
 
 TEST(QorLayerTest, CopiesTurnFlipCropAndScale)
 {
@@ -22,18 +23,18 @@ TEST(QorLayerTest, CopiesTurnFlipCropAndScale)
     // The platform turns counter-clockwise: after 90 degrees the top right pixel is at the top left.
     QorRef<QorLayer> turned(layer->RotatedCopy(90));
     ASSERT_TRUE(turned);
-    EXPECT_EQ(turned->Pixels(), image.transformed(QTransform().rotate(-90)));
+    EXPECT_EQ(Rgb(turned->Pixels()), Rgb(image.transformed(QTransform().rotate(-90))));
     EXPECT_EQ(turned->Pixels().pixel(0, 0), image.pixel(5, 0));
     EXPECT_EQ(turned->Name(), QStringLiteral("base"));
     QorRef<QorLayer> full(layer->RotatedCopy(360));
-    EXPECT_EQ(full->Pixels(), image);
+    EXPECT_EQ(Rgb(full->Pixels()), Rgb(image));
 
     QorRef<QorLayer> flipped(layer->FlippedCopy());
-    EXPECT_EQ(flipped->Pixels(), image.mirrored(false, true));
+    EXPECT_EQ(Rgb(flipped->Pixels()), Rgb(image.mirrored(false, true)));
 
     QorRef<QorLayer> cropped(layer->CroppedCopy({2, 1, 10, 3}));  // clipped to the layer
     ASSERT_TRUE(cropped);
-    EXPECT_EQ(cropped->Pixels(), image.copy(2, 1, 4, 2));
+    EXPECT_EQ(Rgb(cropped->Pixels()), Rgb(image.copy(2, 1, 4, 2)));
     EXPECT_EQ(cropped->Bounds(), (QorRect{2, 1, 6, 3}));
     EXPECT_FALSE(QorRef<QorLayer>(layer->CroppedCopy({6, 0, 9, 4})));
 
@@ -205,9 +206,9 @@ TEST(AdjustCommandTest, EnhanceAndFixChangeAndUndoExactly)
         EXPECT_EQ(picture->History().Query(UndoSide::Undo).flag, static_cast<int>(tool));
 
         ASSERT_EQ(picture->History().Undo(), 0);
-        EXPECT_EQ(picture->Layer(1)->Pixels(), dull);
+        EXPECT_EQ(Rgb(picture->Layer(1)->Pixels()), Rgb(dull));
         ASSERT_EQ(picture->History().Redo(), 0);
-        EXPECT_EQ(picture->Layer(1)->Pixels(), adjusted);
+        EXPECT_EQ(Rgb(picture->Layer(1)->Pixels()), Rgb(adjusted));
         // A command that is not in the list does nothing.
         EXPECT_EQ(context->RunCommand(tool == QorType::EnhanceTool ? 781 : 787), 0);
     }
