@@ -14,19 +14,23 @@ namespace {
 
 constexpr int kThumbnailSide = 160;
 
-void setBytes(Exiv2::ExifData& data, const char* key, Exiv2::TypeId type, const std::string& bytes)
-{
-    std::unique_ptr<Exiv2::Value> value(Exiv2::Value::create(type).release());
-    value->read(reinterpret_cast<const Exiv2::byte*>(bytes.data()), static_cast<long>(bytes.size()),
-                Exiv2::littleEndian);
-    data[key].setValue(value.get());
-}
+// One attribute that a standard file must carry: written when missing, in its stored form (a
+// value exiv2 reads from bytes for the UNDEFINED and BYTE types, else from text).
+struct Required {
+    const char* key;
+    Exiv2::TypeId type;
+    std::string value;
+    bool jpegOnly;
+};
 
-void setParsed(Exiv2::ExifData& data, const char* key, Exiv2::TypeId type, const std::string& text)
+void set(Exiv2::ExifData& data, const char* key, Exiv2::TypeId type, const std::string& value)
 {
-    std::unique_ptr<Exiv2::Value> value(Exiv2::Value::create(type).release());
-    value->read(text);
-    data[key].setValue(value.get());
+    std::unique_ptr<Exiv2::Value> v(Exiv2::Value::create(type).release());
+    if (type == Exiv2::undefined || type == Exiv2::unsignedByte)
+        v->read(reinterpret_cast<const Exiv2::byte*>(value.data()), static_cast<long>(value.size()), Exiv2::littleEndian);
+    else
+        v->read(value);
+    data[key].setValue(v.get());
 }
 
 bool has(const Exiv2::ExifData& data, const char* key)
@@ -52,21 +56,23 @@ Exiv2::Blob encode(const Exiv2::ExifData& data, Exiv2::ByteOrder order)
 
 void CompleteForFile(Exiv2::ExifData& data, QSize pixels, bool jpeg)
 {
+    static const Required kRequired[] = {
+        {"Exif.Image.XResolution", Exiv2::unsignedRational, "72/1", false},
+        {"Exif.Image.YResolution", Exiv2::unsignedRational, "72/1", false},
+        {"Exif.Image.ResolutionUnit", Exiv2::unsignedShort, "2", false},
+        {"Exif.Image.YCbCrPositioning", Exiv2::unsignedShort, "1", true},
+        {"Exif.Photo.ExifVersion", Exiv2::undefined, "0230", false},
+        {"Exif.Photo.FlashpixVersion", Exiv2::undefined, "0100", false},
+        {"Exif.Photo.ColorSpace", Exiv2::unsignedShort, "1", false},
+        {"Exif.Photo.ComponentsConfiguration", Exiv2::undefined, std::string("\1\2\3\0", 4), true},
+    };
     Exiv2::ExifThumb(data).erase();
-    if (!has(data, "Exif.Image.XResolution")) setParsed(data, "Exif.Image.XResolution", Exiv2::unsignedRational, "72/1");
-    if (!has(data, "Exif.Image.YResolution")) setParsed(data, "Exif.Image.YResolution", Exiv2::unsignedRational, "72/1");
-    if (!has(data, "Exif.Image.ResolutionUnit")) setParsed(data, "Exif.Image.ResolutionUnit", Exiv2::unsignedShort, "2");
-    if (jpeg && !has(data, "Exif.Image.YCbCrPositioning"))
-        setParsed(data, "Exif.Image.YCbCrPositioning", Exiv2::unsignedShort, "1");
-    if (!has(data, "Exif.Photo.ExifVersion")) setBytes(data, "Exif.Photo.ExifVersion", Exiv2::undefined, "0230");
-    if (!has(data, "Exif.Photo.FlashpixVersion")) setBytes(data, "Exif.Photo.FlashpixVersion", Exiv2::undefined, "0100");
-    if (!has(data, "Exif.Photo.ColorSpace")) setParsed(data, "Exif.Photo.ColorSpace", Exiv2::unsignedShort, "1");
-    if (jpeg && !has(data, "Exif.Photo.ComponentsConfiguration"))
-        setBytes(data, "Exif.Photo.ComponentsConfiguration", Exiv2::undefined, std::string("\1\2\3\0", 4));
-    setParsed(data, "Exif.Photo.PixelXDimension", Exiv2::unsignedLong, std::to_string(pixels.width()));
-    setParsed(data, "Exif.Photo.PixelYDimension", Exiv2::unsignedLong, std::to_string(pixels.height()));
+    for (const Required& r : kRequired)
+        if ((jpeg || !r.jpegOnly) && !has(data, r.key)) set(data, r.key, r.type, r.value);
+    set(data, "Exif.Photo.PixelXDimension", Exiv2::unsignedLong, std::to_string(pixels.width()));
+    set(data, "Exif.Photo.PixelYDimension", Exiv2::unsignedLong, std::to_string(pixels.height()));
     if (hasGroup(data, "GPSInfo") && !has(data, "Exif.GPSInfo.GPSVersionID"))
-        setBytes(data, "Exif.GPSInfo.GPSVersionID", Exiv2::unsignedByte, std::string("\2\3\0\0", 4));
+        set(data, "Exif.GPSInfo.GPSVersionID", Exiv2::unsignedByte, std::string("\2\3\0\0", 4));
 }
 
 QByteArray JpegExifPayload(Exiv2::ExifData data, Exiv2::ByteOrder order, const QImage& thumbnail)

@@ -33,8 +33,9 @@ QImage checkedBmp(const QByteArray& bytes, bool rowsBottomUp = true)
     std::memcpy(&file, bytes.constData(), sizeof file);
     std::memcpy(&info, bytes.constData() + 14, sizeof info);
     const std::size_t stride = win::DibRowStride(info.biWidth, 24);
-    EXPECT_EQ(file.bfSize, std::uint32_t(bytes.size()));
-    EXPECT_EQ(file.bfOffBits, 54u);
+    const std::uint32_t fileSize = file.bfSize, pixelOffset = file.bfOffBits;  // packed fields
+    EXPECT_EQ(fileSize, std::uint32_t(bytes.size()));
+    EXPECT_EQ(pixelOffset, 54u);
     EXPECT_EQ(std::size_t(bytes.size()), 54 + stride * std::size_t(info.biHeight));
     EXPECT_EQ(info.biBitCount, 24);
     const QImage image = QImage::fromData(bytes, "BMP");
