@@ -51,11 +51,3 @@ void Effect4ContextMenu::ChangeImage(int nFrame)
     effects::SetVisibleRegion(panel, QRegion(0, 0, panel->width(), visibleHeight));
     m_parts.showFrame();
 }
-
-void Effect4ContextMenu::FinishAnimation()
-{
-    if (m_type == EffectIn)
-        emit inEffectFinished();
-    else
-        emit outEffectFinished();
-}

@@ -4,16 +4,16 @@
 
 #include "effects/animation_parts.h"
 #include "effects/effect_types.h"
+#include "effects/in_out_effect.h"
 #include "platform/win/export.h"
 
-#include <QObject>
 #include <QPixmap>
 #include <QPoint>
 
 class ContextMenuWidget;
 class QWidget;
 
-class QZ_EXPORT Effect4ContextMenu : public QObject {
+class QZ_EXPORT Effect4ContextMenu : public effects::InOutEffect {
     Q_OBJECT
 
 public:
@@ -26,19 +26,13 @@ public:
     void Start();
     void HideEffect();
 
-signals:
-    void inEffectFinished();
-    void outEffectFinished();
-
 private slots:
     void ChangeImage(int nFrame);
-    void FinishAnimation();
 
 private:
     Effect4ContextMenu();
     ~Effect4ContextMenu() override;
 
     effects::AnimationParts<ContextMenuWidget> m_parts;
-    tagEffectType m_type = EffectIn;
     int m_height = 0;
 };

@@ -63,8 +63,5 @@ void EffectFade::ResizeImage(int nFrame)
 // Only the two known types end with a signal.
 void EffectFade::FinishAnimation()
 {
-    if (m_type == EffectIn)
-        emit inEffectFinished();
-    else if (m_type == EffectOut)
-        emit outEffectFinished();
+    if (m_type == EffectIn || m_type == EffectOut) InOutEffect::FinishAnimation();
 }

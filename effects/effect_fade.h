@@ -5,16 +5,16 @@
 
 #include "effects/animation_parts.h"
 #include "effects/effect_types.h"
+#include "effects/in_out_effect.h"
 #include "platform/win/export.h"
 
-#include <QObject>
 #include <QPixmap>
 #include <QPoint>
 
 class FadeWidget;
 class QWidget;
 
-class QZ_EXPORT EffectFade : public QObject {
+class QZ_EXPORT EffectFade : public effects::InOutEffect {
     Q_OBJECT
 
 public:
@@ -29,12 +29,9 @@ public:
     void Start();
     void HideEffect();
 
-signals:
-    void inEffectFinished();
-    void outEffectFinished();
-
 private slots:
     void ResizeImage(int nFrame);
+    // Stands in for the shared end slot: an animation of any other type ends without a signal.
     void FinishAnimation();
 
 private:
@@ -42,5 +39,4 @@ private:
     ~EffectFade() override;
 
     effects::AnimationParts<FadeWidget> m_parts;
-    tagEffectType m_type = EffectIn;
 };

@@ -38,11 +38,3 @@ void EffectFlip::FlipImage(int nFrame)
     panel->setAngle(m_type == EffectIn ? 90 - nFrame : nFrame);
     m_parts.showFrame();
 }
-
-void EffectFlip::FinishAnimation()
-{
-    if (m_type == EffectIn)
-        emit inEffectFinished();
-    else
-        emit outEffectFinished();
-}

@@ -4,16 +4,16 @@
 
 #include "effects/animation_parts.h"
 #include "effects/effect_types.h"
+#include "effects/in_out_effect.h"
 #include "platform/win/export.h"
 
-#include <QObject>
 #include <QPixmap>
 #include <QPoint>
 
 class FlipPanel;
 class QWidget;
 
-class QZ_EXPORT EffectFlip : public QObject {
+class QZ_EXPORT EffectFlip : public effects::InOutEffect {
     Q_OBJECT
 
 public:
@@ -27,15 +27,9 @@ public:
     void Start();
     void HideEffect();
 
-signals:
-    void inEffectFinished();
-    void outEffectFinished();
-
 private slots:
     void FlipImage(int nFrame);
-    void FinishAnimation();
 
 private:
     effects::AnimationParts<FlipPanel> m_parts;
-    tagEffectType m_type = EffectIn;
 };

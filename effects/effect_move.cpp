@@ -74,11 +74,3 @@ void EffectMove::ChangeImage(int nFrame)
     panel->setOffset(offset.x(), offset.y());
     m_parts.showFrame();
 }
-
-void EffectMove::FinishAnimation()
-{
-    if (m_type == EffectIn)
-        emit inEffectFinished();
-    else
-        emit outEffectFinished();
-}

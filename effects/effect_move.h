@@ -4,16 +4,16 @@
 
 #include "effects/animation_parts.h"
 #include "effects/effect_types.h"
+#include "effects/in_out_effect.h"
 #include "platform/win/export.h"
 
-#include <QObject>
 #include <QPixmap>
 #include <QPoint>
 
 class MoveWidget;
 class QWidget;
 
-class QZ_EXPORT EffectMove : public QObject {
+class QZ_EXPORT EffectMove : public effects::InOutEffect {
     Q_OBJECT
 
 public:
@@ -28,20 +28,14 @@ public:
     void Start();
     void HideEffect();
 
-signals:
-    void inEffectFinished();
-    void outEffectFinished();
-
 private slots:
     void ChangeImage(int nFrame);
-    void FinishAnimation();
 
 private:
     EffectMove();
     ~EffectMove() override;
 
     effects::AnimationParts<MoveWidget> m_parts;
-    tagEffectType m_type = EffectIn;
     tagMoveMode m_mode = MoveLeft;
     int m_width = 0;
     int m_height = 0;

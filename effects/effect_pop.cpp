@@ -64,14 +64,6 @@ void EffectPop::ResizeImage(int nPercent)
     m_parts.showFrame();
 }
 
-void EffectPop::FinishAnimation()
-{
-    if (m_type == EffectIn)
-        emit inEffectFinished();
-    else
-        emit outEffectFinished();
-}
-
 QBitmap EffectPop::CreateDialogMask(int width, int height)
 {
     QImage mask = effects::NewMaskImage(width, height, effects::MaskFill::Shown);

@@ -4,17 +4,17 @@
 
 #include "effects/animation_parts.h"
 #include "effects/effect_types.h"
+#include "effects/in_out_effect.h"
 #include "platform/win/export.h"
 
 #include <QBitmap>
-#include <QObject>
 #include <QPixmap>
 #include <QPoint>
 
 class PopPanel;
 class QWidget;
 
-class QZ_EXPORT EffectPop : public QObject {
+class QZ_EXPORT EffectPop : public effects::InOutEffect {
     Q_OBJECT
 
 public:
@@ -33,16 +33,10 @@ public:
     // a corner picture that does not load leaves its corner square.
     static QBitmap CreateDialogMask(int width, int height);
 
-signals:
-    void inEffectFinished();
-    void outEffectFinished();
-
 private slots:
     void ResizeImage(int nPercent);
-    void FinishAnimation();
 
 private:
     effects::AnimationParts<PopPanel> m_parts;
-    tagEffectType m_type = EffectIn;
     tagPopStartMode m_startMode = PopFromTopLeft;
 };

@@ -49,11 +49,3 @@ void EffectSimpleFade::ChangeImage(int nFrame)
     panel->setOpacity((m_type == EffectIn ? nFrame : 100 - nFrame) / 100.0);
     m_parts.showFrame();
 }
-
-void EffectSimpleFade::FinishAnimation()
-{
-    if (m_type == EffectIn)
-        emit inEffectFinished();
-    else
-        emit outEffectFinished();
-}

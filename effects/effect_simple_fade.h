@@ -4,16 +4,16 @@
 
 #include "effects/animation_parts.h"
 #include "effects/effect_types.h"
+#include "effects/in_out_effect.h"
 #include "platform/win/export.h"
 
-#include <QObject>
 #include <QPixmap>
 #include <QPoint>
 
 class SimpleFadeWidget;
 class QWidget;
 
-class QZ_EXPORT EffectSimpleFade : public QObject {
+class QZ_EXPORT EffectSimpleFade : public effects::InOutEffect {
     Q_OBJECT
 
 public:
@@ -26,18 +26,12 @@ public:
     void Start();
     void HideEffect();
 
-signals:
-    void inEffectFinished();
-    void outEffectFinished();
-
 private slots:
     void ChangeImage(int nFrame);
-    void FinishAnimation();
 
 private:
     EffectSimpleFade();
     ~EffectSimpleFade() override;
 
     effects::AnimationParts<SimpleFadeWidget> m_parts;
-    tagEffectType m_type = EffectIn;
 };

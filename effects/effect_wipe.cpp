@@ -44,11 +44,3 @@ void EffectWipe::MoveImage(int nFrame)
     effects::SetVisibleRegion(panel, QRegion(offset.x(), offset.y(), m_width, m_height));
     m_parts.showFrame();
 }
-
-void EffectWipe::FinishAnimation()
-{
-    if (m_type == EffectIn)
-        emit inEffectFinished();
-    else
-        emit outEffectFinished();
-}

@@ -4,15 +4,15 @@
 
 #include "effects/animation_parts.h"
 #include "effects/effect_types.h"
+#include "effects/in_out_effect.h"
 #include "platform/win/export.h"
 
-#include <QObject>
 #include <QPixmap>
 #include <QPoint>
 
 class WipePanel;
 
-class QZ_EXPORT EffectWipe : public QObject {
+class QZ_EXPORT EffectWipe : public effects::InOutEffect {
     Q_OBJECT
 
 public:
@@ -26,17 +26,11 @@ public:
     void Start();
     void HideEffect();
 
-signals:
-    void inEffectFinished();
-    void outEffectFinished();
-
 private slots:
     void MoveImage(int nFrame);
-    void FinishAnimation();
 
 private:
     effects::AnimationParts<WipePanel> m_parts;
-    tagEffectType m_type = EffectIn;
     tagWipeMode m_mode = WipeRight;
     int m_width = 0;
     int m_height = 0;
