@@ -93,6 +93,40 @@ void MarkFirstOfPair(QPushButton* toggle)
     toggle->setDefault(false);
 }
 
+// A 51-pixel-wide column frame holding two stacked toggles of the given height.
+struct TogglePairFrame {
+    const char* frameName;
+    const char* layoutName;
+    int toggleHeight;
+    const QFont& font;
+};
+struct TogglePairButton {
+    const char* name;
+    const char* sheet;
+    bool checked;
+};
+
+void CreateTogglePair(QWidget* parent, const TogglePairFrame& spec, const TogglePairButton& first,
+                      const TogglePairButton& second, QFrame*& frame, QVBoxLayout*& layout,
+                      QPushButton*& firstButton, QPushButton*& secondButton)
+{
+    frame = forms::Create<QFrame>(parent, spec.frameName);
+    forms::SetPolicy(frame, Policy::Fixed, Policy::Fixed);
+    forms::SetLimits(frame, QSize(51, 0), QSize(51, forms::kNoLimit));
+    forms::SetSheet(frame, forms::kToggleFrameSheet);
+    layout = forms::CreateLayout<QVBoxLayout>(frame, spec.layoutName);
+    forms::SetSpacingAndMargin(layout, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    const QSize size(51, spec.toggleHeight);
+    firstButton = CreatePanelToggle(frame, first.name, size, spec.font, first.checked);
+    MarkFirstOfPair(firstButton);
+    forms::SetSheet(firstButton, first.sheet);
+    layout->addWidget(firstButton);
+    secondButton = CreatePanelToggle(frame, second.name, size, spec.font, second.checked);
+    forms::SetSheet(secondButton, second.sheet);
+    layout->addWidget(secondButton);
+}
+
 QPushButton* CreateCaptureButton(QWidget* parent, const char* name)
 {
     auto* button = forms::Create<QPushButton>(parent, name);
@@ -147,38 +181,15 @@ void Ui_Toolbar::setupUi(QWidget* top)
     m.verticalLayout_3->addWidget(m.frameSetting);
 
     const QFont font = FormFont();
-    m.frameSize = Create<QFrame>(m.frame_top, "frameSize");
-    SetPolicy(m.frameSize, Policy::Fixed, Policy::Fixed);
-    SetLimits(m.frameSize, QSize(51, 0), QSize(51, kNoLimit));
-    SetSheet(m.frameSize, kToggleFrameSheet);
-    m.verticalLayout_8 = CreateLayout<QVBoxLayout>(m.frameSize, "verticalLayout_8");
-    SetSpacingAndMargin(m.verticalLayout_8, 0, 0);
-    m.verticalLayout_8->setSizeConstraint(QLayout::SetNoConstraint);
-    m.btnOriginal = CreatePanelToggle(m.frameSize, "btnOriginal", QSize(51, 28), font, true);
-    MarkFirstOfPair(m.btnOriginal);
-    SetSheet(m.btnOriginal, kOriginalSheet);
-    m.verticalLayout_8->addWidget(m.btnOriginal);
-    m.btnFit = CreatePanelToggle(m.frameSize, "btnFit", QSize(51, 28), font, false);
-    SetSheet(m.btnFit, kFitSheet);
-    m.verticalLayout_8->addWidget(m.btnFit);
+    CreateTogglePair(m.frame_top, {"frameSize", "verticalLayout_8", 28, font},
+                     {"btnOriginal", kOriginalSheet, true}, {"btnFit", kFitSheet, false},
+                     m.frameSize, m.verticalLayout_8, m.btnOriginal, m.btnFit);
     m.verticalLayout_3->addWidget(m.frameSize);
 
     m.frameMode = CreateBox(m.frame_top, "frameMode", m.verticalLayout_4, "verticalLayout_4");
     m.frameMode->setLayoutDirection(Qt::LeftToRight);
-    m.frame111 = Create<QFrame>(m.frameMode, "frame111");
-    SetPolicy(m.frame111, Policy::Fixed, Policy::Fixed);
-    SetLimits(m.frame111, QSize(51, 0), QSize(51, kNoLimit));
-    SetSheet(m.frame111, kToggleFrameSheet);
-    m.verticalLayout = CreateLayout<QVBoxLayout>(m.frame111, "verticalLayout");
-    SetSpacingAndMargin(m.verticalLayout, 0, 0);
-    m.verticalLayout->setSizeConstraint(QLayout::SetNoConstraint);
-    m.btnPhoto = CreatePanelToggle(m.frame111, "btnPhoto", QSize(51, 29), font, false);
-    MarkFirstOfPair(m.btnPhoto);
-    SetSheet(m.btnPhoto, kPhotoSheet);
-    m.verticalLayout->addWidget(m.btnPhoto);
-    m.btnVideo = CreatePanelToggle(m.frame111, "btnVideo", QSize(51, 29), font, true);
-    SetSheet(m.btnVideo, kVideoSheet);
-    m.verticalLayout->addWidget(m.btnVideo);
+    CreateTogglePair(m.frameMode, {"frame111", "verticalLayout", 29, font}, {"btnPhoto", kPhotoSheet, false},
+                     {"btnVideo", kVideoSheet, true}, m.frame111, m.verticalLayout, m.btnPhoto, m.btnVideo);
     m.verticalLayout_4->addWidget(m.frame111);
     m.verticalLayout_3->addWidget(m.frameMode);
 
