@@ -107,6 +107,24 @@ TEST_F(PhotoListTest, KeysChangedInPlaceAreNotFoundUnderTheOldKey)
     EXPECT_EQ(files.findPhotoFileByID(5), stored);
 }
 
+TEST_F(PhotoListTest, ReceiversOnTheSameThreadMayCallBackIntoTheCollection)
+{
+    std::vector<int> seen;
+    auto reenter = [&](int index, QVXPhotoFile* item) {
+        seen.push_back(files.photoFilesCount());
+        EXPECT_EQ(files.getPhotoFile(index), item);
+        EXPECT_EQ(files.findPhotoFileByID(item->dbImageInfo.id), item);
+    };
+    QObject::connect(&files, &QVXPhotoFiles::photoFileAdded, reenter);
+    QObject::connect(&files, &QVXPhotoFiles::photoFileUpdated, reenter);
+    QObject::connect(&files, &QVXPhotoFiles::photoFileDeleted, [&](QVXPhotoFile*) { seen.push_back(files.photoFilesCount()); });
+    QVXPhotoFile a = Item(1, QStringLiteral("/p/a.jpg"));
+    files.addPhotoFile(&a);
+    files.updatePhotoFile(&a);
+    files.deletePhotoFile(&a);
+    EXPECT_EQ(seen, (std::vector<int>{1, 1, 0}));
+}
+
 TEST_F(PhotoListTest, CopyBufferHandsOutTheItemsInOrder)
 {
     QVXPhotoFile a = Item(1, QStringLiteral("/p/a.jpg"));
