@@ -30,6 +30,13 @@ if(QZ_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer, for the tests of code that several threads share (Qt itself is not instrumented).
+option(QZ_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
+if(QZ_SANITIZE_THREAD)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # qz_library(NAME [SHARED|STATIC|MODULE|OBJECT] SOURCES ... [LIBS ...] [PUBLIC_LIBS ...])
 # A deliverable shared library or plug-in (symbols hidden unless marked QZ_EXPORT), an internal static
 # library of our own code, or a part (OBJECT) of a deliverable that exports all its classes.
