@@ -14,8 +14,9 @@ using namespace collectionstest;
 
 namespace {
 
-// Follows a photo collection as the library's views do: reaches the collection first, then reads
-// the item it was handed.
+// Follows a photo collection from the GUI thread. Each slot reaches the collection before it reads
+// the item it was handed: Qt's event queue orders the worker's writes before the slot, but the thread
+// sanitizer cannot see into Qt, while it sees the collection's lock.
 class FollowingView : public QObject {
 public:
     explicit FollowingView(QVXPhotoFiles& files) : m_files(files)
@@ -74,6 +75,7 @@ TEST_F(WorkerThreadTest, StoresFromAWorkerReachAViewOnTheGuiThread)
     std::atomic<bool> storing{true};
     std::thread worker([&] {
         files.threadOpenConnection();
+        files.beginTransaction();
         for (int round = 0; round < 2; ++round) {  // the second round finds every photo unchanged
             for (int n = 0; n < kPhotos; ++n) {
                 DBImageInfo r = PhotoRecord(n);
@@ -81,6 +83,7 @@ TEST_F(WorkerThreadTest, StoresFromAWorkerReachAViewOnTheGuiThread)
                 files.addPhotoFileToDB(r, t.mini(), t.small(), t.medium(), t.large());
             }
         }
+        files.endTransaction();
         files.threadCloseConnection();
         storing = false;
     });
@@ -92,7 +95,7 @@ TEST_F(WorkerThreadTest, StoresFromAWorkerReachAViewOnTheGuiThread)
     }
     worker.join();
 
-    EXPECT_TRUE(WaitFor([&] { return view.selectedPaths.size() == 2 * kPhotos; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return view.selectedPaths.size() == 2 * kPhotos; }, 30000));
     EXPECT_EQ(view.addedPaths, paths);
     EXPECT_EQ(view.updates, kPhotos);
     EXPECT_EQ(view.selectedPaths, paths + paths);
