@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace scalertest;
@@ -192,6 +193,22 @@ TEST(ScaleImage, Rgb24CopiesTheTrailingColumnOfItsFirstRowInMode2)
     // Rows 0 and 1 both lie in the leading band; only row 0 copies its last column.
     EXPECT_EQ(Pixel(dst, 7, 0), Pixel(src, 1, 0));
     EXPECT_NE(Pixel(dst, 7, 1), Pixel(src, 1, 0));
+}
+
+TEST(ScaleImage, Rgb24EdgeBandsInterpolateAlongTheEdge)
+{
+    TestImage src(3, 4, 2);
+    const std::uint8_t samples[2][4] = {{0, 100, 50, 10}, {200, 40, 0, 0}};
+    for (std::uint32_t y = 0; y < 2; ++y)
+        for (std::uint32_t x = 0; x < 4; ++x) std::fill_n(src.pixel(x, y), 3, samples[y][x]);
+    TestImage dst(3, 16, 8);
+    ScaleToFit(dst, src, 1);
+    // Column 0 lies before the source (leading) and row 2 inside it at a quarter of the way down to the
+    // second row (weight 32): down the column, lerp(0, 200, 32). Row 0 lies before the source and column 2
+    // inside it: along the row, lerp(0, 100, 32).
+    EXPECT_EQ(Pixel(dst, 0, 2), std::vector<std::uint8_t>(3, 25));
+    EXPECT_EQ(Pixel(dst, 2, 0), std::vector<std::uint8_t>(3, 12));
+    EXPECT_EQ(Pixel(dst, 0, 0), std::vector<std::uint8_t>(3, 0));  // the corner is the edge sample
 }
 
 TEST(ScaleImage, Rgb32EdgesLeanTowardsTheBackgroundEvenWhenClamped)
