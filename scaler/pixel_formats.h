@@ -3,10 +3,14 @@
 // of their byte with zero low bits on the way in, and lose their low bits on the way out.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace scaler {
+
+// Colour words are read from and written to memory as they stand.
+static_assert(std::endian::native == std::endian::little);
 
 enum PixelFormatCode : std::int32_t {
     kPlane8 = 1,
@@ -53,12 +57,14 @@ struct Rgb24 {
 
     static std::uint32_t Read(const std::uint8_t* p)
     {
-        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+        std::uint16_t blueGreen;
+        std::memcpy(&blueGreen, p, 2);
+        return blueGreen | std::uint32_t(p[2]) << 16;
     }
     static void Write(std::uint8_t* p, std::uint32_t c)
     {
-        p[0] = std::uint8_t(c);
-        p[1] = std::uint8_t(c >> 8);
+        const std::uint16_t blueGreen = std::uint16_t(c);
+        std::memcpy(p, &blueGreen, 2);
         p[2] = std::uint8_t(c >> 16);
     }
 };
