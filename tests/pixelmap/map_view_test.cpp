@@ -29,7 +29,7 @@ win::HGLOBAL makeDib(int width, int height, int bits, win::DWORD compression = w
     header->biHeight = height;
     header->biBitCount = win::WORD(bits);
     header->biCompression = compression;
-    std::memcpy(reinterpret_cast<std::uint8_t*>(header) + 40, masks.data(), masks.size() * 4);
+    if (!masks.empty()) std::memcpy(reinterpret_cast<std::uint8_t*>(header) + 40, masks.data(), masks.size() * 4);
     win::GlobalUnlock(block);
     return block;
 }
