@@ -38,7 +38,8 @@ struct PlaneRowsReference {
     static void Vertical(std::uint8_t* dst, const std::uint8_t* row, std::int32_t pitch, std::uint32_t wy,
                          std::uint32_t count)
     {
-        for (std::uint32_t j = 0; j < count; ++j) dst[j] = std::uint8_t(Lerp(row[j], row[j + pitch], int(wy)));
+        const std::uint8_t* below = row + pitch;
+        for (std::uint32_t j = 0; j < count; ++j) dst[j] = std::uint8_t(Lerp(row[j], below[j], int(wy)));
     }
 };
 

@@ -58,7 +58,8 @@ TEST_P(DriverAgainstReference, SimdRowsMatchTheReferenceBitForBit)
     for (int trial = 0; trial < 60; ++trial) {
         TestImage src(pair.src, size(random), size(random), padding(random), random() & 1, 0);
         src.FillRandom(random);
-        const std::uint32_t dstWidth = size(random);
+        // Every fifth trial keeps the width: the purely vertical paths.
+        const std::uint32_t dstWidth = trial % 5 == 0 ? src.width : size(random);
         const std::uint32_t dstHeight = size(random);
         const std::uint32_t dstPadding = padding(random);
         const bool dstBottomUp = random() & 1;
