@@ -48,6 +48,7 @@ struct AreaLayout {
         for (std::uint32_t c = 0; c + 4 <= dstWidth; c += 4) {
             std::uint32_t slots = 0;
             for (std::uint32_t i = 0; i < 4; ++i) slots = std::max(slots, columnStart[c + i + 1] - columnStart[c + i]);
+            groupFirstSlot.push_back(std::uint32_t(laneWeights.size() / 4));
             groupSlots.push_back(slots);
             groupRun.push_back(EvenRun(c, slots) ? taps[columnStart[c]].srcColumn : kNoRun);
             gathers = gathers || groupRun.back() == kNoRun;
@@ -60,6 +61,11 @@ struct AreaLayout {
                 }
             }
         }
+        // A whole reduction by 2, 3 or 4: every group an even run, one after the other from column 0.
+        const std::uint32_t slots = groupSlots.empty() ? 0 : groupSlots[0];
+        evenRow = !gathers && !groupSlots.empty();
+        for (std::size_t g = 0; evenRow && g < groupSlots.size(); ++g)
+            evenRow = groupSlots[g] == slots && groupRun[g] == g * 4 * slots;
     }
 
     static constexpr std::uint32_t kNoRun = 0xFFFFFFFFu;
@@ -80,8 +86,10 @@ struct AreaLayout {
     std::vector<AreaTap> taps;
     std::vector<std::uint32_t> columnStart;  // the taps of column c are [columnStart[c], columnStart[c + 1])
     std::vector<std::uint32_t> groupSlots;   // per group of four columns: taps of its widest column
+    std::vector<std::uint32_t> groupFirstSlot;  // per group: its first slot in the lane tables
     std::vector<std::uint32_t> groupRun;     // per group: the first column of its even run, or kNoRun
     bool gathers = false;                    // some group gathers its taps
+    bool evenRow = false;                    // every group is an even run, group g from column g * 4 * slots
     std::vector<std::int32_t> laneColumns;   // per group, per slot: four source columns
     std::vector<float> laneWeights;          // and their weights
 };
@@ -185,36 +193,23 @@ __m128 SumOfGather(const float* samples, const std::int32_t* columns, const floa
     return sum;
 }
 
-void SimdColumns(const AreaLayout& layout, const std::uint8_t* row, float* samples, std::uint32_t srcWidth,
-                 float* carry, const RowEnd& end, std::uint32_t dstWidth)
+// Adds the sums of every group of four columns to the carry, or finishes the destination row with them.
+template <class GroupSum>
+void FinishGroups(std::size_t groups, GroupSum sumOf, float* carry, const RowEnd& end)
 {
-    if (layout.gathers) SamplesAsFloats(row, srcWidth, samples);
-    const std::int32_t* columns = layout.laneColumns.data();
-    const float* weights = layout.laneWeights.data();
+    if (!end.emit) {
+        for (std::size_t g = 0; g < groups; ++g)
+            _mm_storeu_ps(carry + 4 * g, _mm_add_ps(_mm_loadu_ps(carry + 4 * g), sumOf(g)));
+        return;
+    }
     const __m128 half = _mm_set1_ps(0.5f);
     const __m128 f = _mm_set1_ps(end.f);
     const __m128 rest = _mm_set1_ps(1.0f - end.f);
     const bool whole = std::fabs(end.f) < kNegligible;
-    for (std::size_t g = 0; g < layout.groupSlots.size(); ++g) {
-        const std::uint32_t slots = layout.groupSlots[g];
-        const std::uint32_t run = layout.groupRun[g];
-        __m128 sum;
-        if (run == AreaLayout::kNoRun)
-            sum = SumOfGather(samples, columns, weights, slots);
-        else if (slots == 2)
-            sum = SumOfRun<2>(row + run, weights);
-        else if (slots == 3)
-            sum = SumOfRun<3>(row + run, weights);
-        else
-            sum = SumOfRun<4>(row + run, weights);
-        columns += 4 * slots;
-        weights += 4 * slots;
+    for (std::size_t g = 0; g < groups; ++g) {
+        const __m128 sum = sumOf(g);
         float* carried = carry + 4 * g;
         const __m128 before = _mm_loadu_ps(carried);
-        if (!end.emit) {
-            _mm_storeu_ps(carried, _mm_add_ps(before, sum));
-            continue;
-        }
         const __m128 value = whole ? _mm_add_ps(before, sum) : _mm_add_ps(_mm_mul_ps(rest, sum), before);
         _mm_storeu_ps(carried, whole ? _mm_setzero_ps() : _mm_mul_ps(f, sum));
         if (end.out) {
@@ -223,6 +218,43 @@ void SimdColumns(const AreaLayout& layout, const std::uint8_t* row, float* sampl
             const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
             std::memcpy(end.out + 4 * g, &bytes, 4);
         }
+    }
+}
+
+template <int Slots>
+void FinishEvenRow(const AreaLayout& layout, const std::uint8_t* row, float* carry, const RowEnd& end)
+{
+    const float* weights = layout.laneWeights.data();
+    FinishGroups(
+        layout.groupSlots.size(),
+        [&](std::size_t g) { return SumOfRun<Slots>(row + g * 4 * Slots, weights + g * 4 * Slots); }, carry, end);
+}
+
+void SimdColumns(const AreaLayout& layout, const std::uint8_t* row, float* samples, std::uint32_t srcWidth,
+                 float* carry, const RowEnd& end, std::uint32_t dstWidth)
+{
+    if (layout.evenRow && layout.groupSlots[0] == 2) {
+        FinishEvenRow<2>(layout, row, carry, end);
+    } else if (layout.evenRow && layout.groupSlots[0] == 3) {
+        FinishEvenRow<3>(layout, row, carry, end);
+    } else if (layout.evenRow && layout.groupSlots[0] == 4) {
+        FinishEvenRow<4>(layout, row, carry, end);
+    } else {
+        if (layout.gathers) SamplesAsFloats(row, srcWidth, samples);
+        FinishGroups(
+            layout.groupSlots.size(),
+            [&](std::size_t g) {
+                const std::uint32_t slots = layout.groupSlots[g];
+                const std::uint32_t run = layout.groupRun[g];
+                const float* weights = layout.laneWeights.data() + 4 * std::size_t(layout.groupFirstSlot[g]);
+                if (run == AreaLayout::kNoRun)
+                    return SumOfGather(samples, layout.laneColumns.data() + 4 * std::size_t(layout.groupFirstSlot[g]),
+                                       weights, slots);
+                if (slots == 2) return SumOfRun<2>(row + run, weights);
+                if (slots == 3) return SumOfRun<3>(row + run, weights);
+                return SumOfRun<4>(row + run, weights);
+            },
+            carry, end);
     }
     ReferenceColumns(layout, row, carry, end, std::uint32_t(4 * layout.groupSlots.size()), dstWidth);
 }
