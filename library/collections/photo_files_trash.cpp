@@ -5,7 +5,6 @@
 #include "library/collections/photo_name_lists.h"
 #include "library/collections/photo_tables.h"
 #include "library/collections/table_sql.h"
-#include "library/collections/thumbnail_rows.h"
 
 using collections::OnTable;
 
