@@ -51,7 +51,7 @@ void MediaFileParser::SetLongLong(int id, std::int64_t value)
 void MediaFileParser::SetString(int id, std::u16string_view text)
 {
     auto owned = std::make_unique<std::uint8_t[]>((text.size() + 1) * sizeof(char16_t));
-    std::memcpy(owned.get(), text.data(), text.size() * sizeof(char16_t));  // the terminator is zero-filled
+    if (!text.empty()) std::memcpy(owned.get(), text.data(), text.size() * sizeof(char16_t));  // zero-terminated
     MFI_PROPERTY_VALUE& v = Store(id, MFI_TYPE_STRING);
     v.length = std::int32_t(text.size());
     const void* pointer = owned.get();

@@ -191,7 +191,7 @@ private:
         wave.wBitsPerSample = ReadBE16(in);
         Skip(in, 2);
         wave.nSamplesPerSec = ReadBE32(in);
-        wave.nBlockAlign = win::WORD(wave.wBitsPerSample * wave.nChannels / 8);
+        wave.nBlockAlign = win::WORD(std::uint32_t(wave.wBitsPerSample) * wave.nChannels / 8);
         wave.nAvgBytesPerSec = wave.nSamplesPerSec * wave.nBlockAlign;
         SetWaveFormat(wave);
         SetString(MFI_PROP_AUDIO_CODEC, FormatNameOf(format));

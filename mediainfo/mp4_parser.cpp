@@ -118,7 +118,7 @@ private:
         wave.wBitsPerSample = ReadBE16(in);
         Skip(in, 4);
         wave.nSamplesPerSec = ReadBE32(in) >> 16;
-        wave.nBlockAlign = win::WORD(wave.wBitsPerSample * wave.nChannels / 8);
+        wave.nBlockAlign = win::WORD(std::uint32_t(wave.wBitsPerSample) * wave.nChannels / 8);
         wave.nAvgBytesPerSec = wave.nSamplesPerSec * wave.nBlockAlign;
         SetWaveFormat(wave);
         SetString(MFI_PROP_AUDIO_CODEC, format == Fourcc("mp4a")   ? u"MPEG4 AAC"

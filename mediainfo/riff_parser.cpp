@@ -276,7 +276,7 @@ private:
         format.wBitsPerSample = LoadLE16(w + 14);
         format.cbSize = LoadLE16(w + 16);
         if (format.nChannels == 5) format.nChannels = 6;
-        if (format.nBlockAlign == 0) format.nBlockAlign = win::WORD(format.wBitsPerSample * format.nChannels / 8);
+        if (format.nBlockAlign == 0) format.nBlockAlign = win::WORD(std::uint32_t(format.wBitsPerSample) * format.nChannels / 8);
         if (format.nAvgBytesPerSec == 0) format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
         SetString(MFI_PROP_AUDIO_CODEC, WaveFormatTagName(format.wFormatTag));
         SetWaveFormat(format);
