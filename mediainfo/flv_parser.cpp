@@ -44,7 +44,7 @@ public:
             if (!m_durationFromMetadata) m_duration = timeStamp;
             if (type == 8 && !m_audioFound && dataSize > 0) ReadAudioTag(ReadByte(in));
             else if (type == 9 && !m_videoFound) ReadVideoTag(in, dataSize);
-            else if (type == 18 && !m_metadataSeen) ReadScriptTag(in, std::uint32_t(std::min<std::uint64_t>(dataSize, end - pos)));
+            else if (type == 18 && !m_metadataSeen) ReadScriptTag(in, dataSize);
             pos += kTagHeaderBytes + std::uint64_t(dataSize);
         }
         if (!m_videoFound && !m_audioFound) return win::E_FAIL;
@@ -134,8 +134,7 @@ private:
 
     void ReadScriptTag(MfiReader& in, std::uint32_t dataSize)
     {
-        std::vector<std::uint8_t> data(dataSize);
-        data.resize(ReadBytes(in, data.data(), dataSize));
+        const std::vector<std::uint8_t> data = ReadBlock(in, dataSize);
         ByteCursor c(data.data(), data.size());
         if (c.U8() != 2) return;
         const bool metadata = c.Bytes(c.BE16()) == "onMetaData";

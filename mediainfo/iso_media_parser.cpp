@@ -166,8 +166,7 @@ void IsoMediaParser::ReadVisualProfile(MfiReader& in, const Atom& entry)
     if (!ReadAtom(in, entry.payload + 78, entry.end, esds) || esds.type != Fourcc("esds")) return;
     const std::uint64_t n = esds.end - esds.start;
     if (n <= 12 || !in.SeekTo(esds.payload)) return;
-    std::vector<std::uint8_t> data(std::size_t(n - 8));
-    data.resize(ReadBytes(in, data.data(), std::uint32_t(data.size())));
+    const std::vector<std::uint8_t> data = ReadBlock(in, n - 8);
     for (std::size_t j = 0; j + 12 < n && j + 4 < data.size(); ++j) {
         if (data[j] != 0 || data[j + 1] != 0 || data[j + 2] != 1 || data[j + 3] != 0xB0) continue;
         const std::uint8_t profile = data[j + 4];

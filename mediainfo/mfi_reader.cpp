@@ -1,5 +1,7 @@
 #include "mediainfo/mfi_reader.h"
 
+#include <algorithm>
+
 MfiReader::MfiReader(IMfiStream& source) : m_source(source)
 {
     if (const char16_t* path = source.GetPath()) m_path = path;
@@ -97,6 +99,21 @@ std::uint32_t ReadBytes(MfiReader& in, void* out, std::uint32_t count)
     std::uint32_t got = 0;
     in.Read(out, count, &got);
     return got;
+}
+
+std::vector<std::uint8_t> ReadBlock(MfiReader& in, std::uint64_t count)
+{
+    constexpr std::uint64_t kStep = 1u << 20;
+    std::vector<std::uint8_t> block;
+    while (block.size() < count) {
+        const std::size_t at = block.size();
+        const auto want = std::uint32_t(std::min<std::uint64_t>(kStep, count - at));
+        block.resize(at + want);
+        const std::uint32_t got = ReadBytes(in, block.data() + at, want);
+        block.resize(at + got);
+        if (got < want) break;
+    }
+    return block;
 }
 
 bool ReadExact1(MfiReader& in, void* out) { return ReadExact(in, out, 1); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 class MfiReader {
 public:
@@ -60,6 +61,9 @@ std::uint32_t ReadBytes(MfiReader& in, void* out, std::uint32_t count);
 bool ReadExact1(MfiReader& in, void* out);
 bool ReadExact2(MfiReader& in, void* out);
 bool ReadExact4(MfiReader& in, void* out);
+// Up to `count` bytes from the current position, as many as there are. The buffer grows with what
+// actually arrives, so a size that a damaged file overstates sizes nothing.
+std::vector<std::uint8_t> ReadBlock(MfiReader& in, std::uint64_t count);
 // A relative seek by `count` bytes.
 bool Skip(MfiReader& in, std::int64_t count);
 

@@ -97,8 +97,8 @@ private:
         const std::uint32_t inflatedSize = ReadBE32(in);
         if (size < 12 || cmvdStart + size > cmov.end || inflatedSize == 0 || inflatedSize > kMaxInflatedHeader)
             return false;
-        std::vector<std::uint8_t> packed(size - 12);
-        if (ReadBytes(in, packed.data(), std::uint32_t(packed.size())) != packed.size()) return false;
+        const std::vector<std::uint8_t> packed = ReadBlock(in, size - 12);
+        if (packed.size() != size - 12) return false;
         auto inflated = std::make_unique<std::uint8_t[]>(inflatedSize);
         uLongf inflatedLength = inflatedSize;
         if (uncompress(inflated.get(), &inflatedLength, packed.data(), uLong(packed.size())) != Z_OK) return false;

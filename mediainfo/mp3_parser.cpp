@@ -39,19 +39,17 @@ public:
     win::HRESULT Parse(MfiReader& in) override
     {
         m_fileSize = in.GetSize();
-        const std::uint64_t end = in.End();
         std::uint8_t head[10];
         in.SeekTo(0);
         const std::uint32_t headSize = ReadBytes(in, head, sizeof head);
         if (IsProgramFile(in, head, headSize)) return win::E_FAIL;
 
-        const bool tagsComplete = ReadId3v2Tags(in, end);
+        const bool tagsComplete = ReadId3v2Tags(in);
         ReadId3v1Tag(in);
         if (!tagsComplete) return win::E_FAIL;
 
         in.SeekTo(m_audioStart);
-        std::vector<std::uint8_t> scan(std::size_t(std::min<std::uint64_t>(kScanBytes, end - std::min(end, m_audioStart))));
-        scan.resize(ReadBytes(in, scan.data(), std::uint32_t(scan.size())));
+        const std::vector<std::uint8_t> scan = ReadBlock(in, kScanBytes);
         const auto first = FindFirstFrame(scan);
         if (!first || !FramesContinue(scan, *first)) return win::E_FAIL;
         if (first->version() == 1 || first->layer() == 0) return win::E_FAIL;
@@ -61,16 +59,14 @@ public:
 
 private:
     // Reads the ID3v2 tags at the start; false when one claims more bytes than the file holds.
-    bool ReadId3v2Tags(MfiReader& in, std::uint64_t end)
+    bool ReadId3v2Tags(MfiReader& in)
     {
         bool complete = true;
         std::uint64_t pos = 0;
         std::uint8_t h[10];
         while (in.SeekTo(pos) && ReadBytes(in, h, sizeof h) == sizeof h && std::memcmp(h, "ID3", 3) == 0) {
             const std::uint32_t size = SyncSafe(h + 6);
-            const std::uint64_t available = end - std::min(end, pos + 10);
-            std::vector<std::uint8_t> tag(std::size_t(std::min<std::uint64_t>(size, available)));
-            tag.resize(ReadBytes(in, tag.data(), std::uint32_t(tag.size())));
+            const std::vector<std::uint8_t> tag = ReadBlock(in, size);
             if (tag.size() < size) complete = false;
             else if (h[3] > 2) ReadId3v2Frames(tag, h[3]);
             pos += 10 + std::uint64_t(size);

@@ -135,8 +135,7 @@ private:
         if (!ReadAtom(in, entry.payload + 28, entry.end, esds) || esds.type != Fourcc("esds") ||
             esds.end - esds.start <= 8)
             return;
-        std::vector<std::uint8_t> data(std::size_t(esds.payloadSize()));
-        data.resize(ReadBytes(in, data.data(), std::uint32_t(data.size())));
+        const std::vector<std::uint8_t> data = ReadBlock(in, esds.payloadSize());
         ByteCursor c(data.data(), data.size());
         c.Skip(4);  // version and flags
         std::uint8_t objectType = 0;

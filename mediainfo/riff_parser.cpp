@@ -83,8 +83,7 @@ public:
         if (m_fileSize) riffSize = std::min(riffSize, m_fileSize > 8 ? m_fileSize - 8 : 0);
         if (std::memcmp(head + 8, "WAVE", 4) == 0) return ParseWave(in, riffSize);
         if (std::memcmp(head + 8, "AVI ", 4) != 0) return win::E_FAIL;
-        m_end = std::min<std::uint64_t>(8 + riffSize, in.End());
-        if (!Walk(in, 0, 12, m_end, 0)) return win::E_FAIL;
+        if (!Walk(in, 0, 12, std::min<std::uint64_t>(8 + riffSize, in.End()), 0)) return win::E_FAIL;
         if (m_videoSeen && m_duration != 0) {
             const std::int64_t total = std::int64_t(m_fileSize * 1000 / std::uint64_t(m_duration)) * 8;
             SetLong(MFI_PROP_VIDEO_BITRATE, ClampToInt32(std::max<std::int64_t>(total - m_audioBitrate, 0)));
@@ -177,8 +176,7 @@ private:
 
     void ReadInfoText(MfiReader& in, std::uint32_t id, std::uint64_t size)
     {
-        std::vector<std::uint8_t> text(size);
-        text.resize(ReadBytes(in, text.data(), std::uint32_t(size)));
+        const std::vector<std::uint8_t> text = ReadBlock(in, size);
         if (id == Fourcc("INAM")) SetString(MFI_PROP_TITLE, WidenSystemCodePage(text.data(), text.size()));
     }
 
@@ -341,8 +339,7 @@ private:
             const bool streamChunk = IsDigit(header[0]) && IsDigit(header[1]);
             const std::string_view kind(reinterpret_cast<const char*>(header + 2), 2);
             if (streamChunk && (kind == "dc" || kind == "db" || kind == "wb" || kind == "__")) {
-                data.resize(std::size_t(std::min(size, limit - (pos + 8))));
-                data.resize(ReadBytes(in, data.data(), std::uint32_t(data.size())));
+                data = ReadBlock(in, std::min(size, limit - (pos + 8)));
                 static constexpr std::uint8_t kStart[] = {0, 0, 1, 0xB0};
                 const auto at = std::search(data.begin(), data.end(), std::begin(kStart), std::end(kStart));
                 if (at != data.end() && at + 4 != data.end()) {
@@ -357,7 +354,6 @@ private:
     std::int64_t DurationOfFrames() const { return std::int64_t(TruncateToInt32(m_totalFrames / m_frameRate * 1000)); }
 
     std::uint64_t m_fileSize = 0;
-    std::uint64_t m_end = 0;
     StreamHeader m_stream;
     std::uint32_t m_totalFrames = 0;
     double m_frameRate = 0;

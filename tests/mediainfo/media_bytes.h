@@ -67,9 +67,11 @@ public:
 
     void put(std::uint64_t offset, std::vector<std::uint8_t> bytes) { m_regions.emplace_back(offset, std::move(bytes)); }
     void setPath(std::u16string path) { m_path = std::move(path); m_hasPath = true; }
+    // Reports its size as unknown (0), as a caller's stream may.
+    void hideSize() { m_sizeHidden = true; }
     int reads() const { return m_reads; }
 
-    std::uint64_t GetSize() override { return m_size; }
+    std::uint64_t GetSize() override { return m_sizeHidden ? 0 : m_size; }
     int Read(void* buffer, std::uint32_t count, std::uint32_t* bytesRead) override
     {
         ++m_reads;
@@ -101,6 +103,7 @@ private:
     std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> m_regions;
     std::u16string m_path;
     bool m_hasPath = false;
+    bool m_sizeHidden = false;
     int m_reads = 0;
 };
 

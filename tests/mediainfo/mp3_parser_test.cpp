@@ -60,14 +60,22 @@ TEST(Mp3Parser, ConstantBitRateDurationFromTheFileSize)
     EXPECT_EQ(w.nSamplesPerSec, 44100u);
 }
 
-TEST(Mp3Parser, XingHeaderGivesTheAverageBitRate)
+TEST(Mp3Parser, EncoderHeadersGiveTheAverageBitRate)
 {
-    // The header stands after the 32 bytes of side information: flags, frames, bytes.
+    // Both stand after the 32 bytes of side information. Xing: flags, frames, bytes.
     const Bytes xing = Bytes().zeros(32).text("Xing").be32(3).be32(1000).be32(400'000);
-    const auto p = Recognise(Frames(40, xing), mediatype::MpegAudio);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(Int(*p, MFI_PROP_AUDIO_BITRATE), 122'500);
-    EXPECT_EQ(Int(*p, MFI_PROP_DURATION), 400'000ll * 8000 / 122'500);
+    const auto x = Recognise(Frames(40, xing), mediatype::MpegAudio);
+    ASSERT_TRUE(x);
+    EXPECT_EQ(Int(*x, MFI_PROP_AUDIO_BITRATE), 122'500);
+    EXPECT_EQ(Int(*x, MFI_PROP_DURATION), 400'000ll * 8000 / 122'500);
+    // VBRI: version, delay, quality, bytes, frames; 1,000 frames of 1,152 samples at 44.1 kHz.
+    const Bytes vbri = Bytes().zeros(32).text("VBRI").be16(1).be16(0).be16(75).be32(400'000).be32(1000);
+    const Bytes file = Frames(40, vbri);
+    const auto v = Recognise(file, mediatype::MpegAudio);
+    ASSERT_TRUE(v);
+    const double seconds = 1152.0 * 1000 / 44100;
+    EXPECT_EQ(Int(*v, MFI_PROP_DURATION), std::int64_t(seconds * 1000));
+    EXPECT_NEAR(double(Int(*v, MFI_PROP_AUDIO_BITRATE)), file.size() * 8 / seconds, 1.0);
 }
 
 TEST(Mp3Parser, TagsFromBothVersions)

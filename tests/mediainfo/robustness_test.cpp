@@ -93,23 +93,29 @@ void ForEachMutant(const std::vector<std::uint8_t>& original, const Visit& visit
     }
 }
 
-// Opens one damaged file and reads everything it reports; the time it took.
+// Opens one damaged file, from a stream that knows its size and from one that does not, and reads
+// everything it reports; the longer of the two times.
 std::chrono::steady_clock::duration Exercise(const std::vector<std::uint8_t>& bytes, int mediaType, int subtype)
 {
-    const auto start = std::chrono::steady_clock::now();
-    TestStream stream(bytes);
-    if (const auto p = Recognise(stream, mediaType, subtype)) {
-        tagSTREAM_INFORMATION info;
-        p->GetFileInfo(&info);
-        for (int id = 0; id <= 210; ++id) {
-            int type = 0, size = 0;
-            void* data = nullptr;
-            if (p->GetProperty(id, &type, &data, &size) == win::S_OK && type == MFI_TYPE_STRING) {
-                EXPECT_EQ(std::char_traits<char16_t>::length(static_cast<const char16_t*>(data)), std::size_t(size));
+    std::chrono::steady_clock::duration longest{};
+    for (const bool sizeKnown : {true, false}) {
+        const auto start = std::chrono::steady_clock::now();
+        TestStream stream(bytes);
+        if (!sizeKnown) stream.hideSize();
+        if (const auto p = Recognise(stream, mediaType, subtype)) {
+            tagSTREAM_INFORMATION info;
+            p->GetFileInfo(&info);
+            for (int id = 0; id <= 210; ++id) {
+                int type = 0, size = 0;
+                void* data = nullptr;
+                if (p->GetProperty(id, &type, &data, &size) == win::S_OK && type == MFI_TYPE_STRING) {
+                    EXPECT_EQ(std::char_traits<char16_t>::length(static_cast<const char16_t*>(data)), std::size_t(size));
+                }
             }
         }
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
     }
-    return std::chrono::steady_clock::now() - start;
+    return longest;
 }
 
 std::vector<std::uint8_t> ReadAll(const QString& path)
