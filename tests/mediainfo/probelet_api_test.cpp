@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace mediatest;
 
 namespace {
@@ -135,4 +139,23 @@ TEST_F(ProbeletApi, CallersStreamIsReadButLeftToTheCaller)
     EXPECT_EQ(MediaType(h.h), 1);
     EXPECT_GT(stream.reads(), 0);
     EXPECT_EQ(MFI_OpenStream(nullptr, 1), nullptr);
+}
+
+TEST_F(ProbeletApi, ThreadsOpenAndCloseAtTheSameTime)
+{
+    const std::u16string path = copy(testsupport::FixturePath("mi_pcm.wav"), "shared.wav");
+    std::atomic<int> recognised{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                MFI_HANDLE h = MFI_OpenFile(path.c_str());
+                if (MediaType(h) == 1) ++recognised;
+                MFI_Close(h);
+                MFI_Close(h);
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(recognised, 200);
 }
