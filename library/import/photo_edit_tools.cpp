@@ -206,7 +206,7 @@ bool CPhotoEditTools::SavePicture(const QString& path)
         QorRef<QorPicture> thumbnail(writer.CreateThumbnailImage(m_picture, 160, 160));
         if (thumbnail) writer.SetExifThumbnailImage(m_picture, thumbnail.get());
     }
-    const int result = m_picture->Save(path);
+    const int result = m_picture->Save(path, SaveDurability::Synced);  // the user's own save
     // The thumbnail's blocks belong to this save; the next one makes its own.
     QorHandle none = nullptr;
     m_picture->SetProperty({PropertyId::Thumbnail, &none, sizeof none});

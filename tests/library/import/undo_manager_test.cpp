@@ -152,6 +152,15 @@ TEST(UndoManagerTest, LayerEditsExchangeTheirStateBothWays)
     auto name = [&] { return second->Name(); };
     expectRoundTrip(picture.get(), name, QStringLiteral("second"), QStringLiteral("renamed"));
     EXPECT_EQ(picture->EditState(), 1);
+
+    // An attribute step holds its layer: undoing it after the layer left the picture is harmless.
+    {
+        QorRef<QorLayer> passing = layerOf(a);
+        picture->PutLayer(passing.get(), 1);
+        push(picture.get(), param(kUndoLayerAttribute, UndoLayerWord(passing.get()), 8));
+        QorRef<QorLayer>(picture->TakeLayer(1));
+    }
+    EXPECT_TRUE(manager().OnUndo(picture.get()));
 }
 
 TEST(UndoManagerTest, AdjustmentPropertyJoinsTheCommandsStep)
