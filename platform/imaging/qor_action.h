@@ -86,7 +86,6 @@ public:
     bool Enabled() const { return m_enabled; }
     // When the steps keep more than `bytes` together, the oldest go first; the newest always stays.
     void SetMemoryLimit(std::size_t bytes);
-    std::size_t MemoryLimit() const { return m_memoryLimit; }
     std::size_t KeptBytes() const;
     // True when a new step would be kept: undo is on and no step is running.
     bool Recording() const { return m_enabled && !m_running && m_depth > 0; }
