@@ -2,6 +2,7 @@
 #include "shell/common/system_helpers.h"
 #include "tests/support/temp_home.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -199,7 +202,11 @@ TEST(FileHelpers, FoldersAndExtensions)
 TEST(FileHelpers, FreeDiskSpace)
 {
     testsupport::TempHome home;
-    EXPECT_GT(GetFreeDiskSpace(home.path()), 0u);
+    struct statvfs volume{};
+    ASSERT_EQ(::statvfs(QFile::encodeName(home.path()).constData(), &volume), 0);
+    const double available = double(volume.f_bavail) * double(volume.f_frsize);
+    // What the file system says, give or take what others write meanwhile.
+    EXPECT_NEAR(double(GetFreeDiskSpace(home.path())), available, 256.0 * 1024 * 1024);
     EXPECT_EQ(GetFreeDiskSpace(QString()), 0u);
     EXPECT_EQ(GetFreeDiskSpace(home.filePath("no/such/folder")), 0u);
 }
