@@ -253,5 +253,27 @@ TEST(EncoderCheck, DefaultRecordingFormatsCanBeEncoded)
     std::uint32_t most = 0, least = 0;
     ASSERT_TRUE(GetWMFormatVersion(&most, &least));
     EXPECT_GE(most, 0x00090000u);  // what the program's start asks for
-    for (unsigned type : {21u, 10u, 11u}) EXPECT_TRUE(RecordEncodersPresent(type)) << type;
+}
+
+// The check reads the recorder's own profiles: a type whose container or picture encoder is gone
+// cannot be recorded; one whose sound encoder is gone is recorded without sound.
+TEST(EncoderCheck, FollowsTheRecordProfilesWithEachOfTheirCodecsTakenAway)
+{
+    const shutterbox::CodecLookup& installed = shutterbox::InstalledCodecs();
+    for (const shutterbox::RecordProfile& profile : shutterbox::RecordProfiles()) {
+        const unsigned type = profile.recordType >= 0 ? unsigned(profile.recordType) : 11u;
+        EXPECT_TRUE(RecordEncodersPresent(type)) << type;
+        const struct {
+            const char* taken;
+            bool recordable;
+        } cases[] = {{profile.muxer, false}, {profile.videoEncoder, false}, {profile.audioEncoder, true}};
+        for (const auto& c : cases) {
+            const auto kept = [&c](const char* name) { return std::strcmp(name, c.taken) != 0; };
+            const shutterbox::CodecLookup without{
+                [&](const char* muxer) { return kept(muxer) && installed.hasMuxer(muxer); },
+                [&](const char* encoder) { return kept(encoder) && installed.hasEncoder(encoder); },
+            };
+            EXPECT_EQ(RecordEncodersPresent(type, without), c.recordable) << type << " without " << c.taken;
+        }
+    }
 }
