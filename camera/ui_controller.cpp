@@ -1,5 +1,6 @@
 #include "camera/ui_controller.h"
 
+#include "camera/camera_art.h"
 #include "camera/camera_log.h"
 #include "platform/formdeck/formdeck.h"
 #include "shell/common/string_table.h"
@@ -22,7 +23,10 @@ IUIFactory* CreateFactory(const std::u16string& moduleName, const QString& forms
 
 MUICtrler* MUICtrler::GetInstance()
 {
-    if (!g_controller) g_controller = new MUICtrler;  // lives as long as the process
+    if (!g_controller) {
+        g_controller = new MUICtrler;  // lives as long as the process
+        LoadCameraArt();               // the forms' style sheets name the program's pictures
+    }
     g_controller->SetModuleName(kModuleName);
     return g_controller;
 }
