@@ -13,9 +13,11 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace pagetest {
@@ -40,6 +42,37 @@ inline bool ShowsPicture(QWidget* frame)
             if (qGray(picture.pixel(x, y)) > 40) ++coloured;
     return coloured > 20;
 }
+
+// Collects the debug messages of the page and the engine while it lives.
+class LogCatcher {
+public:
+    LogCatcher()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("qz.QZCamera.page.debug=true\nqz.shutterbox.debug=true"));
+        Lines().clear();
+        m_previous = qInstallMessageHandler(&Collect);
+    }
+    ~LogCatcher()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    // How many messages contain `text`.
+    static int count(const QString& text)
+    {
+        return int(std::count_if(Lines().cbegin(), Lines().cend(), [&](const QString& line) { return line.contains(text); }));
+    }
+
+private:
+    static QStringList& Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static void Collect(QtMsgType, const QMessageLogContext&, const QString& message) { Lines() << message; }
+
+    QtMessageHandler m_previous;
+};
 
 class PageTest : public testsupport::TempHomeTest {
 protected:

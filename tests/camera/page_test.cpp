@@ -105,3 +105,19 @@ TEST_F(PageTest, FullScreenCoversTheScreenWithThePreviewAndEscapeLeavesIt)
     EXPECT_FALSE(page->modeBar()->isVisible());
     EXPECT_TRUE(waitForPicture(page->form()->videoframe()));
 }
+
+TEST_F(PageTest, ALostCameraIsClosedAndComesBackWhenThePageReopensIt)
+{
+    // The synthetic camera vanishes after 45 frames, about one and a half seconds, at every opening.
+    qputenv("QZ_SYNTHETIC_CAMERA_LOSS_AFTER", "45");
+    pagetest::LogCatcher log;
+    ASSERT_TRUE(startPage());
+    ASSERT_TRUE(waitForPicture(page->form()->videoframe()));
+    ASSERT_TRUE(QTest::qWaitFor([] { return pagetest::LogCatcher::count(QStringLiteral("the camera is gone")) == 1; }, 10000));
+    EXPECT_EQ(pagetest::LogCatcher::count(QStringLiteral("opened \"synthetic:0\"")), 1);
+
+    QCoreApplication::postEvent(page.get(), new QEvent(pagemessage::Type(pagemessage::kReopen)));
+    EXPECT_TRUE(QTest::qWaitFor([] { return pagetest::LogCatcher::count(QStringLiteral("opened \"synthetic:0\"")) == 2; }, 10000));
+    EXPECT_TRUE(waitForPicture(page->form()->videoframe()));
+    qunsetenv("QZ_SYNTHETIC_CAMERA_LOSS_AFTER");
+}
