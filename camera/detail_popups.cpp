@@ -31,10 +31,11 @@ void PlaceLeftOf(QWidget* popup, const QWidget* anchor)
     popup->move(origin.x() - popup->width() - kDetailGap, origin.y() + anchor->height() - popup->height());
 }
 
-void BeginPopup(QDialog* popup, QWidget* page, bool translucent)
+// Translucent or on black; Escape goes to the page. Whether it is translucent.
+bool BeginPopup(QDialog* popup, QWidget* page)
 {
-    if (translucent) popup->setAttribute(Qt::WA_TranslucentBackground);
     ConnectEscapeToPage(popup, page);
+    return TranslucentOrBlack(popup);
 }
 
 }  // namespace
@@ -54,7 +55,7 @@ QBitmap ControlWindowMask(QSize windowSize, const QRect& kept, bool cutRight)
 CSnapDetailCat::CSnapDetailCat(QWidget* anchor, QWidget* page)
     : QDialog(page, Qt::FramelessWindowHint), m_anchor(anchor)
 {
-    BeginPopup(this, page, SupportsScreenMask());
+    BeginPopup(this, page);
     m_form.build(&IUIFactory::createFrameDetail, this);
 }
 
@@ -125,7 +126,7 @@ void CSnapDetailCat::FinishAnimation()
 CRecordDetailCat::CRecordDetailCat(QWidget* anchor, QWidget* page)
     : QDialog(page, Qt::FramelessWindowHint), m_anchor(anchor)
 {
-    BeginPopup(this, page, SupportsScreenMask());
+    BeginPopup(this, page);
     m_form.build(&IUIFactory::createRecordDetail, this);
 }
 
@@ -160,7 +161,7 @@ void CRecordDetailCat::hideEvent(QHideEvent* e)
 GreenTips::GreenTips(QWidget* anchor, QWidget* parent, QWidget* page)
     : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor)
 {
-    BeginPopup(this, page, SupportsScreenMask());
+    BeginPopup(this, page);
     m_form.build(&IUIFactory::createGreenTipsWidgetClass, this);
 }
 
@@ -180,8 +181,7 @@ void GreenTips::showEvent(QShowEvent* e)
 CGotoHomeCat::CGotoHomeCat(QWidget* anchor, QWidget* page)
     : QDialog(page, Qt::FramelessWindowHint), m_anchor(anchor)
 {
-    const bool translucent = SupportsScreenMask();
-    BeginPopup(this, page, translucent);
+    const bool translucent = BeginPopup(this, page);
     m_form.build(&IUIFactory::createGotoHome, this);
     if (!translucent) m_form->btn_Home()->setStyleSheet(QLatin1String(kOpaqueHomeSheet));
     if (page) connect(m_form->btn_Home(), SIGNAL(clicked()), page, SLOT(btnHomeClicked()));

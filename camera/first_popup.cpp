@@ -16,7 +16,7 @@ constexpr int kOffScreenX = -10000;
 CFirstPopup::CFirstPopup(QWidget* anchor, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor), m_mask(std::make_unique<ScreenMaskDlg>(parent))
 {
-    if (SupportsScreenMask()) setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentOrBlack(this);
     m_form.build(&IUIFactory::createFirstPopup, this);
     connect(m_form->btnGPSOff(), &QPushButton::clicked, this, &CFirstPopup::btnGPSOffClicked);
     connect(m_form->btnGPSOn(), &QPushButton::clicked, this, &CFirstPopup::btnGPSOnClicked);

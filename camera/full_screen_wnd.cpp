@@ -1,6 +1,5 @@
 #include "camera/full_screen_wnd.h"
 
-#include "camera/camera_helpers.h"
 #include "camera/popup_support.h"
 
 #include <QFrame>
@@ -154,7 +153,7 @@ void CFullScreenWnd::mouseDoubleClickEvent(QMouseEvent* e)
 CExitFullButtonCat::CExitFullButtonCat(QWidget* anchor, QWidget* page, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor)
 {
-    if (SupportsScreenMask()) setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentOrBlack(this);
     m_form.build(&IUIFactory::createExitFullButton, this);
     ConnectEscapeToPage(this, page);
 }
@@ -174,7 +173,8 @@ void CExitFullButtonCat::Reposition()
 
 void CExitFullButtonCat::showEvent(QShowEvent* e)
 {
-    resize(sizeHint());
+    // The form places its labels without a layout, so it may have no size hint: then it keeps its size.
+    if (const QSize hint = sizeHint(); hint.isValid()) resize(hint);
     Reposition();
     QDialog::showEvent(e);
 }

@@ -1,6 +1,5 @@
 #include "camera/mode_bar.h"
 
-#include "camera/camera_helpers.h"
 #include "camera/popup_support.h"
 #include "camera/record_button_sheets.h"
 #include "forms/widgets/resizepushbutton.h"
@@ -21,8 +20,7 @@ constexpr int kStopRecordingTip = 90;
 CFunctionBtnCat::CFunctionBtnCat(QWidget* anchor, QWidget* page, QWidget* parent, int topOffset)
     : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor), m_topOffset(topOffset)
 {
-    const bool translucent = SupportsScreenMask();
-    if (translucent) setAttribute(Qt::WA_TranslucentBackground);
+    const bool translucent = TranslucentOrBlack(this);
     m_form.build(&IUIFactory::createToolbar, this);
     if (!translucent)
         m_form->frame_rightpanel()->setStyleSheet(QStringLiteral("QFrame#frame_rightpanel{ background-color: rgb(0, 0, 0);}"));

@@ -1,6 +1,6 @@
 #include "camera/photo_vertical_scaler.h"
 
-#include "camera/camera_helpers.h"
+#include "camera/popup_support.h"
 #include "forms/widgets/qnopageslider.h"
 
 #include <QSignalBlocker>
@@ -14,7 +14,7 @@ PhotoVerticalScaler::PhotoVerticalScaler(QWidget* parent, Qt::WindowFlags flags)
     connect(slider, &QSlider::sliderPressed, this, &PhotoVerticalScaler::sliderPressed);
     connect(slider, &QSlider::sliderMoved, this, &PhotoVerticalScaler::sliderMoved);
     connect(slider, &QSlider::sliderReleased, this, &PhotoVerticalScaler::sliderReleased);
-    if (SupportsScreenMask()) setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentOrBlack(this);
 }
 
 void PhotoVerticalScaler::ShowAt(int x, int y, int value)

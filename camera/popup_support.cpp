@@ -1,7 +1,22 @@
 #include "camera/popup_support.h"
 
+#include "camera/camera_helpers.h"
+
 #include <QShortcut>
 #include <QWidget>
+
+bool TranslucentOrBlack(QWidget* popup)
+{
+    if (SupportsScreenMask()) {
+        popup->setAttribute(Qt::WA_TranslucentBackground);
+        return true;
+    }
+    QPalette palette = popup->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    popup->setPalette(palette);
+    popup->setAutoFillBackground(true);
+    return false;
+}
 
 void ConnectEscapeToPage(QWidget* owner, QObject* page)
 {

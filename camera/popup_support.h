@@ -8,6 +8,10 @@
 class QObject;
 class QWidget;
 
+// A pop-up over the video: translucent where the desktop blends windows, else on black like the video
+// around it. Whether it became translucent.
+bool TranslucentOrBlack(QWidget* popup);
+
 // Escape on `owner` (window context) runs the page's OnEscClicked().
 void ConnectEscapeToPage(QWidget* owner, QObject* page);
 

@@ -1,6 +1,6 @@
 #include "camera/text_input_widget.h"
 
-#include "camera/camera_helpers.h"
+#include "camera/popup_support.h"
 
 #include <QIntValidator>
 #include <QLabel>
@@ -13,7 +13,7 @@ CTextInPutWidget::CTextInPutWidget(QRect rect, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_rect(rect)
 {
     m_form.build(&IUIFactory::createCTextInPutWidgetClass, this);
-    if (SupportsScreenMask()) setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentOrBlack(this);
     connect(m_form->btnDone(), &QPushButton::clicked, this, &CTextInPutWidget::btnDoneClicked);
     connect(m_form->btnDone2(), &QPushButton::clicked, this, &CTextInPutWidget::btnDoneClicked);
     connect(m_form->btnPreviousEditBox(), &QPushButton::clicked, this, &CTextInPutWidget::btnPreviousEditBoxClicked);

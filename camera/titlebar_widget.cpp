@@ -1,6 +1,6 @@
 #include "camera/titlebar_widget.h"
 
-#include "camera/camera_helpers.h"
+#include "camera/popup_support.h"
 #include "forms/widgets/qdragtitle.h"
 
 #include <QFrame>
@@ -93,8 +93,7 @@ void TitlebarWidget::onWindowStateChanged(Qt::WindowStates state)
 RollBtnWidget::RollBtnWidget(QWidget* fullScreenWindow)
     : QDialog(fullScreenWindow, Qt::FramelessWindowHint), m_window(fullScreenWindow)
 {
-    const bool translucent = SupportsScreenMask();
-    if (translucent) setAttribute(Qt::WA_TranslucentBackground);
+    const bool translucent = TranslucentOrBlack(this);
     m_form.build(&IUIFactory::createTitlebarWidget, this);
     if (!translucent) m_form->titleFrame()->setStyleSheet(QStringLiteral("QFrame#titleFrame{ background-color: rgb(0, 0, 0);}"));
     m_form->btnGotoPhoto()->setStyleSheet(QLatin1String(kPhotoRollSheet));

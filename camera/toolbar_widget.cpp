@@ -1,6 +1,5 @@
 #include "camera/toolbar_widget.h"
 
-#include "camera/camera_helpers.h"
 #include "camera/popup_support.h"
 #include "capture/camera_conf.h"
 #include "forms/widgets/resizepushbutton.h"
@@ -19,8 +18,7 @@ constexpr char kResizeMask[] = ":/Common/UI Resources/Common/Button Library/resi
 CToolbarWidget::CToolbarWidget(QWidget* anchor, QWidget* page, int topOffset)
     : QDialog(page, Qt::FramelessWindowHint), m_anchor(anchor), m_topOffset(topOffset)
 {
-    const bool translucent = SupportsScreenMask();
-    if (translucent) setAttribute(Qt::WA_TranslucentBackground);
+    const bool translucent = TranslucentOrBlack(this);
     m_form.build(&IUIFactory::createToolbar, this);
     // Only the grip's drawn part takes clicks.
     m_form->btn_Resize()->setMask(QPixmap(QString::fromLatin1(kResizeMask)).mask());
