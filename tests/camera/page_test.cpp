@@ -1,5 +1,6 @@
 // The camera page with the real forms and the engine's synthetic camera, offscreen: it starts, shows
 // the preview, places its bars, switches to full screen and back, and loses and regains its camera.
+#include "camera/first_popup.h"
 #include "camera/full_screen_wnd.h"
 #include "camera/mode_bar.h"
 #include "camera/titlebar_widget.h"
@@ -120,4 +121,58 @@ TEST_F(PageTest, ALostCameraIsClosedAndComesBackWhenThePageReopensIt)
     EXPECT_TRUE(QTest::qWaitFor([] { return pagetest::LogCatcher::count(QStringLiteral("opened \"synthetic:0\"")) == 2; }, 10000));
     EXPECT_TRUE(waitForPicture(page->form()->videoframe()));
     qunsetenv("QZ_SYNTHETIC_CAMERA_LOSS_AFTER");
+}
+
+TEST_F(PageTest, ASecondStartMessageMakesNothingTwiceAndKeepsThePreview)
+{
+    ASSERT_TRUE(startPage());
+    CFullScreenWnd* full = page->fullScreenWindow();
+    CFunctionBtnCat* bar = page->modeBar();
+    CDeviceManager* devices = page->deviceManager();
+    QCoreApplication::postEvent(page.get(), new QEvent(pagemessage::Type(pagemessage::kStart)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->startCount() == 2; }, 10000));
+    EXPECT_EQ(page->fullScreenWindow(), full);
+    EXPECT_EQ(page->modeBar(), bar);
+    EXPECT_EQ(page->deviceManager(), devices);
+    EXPECT_TRUE(waitForPicture(page->form()->videoframe()));
+}
+
+TEST_F(PageTest, MessagesOfASecondStartSwitchTheModeOnlyWhereThePageCan)
+{
+    ASSERT_TRUE(startPage());
+    IToolbar* bar = page->toolbar()->form();
+    page->ReceiveAppMessage(QString());
+    EXPECT_TRUE(bar->btnPhoto()->isChecked()) << "an empty message only brings the window to the front";
+    page->ReceiveAppMessage(QStringLiteral("/CaptureVideo"));
+    EXPECT_TRUE(bar->btnVideo()->isChecked());
+    EXPECT_EQ(page->commandLine(), QStringLiteral("/CaptureVideo"));
+    page->ReceiveAppMessage(QStringLiteral("x|/CapturePhoto"));
+    EXPECT_TRUE(bar->btnPhoto()->isChecked());
+    bar->btnVideo()->setEnabled(false);  // as during a capture
+    page->ReceiveAppMessage(QStringLiteral("/CaptureVideo"));
+    EXPECT_TRUE(bar->btnPhoto()->isChecked());
+    EXPECT_EQ(page->commandLine(), QStringLiteral("/CaptureVideo"));
+}
+
+TEST_F(PageTest, TheFirstRunAsksAboutGpsOnceAndOnlyWhereGpsIsSupported)
+{
+    answerFirstRun(false);
+    setConf(cameraconf::SupportGPS, 0);
+    ASSERT_TRUE(startPage());
+    EXPECT_EQ(page->firstRunPopup(), nullptr);
+    bool firstRun = false;
+    CDeviceConfigInfoMgr().GetFirstRun(&firstRun);
+    EXPECT_TRUE(firstRun) << "without GPS support the question is kept for later";
+    page.reset();
+
+    setConf(cameraconf::SupportGPS, 1);
+    ASSERT_TRUE(startPage());
+    CFirstPopup* popup = page->firstRunPopup();
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 2000));
+    EXPECT_TRUE(popup->isModal());
+    EXPECT_EQ(popup->width(), page->width());
+    popup->form()->btnClose()->click();
+    CDeviceConfigInfoMgr().GetFirstRun(&firstRun);
+    EXPECT_FALSE(firstRun);
 }
