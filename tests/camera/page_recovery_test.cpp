@@ -1,9 +1,13 @@
 // The page's contact with its capture engine, against the tests' fake engine: notifications that reach
 // another window come to the page, a lost camera is closed and the list read anew, recovery with no
 // camera left keeps the camera the user chose, and a page that has ended gets no still image.
+#include "camera/titlebar_widget.h"
+#include "camera/toolbar_widget.h"
 #include "platform/shutterbox/api/shutterbox_message_event.h"
 #include "tests/camera/page_fixture.h"
 #include "tests/capture/fake_engine_fixture.h"
+
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -105,4 +109,29 @@ TEST_F(FakeEnginePageTest, StillImagesReachTheLivingPageAsCopiesAndNeverAPageTha
     EXPECT_EQ(callback(late, sizeof late), 0);
     QTest::qWait(50);
     EXPECT_EQ(counter.count, 1);
+}
+
+TEST_F(FakeEnginePageTest, HidingThePageClosesTheCameraAndKeepsTheSizeChoice)
+{
+    ASSERT_TRUE(startPage());
+    IToolbar* bar = page->toolbar()->form();
+    bar->btnFit()->setChecked(true);
+    EXPECT_FALSE(page->actualSize());
+    Script().released.clear();
+    page->hide();
+    EXPECT_FALSE(Script().released.empty());
+    EXPECT_FALSE(page->toolbar()->isVisible());
+    EXPECT_FALSE(page->titlebar()->isVisible());
+    bool actualSize = true;
+    CDeviceConfigInfoMgr().GetActureSize(&actualSize);
+    EXPECT_FALSE(actualSize);
+
+    // Shown and started again, as the host suite does, the page opens the camera again in the fitted size.
+    page->show();
+    Script().calls.clear();
+    QCoreApplication::postEvent(page.get(), new QEvent(pagemessage::Type(pagemessage::kStart)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->startCount() == 2; }, 5000));
+    EXPECT_GT(Count(cmd::kOpenDevice), 0);
+    EXPECT_TRUE(bar->btnFit()->isChecked());
+    EXPECT_TRUE(page->toolbar()->isVisible());
 }
