@@ -147,6 +147,7 @@ CQvxCameraMainPage::~CQvxCameraMainPage()
     AppMessageFilter::RemovePage(this);
     m_powerEvents.reset();
     if (m_keepingDisplayOn) EndKeepDisplayOn();
+    if (m_resuming) QGuiApplication::restoreOverrideCursor();  // the wake-up wait ends with the page
 
     if (m_toolbar) {
         m_toolbar->form()->btnPhoto()->removeEventFilter(this);

@@ -4,10 +4,8 @@
 // pictures are written as <out>/art_<line number>.png, the line numbers counting picture lines only.
 //
 // make_camera_art <list> <source folder> <out folder>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
@@ -119,9 +117,9 @@ QString Draw(const QString& sources, const QStringList& fields, const QString& o
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
+    // Drawing into images needs no application object (nor a display).
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     if (arguments.size() != 4) {
         std::fputs("usage: make_camera_art <list> <source folder> <out folder>\n", stderr);
         return 2;

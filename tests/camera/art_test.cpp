@@ -102,6 +102,10 @@ TEST(CameraArt, EveryFormIsDrawnWithThePicturesAndSaved)
     const QDir folder(QStringLiteral(QZ_SCREENSHOT_DIR "/forms"));
     ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
     for (const Form& form : EveryForm()) {
+        // On the dark page background that the camera window lays them over.
+        QPalette palette = form.top->palette();
+        palette.setColor(QPalette::Window, QColor(0x12, 0x14, 0x18));
+        form.top->setPalette(palette);
         form.top->show();
         const QImage picture = form.top->grab().toImage();
         ASSERT_FALSE(picture.isNull()) << form.name;

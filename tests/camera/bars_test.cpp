@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeLine>
 
 #include <gtest/gtest.h>
 
@@ -176,11 +177,12 @@ TEST(Countdown, ANewValueRestartsTheFadeAndAnEmptyOneLeavesItToFinish)
     bar.SetCountdownText(QStringLiteral("3"), true);
     EXPECT_EQ(button->text(), QStringLiteral("3"));
     ASSERT_TRUE(bar.fading());
-    QTest::qWait(500);
-    EXPECT_LT(TextAlpha(button), 230);
+    const auto fade = [&] { return bar.findChild<QTimeLine*>(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fade()->currentFrame() < 230; }, 3000));
     bar.SetCountdownText(QStringLiteral("2"), true);
-    QTest::qWait(50);
-    EXPECT_GT(TextAlpha(button), 230) << "a restarted fade begins at full alpha";
+    ASSERT_EQ(bar.findChildren<QTimeLine*>().size(), 1) << "the running fade is replaced";
+    EXPECT_EQ(fade()->currentFrame(), 255) << "a restarted fade begins at full alpha";
+    EXPECT_EQ(fade()->direction(), QTimeLine::Backward);
     bar.SetCountdownText(QString(), false);
     EXPECT_TRUE(button->text().isEmpty());
     EXPECT_TRUE(bar.fading());

@@ -1,6 +1,7 @@
 // The page and the desktop's services on a session bus of the test's own: the screen saver held off
 // while pages show, counted, and sleep and wake-up announced by a fake logind.
 #include "camera/keep_awake.h"
+#include "camera/message_box.h"
 #include "camera/power_events.h"
 #include "tests/camera/page_fixture.h"
 #include "tests/capture/fake_engine_fixture.h"
@@ -99,6 +100,33 @@ public slots:
     }
 };
 
+// The host suite's application object, noting what the page tells it.
+class FakeSuiteHost : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "Lumenhall.ISuiteHostApp")
+public:
+    FakeSuiteHost()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        registered = bus.registerObject(QStringLiteral("/SuiteHostApp"), this, QDBusConnection::ExportAllSlots) &&
+                     bus.registerService(QStringLiteral("Lumenhall.SuiteHostApp"));
+    }
+    ~FakeSuiteHost() override
+    {
+        QDBusConnection::sessionBus().unregisterService(QStringLiteral("Lumenhall.SuiteHostApp"));
+        QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/SuiteHostApp"));
+    }
+    bool registered = false;
+    QStringList calls;
+
+public slots:
+    int GetOptions() { return 5; }
+    void SetOptions(int options) { calls << QStringLiteral("SetOptions(%1)").arg(options); }
+    void ReportPageInitialized(int host, int page) { calls << QStringLiteral("ReportPageInitialized(%1,%2)").arg(host).arg(page); }
+    void ReportPageHidden(int host, int page) { calls << QStringLiteral("ReportPageHidden(%1,%2)").arg(host).arg(page); }
+    void SetModal(int state) { calls << QStringLiteral("SetModal(%1)").arg(state); }
+};
+
 class BusPageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
@@ -183,6 +211,43 @@ TEST_F(BusPageTest, SleepClosesTheCameraBeforeTheLockGoesAndWakingReopensItTwoSe
     EXPECT_GE(clock.elapsed(), 1900);
     EXPECT_GE(ticks, 10) << "the event loop ran while the page waited for the camera";
     EXPECT_EQ(logind.locks, 2) << "the sleep delay is taken again after waking";
+}
+
+TEST_F(BusPageTest, InsideTheHostSuiteThePageReportsItsStartAndHidingAndItsModalBoxes)
+{
+    FakeSuiteHost host;
+    ASSERT_TRUE(host.registered);
+    page = std::make_unique<CQvxCameraMainPage>(42, nullptr, Qt::SubWindow | Qt::FramelessWindowHint, QString());
+    page->show();
+    QCoreApplication::postEvent(page.get(), new QEvent(pagemessage::Type(pagemessage::kStart)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.calls.contains(QStringLiteral("SetOptions(13)")); }, 5000));
+    EXPECT_EQ(host.calls, (QStringList{"SetModal(-1)", "ReportPageInitialized(42,7)", "SetModal(0)", "SetOptions(13)"}));
+    ASSERT_TRUE(page->hostObject());
+
+    host.calls.clear();
+    {
+        CMessageBox box(page.get(), page->hostObject());
+        box.setMessage(CMessageBox::kOk, QStringLiteral("Camera"), QStringLiteral("Disk full"));
+        QTimer::singleShot(0, &box, [&] { QTest::keyClick(&box, Qt::Key_Escape); });
+        EXPECT_EQ(box.doModal(), CMessageBox::kClosed);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.calls.size() == 2; }, 5000));
+    EXPECT_EQ(host.calls, (QStringList{"SetModal(-1)", "SetModal(0)"})) << "Escape also ends the modal state";
+
+    host.calls.clear();
+    page->hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.calls.contains(QStringLiteral("ReportPageHidden(42,7)")); }, 5000));
+}
+
+TEST_F(BusPageTest, AStandAlonePageNeverMakesTheHostObject)
+{
+    FakeSuiteHost host;
+    ASSERT_TRUE(host.registered);
+    ASSERT_TRUE(startPage());
+    EXPECT_EQ(page->hostObject(), nullptr);
+    page->hide();
+    QTest::qWait(100);
+    EXPECT_TRUE(host.calls.isEmpty());
 }
 
 #include "page_bus_test.moc"

@@ -1,5 +1,6 @@
 // The camera page with the real forms and the engine's synthetic camera, offscreen: it starts, shows
 // the preview, places its bars, switches to full screen and back, and loses and regains its camera.
+#include "camera/detail_popups.h"
 #include "camera/first_popup.h"
 #include "camera/full_screen_wnd.h"
 #include "camera/mode_bar.h"
@@ -58,6 +59,8 @@ TEST_F(PageTest, StartsInPhotoModeShowsThePreviewAndPlacesItsBars)
     EXPECT_TRUE(bar->btnTakeAPhoto()->isVisible());
     EXPECT_FALSE(bar->btnRecord()->isVisible());
     EXPECT_TRUE(bar->frame111()->isEnabled());
+    ASSERT_TRUE(page->goHomeBar());
+    EXPECT_FALSE(page->goHomeBar()->isVisible()) << "the suite's home program is not installed";
     ASSERT_TRUE(waitForPicture(page->form()->videoframe()));
 
     // The title bar across the top, the tool bar along the right edge of the video area below it.
