@@ -140,15 +140,30 @@ class FakeRenderer final : public RendererBase {
 public:
     FakeRenderer(const CLSID& clsid, MediaType accepted) : RendererBase(clsid, QStringLiteral("In"), 4), m_accepted(std::move(accepted)) {}
     HRESULT CheckMediaType(const MediaType& type) override { return type.matches(m_accepted) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED; }
-    std::atomic<int> rendered{0};
+    // Start times of the samples rendered (the first held while paused included).
+    std::vector<REFERENCE_TIME> Rendered()
+    {
+        std::lock_guard lock(m_timesMutex);
+        return m_times;
+    }
 
 protected:
-    void ShowPreroll(IMediaSample*) override {}
-    void Render(IMediaSample*) override { ++rendered; }
+    void ShowPreroll(IMediaSample* sample) override { Record(sample); }
+    void Render(IMediaSample* sample) override { Record(sample); }
 
 private:
     ~FakeRenderer() override { Stop(); }
+    void Record(IMediaSample* sample)
+    {
+        REFERENCE_TIME start = 0;
+        REFERENCE_TIME end = 0;
+        sample->GetTime(&start, &end);
+        std::lock_guard lock(m_timesMutex);
+        if (m_times.empty() || m_times.back() != start) m_times.push_back(start);
+    }
     MediaType m_accepted;
+    std::mutex m_timesMutex;
+    std::vector<REFERENCE_TIME> m_times;
 };
 
 // A registration whose filters are made by `make`.
