@@ -54,6 +54,7 @@ using win::S_OK;
 using win::Succeeded;
 
 // Results of the graph layer, with the values the platform documents.
+inline constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110u);
 inline constexpr HRESULT VFW_S_NO_MORE_ITEMS = 0x00040103;
 inline constexpr HRESULT VFW_S_DUPLICATE_NAME = 0x0004022D;
 inline constexpr HRESULT VFW_S_STATE_INTERMEDIATE = 0x00040237;
