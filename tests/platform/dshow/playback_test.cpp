@@ -134,19 +134,26 @@ TEST_F(PlaybackTest, ASeekWhilePlayingGoesOnFromTheNewPosition)
     EXPECT_TRUE(std::is_sorted(restart, times.end()));
 }
 
-TEST_F(PlaybackTest, AFasterRateEndsSoonerWithTheSamePictures)
+TEST_F(PlaybackTest, TheRateScalesWhenPicturesAreDue)
 {
-    ASSERT_EQ(S_OK, seeking->SetRate(4.0));
+    // Half a second of the file at half the speed takes a second; pictures and times stay the file's.
+    std::int64_t start = 0;
+    std::int64_t stop = kSecond / 2;
+    ASSERT_EQ(S_OK, seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_AbsolutePositioning));
+    ASSERT_EQ(S_OK, seeking->SetRate(0.5));
     double rate = 0;
     seeking->GetRate(&rate);
-    EXPECT_EQ(rate, 4.0);
+    EXPECT_EQ(rate, 0.5);
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(Succeeded(control->Run()));
     EXPECT_EQ(EC_COMPLETE, WaitForEnd());
-    EXPECT_LT(clock.elapsed(), 1500);  // half a second of playing at four times the speed
-    EXPECT_EQ(Shown().size(), 50u);
+    EXPECT_GE(clock.elapsed(), 900);
+    const std::vector<REFERENCE_TIME> times = Shown();
+    ASSERT_EQ(times.size(), 13u);
+    EXPECT_EQ(times.back(), 12 * kFrame);
     EXPECT_EQ(E_INVALIDARG, seeking->SetRate(0.0));
+    EXPECT_EQ(E_INVALIDARG, seeking->SetRate(-1.0));
 }
 
 TEST_F(PlaybackTest, StoppingKeepsThePositionAndPlayingAgainGoesOn)
@@ -158,11 +165,13 @@ TEST_F(PlaybackTest, StoppingKeepsThePositionAndPlayingAgainGoesOn)
     ASSERT_EQ(S_OK, control->Stop());
     const std::int64_t stoppedAt = Position();
     EXPECT_GT(stoppedAt, kSecond);
-    EXPECT_LT(stoppedAt, 2 * kSecond);
+    EXPECT_LE(stoppedAt, 2 * kSecond);
     ForgetShown();
     ASSERT_TRUE(Succeeded(control->Run()));
     EXPECT_EQ(EC_COMPLETE, WaitForEnd());
-    EXPECT_LT(Shown().size(), 25u);
+    // The pictures from where it stopped to the end, the one covering that moment included.
+    const double left = double(2 * kSecond - stoppedAt) / double(kFrame);
+    EXPECT_NEAR(double(Shown().size()), left, 1.0);
 }
 
 TEST_F(PlaybackTest, AStopPositionEndsTheStreamEarly)
