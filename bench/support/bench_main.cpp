@@ -17,11 +17,15 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration) continue;
+            // "<case>/ours" or "<case>/reference", with what the library appends (such as "/real_time").
             const std::string name = r.benchmark_name();
-            const auto slash = name.rfind('/');
-            if (slash == std::string::npos) continue;
-            const std::string side = name.substr(slash + 1);
-            if (side == "ours" || side == "reference") times[name.substr(0, slash)][side] = r.GetAdjustedRealTime();
+            for (const std::string side : {"ours", "reference"}) {
+                const std::string marker = "/" + side;
+                const auto at = name.find(marker);
+                const auto after = at == std::string::npos ? at : at + marker.size();
+                if (at != std::string::npos && (after == name.size() || name[after] == '/'))
+                    times[name.substr(0, at)][side] = r.GetAdjustedRealTime();
+            }
         }
     }
     void Finalize() override

@@ -11,7 +11,7 @@ extern "C" {
 namespace dshow {
 namespace {
 
-constexpr int kPictureBuffers = 8;
+constexpr int kPictureBuffers = 4;
 
 struct PictureShape {
     int width = 0;

@@ -183,8 +183,8 @@ void MediaSample::AttachPayload(std::shared_ptr<void> owner, BYTE* data, LONG si
 void MediaSample::resetForReuse()
 {
     m_payloadOwner.reset();
-    m_data = m_buffer.empty() ? nullptr : m_buffer.data();
-    m_size = LONG(m_buffer.size());
+    m_data = m_buffer.get();
+    m_size = m_bufferSize;
     m_length = 0;
     m_hasStart = m_hasEnd = m_hasMediaTime = false;
     m_sync = m_preroll = m_discontinuity = false;
@@ -222,13 +222,14 @@ HRESULT MemAllocator::Commit()
     if (!m_propertiesSet) return VFW_E_SIZENOTSET;
     if (m_committed) return S_OK;
     const bool rebuild = m_samples.size() != std::size_t(m_properties.cBuffers) ||
-                         (!m_samples.empty() && m_samples.front()->m_buffer.size() != std::size_t(m_properties.cbBuffer));
+                         (!m_samples.empty() && m_samples.front()->m_bufferSize != m_properties.cbBuffer);
     if (rebuild && m_outstanding == 0) {
         m_free.clear();
         m_samples.clear();
         for (LONG i = 0; i < m_properties.cBuffers; ++i) {
             std::unique_ptr<MediaSample> sample(new MediaSample(this));
-            sample->m_buffer.assign(std::size_t(m_properties.cbBuffer), 0);
+            if (m_properties.cbBuffer > 0) sample->m_buffer.reset(new BYTE[std::size_t(m_properties.cbBuffer)]);
+            sample->m_bufferSize = m_properties.cbBuffer;
             sample->resetForReuse();
             m_free.push_back(sample.get());
             m_samples.push_back(std::move(sample));

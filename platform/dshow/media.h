@@ -184,7 +184,9 @@ private:
 
     MemAllocator* const m_allocator;
     std::atomic<ULONG> m_refs{0};
-    std::vector<BYTE> m_buffer;
+    // The sample's own memory, left uninitialised: whoever fills a buffer writes what it lends.
+    std::unique_ptr<BYTE[]> m_buffer;
+    LONG m_bufferSize = 0;
     std::shared_ptr<void> m_payloadOwner;
     BYTE* m_data = nullptr;
     LONG m_size = 0;

@@ -155,7 +155,7 @@ void WithSurface(const std::shared_ptr<PictureStore>& store, Work work)
 }
 
 VideoRenderer::VideoRenderer(const CLSID& clsid)
-    : Extends(clsid, QStringLiteral("Input"), 4), m_store(std::make_shared<PictureStore>())
+    : Extends(clsid, QStringLiteral("Input"), 2), m_store(std::make_shared<PictureStore>())
 {
 }
 
