@@ -125,7 +125,7 @@ ComPtr<IBaseFilter> Make(Args&&... args)
 void RegisterBuiltInFilters(FilterRegistry& registry)
 {
     registry.add(FilterClass{CLSID_AsyncReader, QStringLiteral("File Source (Async.)"), MERIT_DO_NOT_USE, {}, false,
-                             [](const CLSID& clsid) { return Make<AsyncFileReader>(clsid); }});
+                             [](const CLSID& clsid) { return Make<AsyncFileReader>(clsid); }, {}});
 
     for (const DemuxClass& demux : kDemuxClasses) {
         const QStringList formats = QString::fromLatin1(demux.formats).split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -134,7 +134,8 @@ void RegisterBuiltInFilters(FilterRegistry& registry)
         registry.add(FilterClass{demux.clsid, QString::fromLatin1(demux.name), demux.merit, inputs, false,
                                  [source = demux.source, formats](const CLSID& clsid) {
                                      return Make<FfmpegDemux>(clsid, source, formats);
-                                 }});
+                                 },
+                                 {}});
     }
 
     for (const DecoderClass& decoder : DecoderClasses()) {
@@ -143,13 +144,14 @@ void RegisterBuiltInFilters(FilterRegistry& registry)
                                  [video = decoder.video, codecs = decoder.codecs](const CLSID& clsid) {
                                      return video ? Make<FfmpegVideoDecoder>(clsid, codecs)
                                                   : Make<FfmpegAudioDecoder>(clsid, codecs);
-                                 }});
+                                 },
+                                 {}});
     }
 
     for (const RendererClass& renderer : kVideoRenderers) {
         registry.add(FilterClass{renderer.clsid, QString::fromLatin1(renderer.name), renderer.merit,
                                  {{MEDIATYPE_Video, MEDIASUBTYPE_RGB32}, {MEDIATYPE_Video, MEDIASUBTYPE_RGB24}}, true,
-                                 [](const CLSID& clsid) { return Make<VideoRenderer>(clsid); }});
+                                 [](const CLSID& clsid) { return Make<VideoRenderer>(clsid); }, {}});
     }
     for (const RendererClass& renderer : kAudioRenderers) {
         registry.add(FilterClass{renderer.clsid, QString::fromLatin1(renderer.name), renderer.merit,
@@ -157,12 +159,14 @@ void RegisterBuiltInFilters(FilterRegistry& registry)
                                      std::unique_ptr<PulseAudioOutput> output = PulseAudioOutput::Connect();
                                      if (!output) return nullptr;  // no sound server: no audio renderer
                                      return Make<AudioRenderer>(clsid, std::move(output));
-                                 }});
+                                 },
+                                 {}});
     }
     registry.add(FilterClass{CLSID_NullAudioRenderer, QStringLiteral("Null Audio Renderer"), MERIT_DO_NOT_USE,
                              {{MEDIATYPE_Audio, MEDIASUBTYPE_PCM}}, true, [](const CLSID& clsid) {
                                  return Make<AudioRenderer>(clsid, std::make_unique<NullAudioOutput>());
-                             }});
+                             },
+                             {}});
 }
 
 }  // namespace dshow

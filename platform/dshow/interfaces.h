@@ -5,6 +5,8 @@
 
 #include "platform/dshow/com.h"
 
+#include <string>
+
 class QObject;
 class QWidget;
 
@@ -417,9 +419,52 @@ struct IClassFactory : IUnknown {
     virtual HRESULT LockServer(BOOL lock) = 0;
 };
 
+// The device enumerator's side: classes listed by category, named by monikers.
+struct IBindCtx : IUnknown {
+    static constexpr IID iid = Guid("0000000E-0000-0000-C000-000000000046");
+    using BaseInterface = IUnknown;
+};
+
+struct IPropertyBag : IUnknown {
+    static constexpr IID iid = Guid("55272A00-42CB-11CE-8135-00AA004BB851");
+    using BaseInterface = IUnknown;
+    // "FriendlyName" and "CLSID" (braced text); E_INVALIDARG for anything else.
+    virtual HRESULT Read(const char16_t* property, std::u16string* value) = 0;
+};
+
+struct IMoniker : IUnknown {
+    static constexpr IID iid = Guid("0000000F-0000-0000-C000-000000000046");
+    using BaseInterface = IUnknown;
+    // Makes the object the moniker names (a filter).
+    virtual HRESULT BindToObject(IBindCtx* context, IMoniker* left, const IID& iid, void** out) = 0;
+    // The object's stored properties (IPropertyBag).
+    virtual HRESULT BindToStorage(IBindCtx* context, IMoniker* left, const IID& iid, void** out) = 0;
+    // A task-allocator string the caller frees.
+    virtual HRESULT GetDisplayName(IBindCtx* context, IMoniker* left, char16_t** name) = 0;
+};
+
+struct IEnumMoniker : IUnknown {
+    static constexpr IID iid = Guid("00000102-0000-0000-C000-000000000046");
+    using BaseInterface = IUnknown;
+    virtual HRESULT Next(ULONG count, IMoniker** monikers, ULONG* fetched) = 0;
+    virtual HRESULT Skip(ULONG count) = 0;
+    virtual HRESULT Reset() = 0;
+};
+
+struct ICreateDevEnum : IUnknown {
+    static constexpr IID iid = Guid("29840822-5B84-11D0-BD3B-00A0C911CE86");
+    using BaseInterface = IUnknown;
+    // S_FALSE and no enumerator when the category holds no class.
+    virtual HRESULT CreateClassEnumerator(const GUID& category, IEnumMoniker** out, DWORD flags) = 0;
+};
+
+inline constexpr GUID CLSID_VideoCompressorCategory = Guid("33D9A760-90C8-11D0-BD43-00A0C911CE86");
+inline constexpr GUID CLSID_AudioCompressorCategory = Guid("33D9A761-90C8-11D0-BD43-00A0C911CE86");
+
 // Class ids of the platform's own classes that this layer stands in for.
 inline constexpr CLSID CLSID_FilterGraph = Guid("E436EBB3-524F-11CE-9F53-0020AF0BA770");
 inline constexpr CLSID CLSID_CaptureGraphBuilder2 = Guid("BF87B6E1-8C27-11D0-B3F0-00AA003761C5");
+inline constexpr CLSID CLSID_SystemDeviceEnum = Guid("62BE5D10-60EB-11D0-BD3B-00A0C911CE86");
 inline constexpr CLSID CLSID_AsyncReader = Guid("E436EBB5-524F-11CE-9F53-0020AF0BA770");
 inline constexpr CLSID CLSID_VideoRenderer = Guid("70E102B0-5556-11CE-97C0-00AA0055595A");
 inline constexpr CLSID CLSID_VideoMixingRenderer = Guid("B87BEB7B-8D29-423F-AE4D-6582C10175AC");

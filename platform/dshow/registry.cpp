@@ -1,6 +1,7 @@
 #include "platform/dshow/registry.h"
 
 #include "platform/dshow/capture_graph_builder.h"
+#include "platform/dshow/device_enumerator.h"
 #include "platform/dshow/filter_graph.h"
 #include "platform/modules/modules.h"
 #include "platform/registry/registry.h"
@@ -50,6 +51,11 @@ ComPtr<IBaseFilter> CreateFromModule(const QString& path, const CLSID& clsid)
     return filter;
 }
 
+QString CategoryKey(const GUID& category)
+{
+    return ClassKey(category) + QStringLiteral("\\Instance");
+}
+
 std::optional<FilterClass> ModuleClass(const CLSID& clsid)
 {
     const QString key = ClassKey(clsid);
@@ -59,6 +65,8 @@ std::optional<FilterClass> ModuleClass(const CLSID& clsid)
     filterClass.clsid = clsid;
     filterClass.name = registry::ReadString(key, QString(), QString());
     filterClass.merit = DWORD(registry::ReadInt(key, QStringLiteral("Merit"), MERIT_DO_NOT_USE));
+    for (const QString& text : registry::ReadString(key, QStringLiteral("Categories"), QString()).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const std::optional<GUID> category = GUID::parse(text.toStdString())) filterClass.categories.push_back(*category);
     filterClass.create = [module = *path](const CLSID& id) { return CreateFromModule(module, id); };
     return filterClass;
 }
@@ -114,6 +122,29 @@ std::vector<FilterClass> FilterRegistry::candidatesFor(const std::vector<MediaTy
     return found;
 }
 
+std::vector<FilterClass> FilterRegistry::inCategory(const GUID& category) const
+{
+    std::vector<FilterClass> found;
+    std::vector<CLSID> listed;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const FilterClass& filterClass : m_classes) {
+            const bool hidden = std::find(m_hidden.begin(), m_hidden.end(), filterClass.clsid) != m_hidden.end();
+            const auto& categories = filterClass.categories;
+            if (!hidden && std::find(categories.begin(), categories.end(), category) != categories.end()) {
+                found.push_back(filterClass);
+                listed.push_back(filterClass.clsid);
+            }
+        }
+    }
+    for (const QString& text : registry::ValueNames(CategoryKey(category))) {
+        const std::optional<CLSID> clsid = GUID::parse(text.toStdString());
+        if (!clsid || std::find(listed.begin(), listed.end(), *clsid) != listed.end()) continue;
+        if (std::optional<FilterClass> filterClass = find(*clsid)) found.push_back(std::move(*filterClass));
+    }
+    return found;
+}
+
 void FilterRegistry::add(FilterClass filterClass)
 {
     std::lock_guard lock(m_mutex);
@@ -163,6 +194,8 @@ HRESULT CreateInstance(const CLSID& clsid, const IID& iid, void** out)
         object = ComPtr<IUnknown>(static_cast<IFilterGraph2*>(new FilterGraph()));
     } else if (clsid == CLSID_CaptureGraphBuilder2) {
         object = ComPtr<IUnknown>(new CaptureGraphBuilder());
+    } else if (clsid == CLSID_SystemDeviceEnum) {
+        object = ComPtr<IUnknown>(new SystemDeviceEnum());
     } else if (const std::optional<FilterClass> filterClass = FilterRegistry::instance().find(clsid)) {
         if (filterClass->create) object = filterClass->create(clsid);
     }
@@ -179,14 +212,22 @@ HRESULT RegisterFilterModuleClass(const FilterModuleClass& filterClass, const QS
 {
     if (!InsideLibraryFolder(modulePath)) return E_INVALIDARG;
     const QString key = ClassKey(filterClass.clsid);
-    const bool written = registry::WriteString(key, QString(), filterClass.name) &&
-                         registry::WriteInt(key, QStringLiteral("Merit"), filterClass.merit) &&
-                         registry::WriteString(key + QStringLiteral("\\InprocServer32"), QString(), modulePath);
+    QStringList categories;
+    for (const GUID& category : filterClass.categories) categories << QString::fromStdString(category.toString());
+    bool written = registry::WriteString(key, QString(), filterClass.name) &&
+                   registry::WriteInt(key, QStringLiteral("Merit"), filterClass.merit) &&
+                   registry::WriteString(key, QStringLiteral("Categories"), categories.join(QLatin1Char(','))) &&
+                   registry::WriteString(key + QStringLiteral("\\InprocServer32"), QString(), modulePath);
+    for (const GUID& category : filterClass.categories)
+        written = written && registry::WriteString(CategoryKey(category), QString::fromStdString(filterClass.clsid.toString()), filterClass.name);
     return written ? S_OK : E_FAIL;
 }
 
 HRESULT UnregisterFilterModuleClass(const CLSID& clsid)
 {
+    if (const std::optional<FilterClass> filterClass = ModuleClass(clsid))
+        for (const GUID& category : filterClass->categories)
+            registry::DeleteValue(CategoryKey(category), QString::fromStdString(clsid.toString()));
     return registry::DeleteKey(ClassKey(clsid)) ? S_OK : S_FALSE;
 }
 

@@ -26,6 +26,8 @@ struct FilterClass {
     bool renderer = false;
     // Makes a filter that reports `clsid` as its class id; null when it cannot.
     std::function<ComPtr<IBaseFilter>(const CLSID& clsid)> create;
+    // The device enumerator's categories the class is listed in (the compressor categories).
+    std::vector<GUID> categories;
 };
 
 class FilterRegistry {
@@ -37,6 +39,8 @@ public:
     // Classes the graph may place for an output offering `types`, highest merit first: those above
     // MERIT_DO_NOT_USE whose input types fit one of them, renderers only when asked.
     std::vector<FilterClass> candidatesFor(const std::vector<MediaType>& types, bool renderers) const;
+    // The classes listed in a category, in the order they were registered (filter modules last).
+    std::vector<FilterClass> inCategory(const GUID& category) const;
 
     void add(FilterClass filterClass);
     // Hides a class: it is absent until added again.
@@ -81,6 +85,7 @@ struct FilterModuleClass {
     QString name;
     DWORD merit = MERIT_DO_NOT_USE;
     std::vector<PinTypes> inputTypes;
+    std::vector<GUID> categories;
 };
 
 // Registers a class served by the filter module at `modulePath` (an absolute path inside our

@@ -171,7 +171,7 @@ template <class Make>
 FilterClass FakeClass(const char* name, DWORD merit, std::vector<PinTypes> inputs, bool renderer, Make make)
 {
     return FilterClass{GUID_NULL, QString::fromLatin1(name), merit, std::move(inputs), renderer,
-                       [make](const CLSID& clsid) { return ComPtr<IBaseFilter>(make(clsid)); }};
+                       [make](const CLSID& clsid) { return ComPtr<IBaseFilter>(make(clsid)); }, {}};
 }
 
 // The graph's connections as "filter.pin>filter.pin", output side first, sorted.

@@ -33,14 +33,23 @@ TEST_F(FilterModuleTest, RegistersItselfAndIsMadeByClassId)
     ASSERT_TRUE(filter);
     EXPECT_EQ(ClassIdOf(filter.get()), kCopyFilter);
     EXPECT_EQ(FilterRegistry::instance().find(kCopyFilter)->name, QStringLiteral("Test Copy Filter"));
+    // Listed in the category it registered in, and made through its moniker.
+    ComPtr<IEnumMoniker> listed;
+    ASSERT_EQ(S_OK, CreateInstance<ICreateDevEnum>(CLSID_SystemDeviceEnum)->CreateClassEnumerator(CLSID_VideoCompressorCategory, listed.put(), 0));
+    ComPtr<IMoniker> moniker;
+    ASSERT_EQ(S_OK, listed->Next(1, moniker.put(), nullptr));
+    ComPtr<IBaseFilter> made;
+    ASSERT_EQ(S_OK, moniker->BindToObject(nullptr, nullptr, IBaseFilter::iid, made.putVoid()));
+    EXPECT_EQ(ClassIdOf(made.get()), kCopyFilter);
 
     ASSERT_EQ(S_OK, module.function<Entry>("DllUnregisterServer")());
     EXPECT_FALSE(CreateInstance<IBaseFilter>(kCopyFilter));
+    EXPECT_EQ(S_FALSE, CreateInstance<ICreateDevEnum>(CLSID_SystemDeviceEnum)->CreateClassEnumerator(CLSID_VideoCompressorCategory, listed.put(), 0));
 }
 
 TEST_F(FilterModuleTest, OnlyOurLibraryFolderServesClasses)
 {
-    EXPECT_EQ(E_INVALIDARG, RegisterFilterModuleClass({kElsewhere, QStringLiteral("Elsewhere"), MERIT_NORMAL, {}},
+    EXPECT_EQ(E_INVALIDARG, RegisterFilterModuleClass({kElsewhere, QStringLiteral("Elsewhere"), MERIT_NORMAL, {}, {}},
                                                       home.filePath(QStringLiteral("libelsewhere.so"))));
     // Written into the key store by hand, a path outside the folder is not loaded.
     ASSERT_TRUE(testsupport::WriteFile(home.filePath(QStringLiteral("libelsewhere.so")), "not a library"));

@@ -52,7 +52,7 @@ ComPtr<IBaseFilter> MakeCopyFilter(const CLSID& clsid)
     return ComPtr<IBaseFilter>(new CopyFilter(clsid));
 }
 
-const FilterModuleEntry kClasses[] = {{{kCopyFilter, QStringLiteral("Test Copy Filter"), MERIT_DO_NOT_USE, {}}, &MakeCopyFilter}};
+const FilterModuleEntry kClasses[] = {{{kCopyFilter, QStringLiteral("Test Copy Filter"), MERIT_DO_NOT_USE, {}, {CLSID_VideoCompressorCategory}}, &MakeCopyFilter}};
 
 }  // namespace
 
