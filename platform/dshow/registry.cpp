@@ -163,26 +163,40 @@ void FilterRegistry::remove(const CLSID& clsid)
     if (std::find(m_hidden.begin(), m_hidden.end(), clsid) == m_hidden.end()) m_hidden.push_back(clsid);
 }
 
-ScopedFilterClass::ScopedFilterClass(const CLSID& clsid, std::optional<FilterClass> replacement) : m_clsid(clsid)
+FilterRegistry::Held FilterRegistry::held(const CLSID& clsid) const
 {
-    FilterRegistry& registry = FilterRegistry::instance();
-    m_previous = registry.find(clsid);
+    std::lock_guard lock(m_mutex);
+    Held held;
+    held.hidden = std::find(m_hidden.begin(), m_hidden.end(), clsid) != m_hidden.end();
+    for (const FilterClass& filterClass : m_classes)
+        if (filterClass.clsid == clsid) held.filterClass = filterClass;
+    return held;
+}
+
+void FilterRegistry::restore(const CLSID& clsid, Held held)
+{
+    std::lock_guard lock(m_mutex);
+    m_classes.erase(std::remove_if(m_classes.begin(), m_classes.end(), [&](const FilterClass& c) { return c.clsid == clsid; }),
+                    m_classes.end());
+    m_hidden.erase(std::remove(m_hidden.begin(), m_hidden.end(), clsid), m_hidden.end());
+    if (held.filterClass) m_classes.push_back(std::move(*held.filterClass));
+    if (held.hidden) m_hidden.push_back(clsid);
+}
+
+ScopedFilterClass::ScopedFilterClass(const CLSID& clsid, std::optional<FilterClass> replacement)
+    : m_clsid(clsid), m_previous(FilterRegistry::instance().held(clsid))
+{
     if (replacement) {
         replacement->clsid = clsid;
-        registry.add(std::move(*replacement));
+        FilterRegistry::instance().add(std::move(*replacement));
     } else {
-        registry.remove(clsid);
+        FilterRegistry::instance().remove(clsid);
     }
 }
 
 ScopedFilterClass::~ScopedFilterClass()
 {
-    FilterRegistry& registry = FilterRegistry::instance();
-    if (m_previous) {
-        registry.add(*m_previous);
-    } else {
-        registry.remove(m_clsid);
-    }
+    FilterRegistry::instance().restore(m_clsid, std::move(m_previous));
 }
 
 HRESULT CreateInstance(const CLSID& clsid, const IID& iid, void** out)

@@ -46,6 +46,15 @@ public:
     // Hides a class: it is absent until added again.
     void remove(const CLSID& clsid);
 
+    // What this registry itself holds for a class (not a filter module's), and whether it is hidden;
+    // setting it back forgets the class when there was none.
+    struct Held {
+        std::optional<FilterClass> filterClass;
+        bool hidden = false;
+    };
+    Held held(const CLSID& clsid) const;
+    void restore(const CLSID& clsid, Held held);
+
 private:
     FilterRegistry();
     mutable std::mutex m_mutex;
@@ -64,7 +73,7 @@ public:
 
 private:
     CLSID m_clsid;
-    std::optional<FilterClass> m_previous;
+    FilterRegistry::Held m_previous;
 };
 
 // Makes an object by class id: the filter graph, the capture graph builder and every registered

@@ -1,7 +1,8 @@
 // The transform-filter base: one input pin, one output pin, and a streaming thread that takes the
 // input samples from the input pin's queue. A filter fills in the type checks, the buffer sizes,
 // its output types and Transform; filters that make more or fewer samples than they receive
-// (decoders, encoders) fill in Receive and deliver through output().
+// (decoders, encoders) fill in Receive and deliver through output(). A filter that fills in
+// StopStreaming calls Stop() in its own destructor, while its own parts still live.
 #pragma once
 
 #include "platform/dshow/filter_base.h"
