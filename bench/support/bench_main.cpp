@@ -1,5 +1,6 @@
 // Runs the benchmarks, then prints for every "<case>/ours" and "<case>/reference" pair our time,
-// the reference's time and the ratio ours / reference.
+// the reference's time and the ratio ours / reference, and the same for every counter that both
+// sides report (such as a peak memory).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,8 +24,10 @@ public:
                 const std::string marker = "/" + side;
                 const auto at = name.find(marker);
                 const auto after = at == std::string::npos ? at : at + marker.size();
-                if (at != std::string::npos && (after == name.size() || name[after] == '/'))
-                    times[name.substr(0, at)][side] = r.GetAdjustedRealTime();
+                if (at == std::string::npos || (after != name.size() && name[after] != '/')) continue;
+                const std::string base = name.substr(0, at);
+                times[base][side] = r.GetAdjustedRealTime();
+                for (const auto& [counter, value] : r.counters) times[base + " " + counter][side] = value.value;
             }
         }
     }
