@@ -1,7 +1,6 @@
 // The box modes against the area reductions of libvips (shrink, one thread) and libswscale (SWS_AREA) on
 // 24- and 32-bit pictures of 4001 x 3000, whose width no factor divides, for box factors 2 to 15. Each case
-// compares our SSE2 path with the faster of the two references (both are timed in every iteration), and
-// with our plain reference form.
+// compares our SSE2 path with the faster of the two references, and with our plain reference form.
 #include "scaler/scale_call.h"
 #include "scaler/scaler.h"
 
@@ -86,42 +85,70 @@ bool ShrinkWithVips(const std::vector<std::uint8_t>& src, const Case& c)
     return ok;
 }
 
-// Both references in every iteration; the iteration counts the faster of the two.
+class SwscaleArea {
+public:
+    explicit SwscaleArea(const Case& c)
+        : c_(c), context_(sws_getContext(kSrcWidth, kSrcHeight, Format(c), c.dstWidth(), c.dstHeight(), Format(c),
+                                         SWS_AREA, nullptr, nullptr, nullptr)),
+          dst_(std::size_t(c.dstWidth()) * c.dstHeight() * c.bytesPerPixel)
+    {
+    }
+    ~SwscaleArea() { sws_freeContext(context_); }
+    SwscaleArea(const SwscaleArea&) = delete;
+    SwscaleArea& operator=(const SwscaleArea&) = delete;
+
+    bool Run(const std::vector<std::uint8_t>& src)
+    {
+        if (!context_) return false;
+        const std::uint8_t* srcPlanes[] = {src.data()};
+        std::uint8_t* dstPlanes[] = {dst_.data()};
+        const int srcPitch = kSrcWidth * c_.bytesPerPixel;
+        const int dstPitch = c_.dstWidth() * c_.bytesPerPixel;
+        sws_scale(context_, srcPlanes, &srcPitch, 0, kSrcHeight, dstPlanes, &dstPitch);
+        benchmark::DoNotOptimize(dst_.data());
+        benchmark::ClobberMemory();
+        return true;
+    }
+
+private:
+    static AVPixelFormat Format(const Case& c) { return c.bytesPerPixel == 3 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA; }
+
+    Case c_;
+    SwsContext* context_;
+    std::vector<std::uint8_t> dst_;
+};
+
+// The faster of the two references on this case: each is timed three times first, and the faster one is
+// measured (its name is the benchmark's label).
 void FasterReference(benchmark::State& state, Case c)
 {
     const std::vector<std::uint8_t>& src = Picture(c.bytesPerPixel);
-    const int srcPitch = kSrcWidth * c.bytesPerPixel;
-    const int dstPitch = c.dstWidth() * c.bytesPerPixel;
-    std::vector<std::uint8_t> dst(std::size_t(dstPitch) * c.dstHeight());
-    const AVPixelFormat format = c.bytesPerPixel == 3 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA;
-    SwsContext* context = sws_getContext(kSrcWidth, kSrcHeight, format, c.dstWidth(), c.dstHeight(), format,
-                                         SWS_AREA, nullptr, nullptr, nullptr);
-    if (!context) {
-        state.SkipWithError("libswscale refused the reduction");
-        return;
-    }
-    const std::uint8_t* srcPlanes[] = {src.data()};
-    std::uint8_t* dstPlanes[] = {dst.data()};
-    double vipsTotal = 0, swscaleTotal = 0;
-    for (auto _ : state) {
+    SwscaleArea swscale(c);
+    double vipsBest = 1e9, swscaleBest = 1e9;
+    for (int trial = 0; trial < 3; ++trial) {
         auto start = std::chrono::steady_clock::now();
         if (!ShrinkWithVips(src, c)) {
             state.SkipWithError("libvips could not shrink the picture");
-            break;
+            return;
         }
-        const double vips = Seconds(start);
+        vipsBest = std::min(vipsBest, Seconds(start));
         start = std::chrono::steady_clock::now();
-        sws_scale(context, srcPlanes, &srcPitch, 0, kSrcHeight, dstPlanes, &dstPitch);
-        benchmark::ClobberMemory();
-        const double swscale = Seconds(start);
-        vipsTotal += vips;
-        swscaleTotal += swscale;
-        state.SetIterationTime(std::min(vips, swscale));
+        if (!swscale.Run(src)) {
+            state.SkipWithError("libswscale refused the reduction");
+            return;
+        }
+        swscaleBest = std::min(swscaleBest, Seconds(start));
     }
-    sws_freeContext(context);
-    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["vips_ms"] = 1000 * vipsTotal / iterations;
-    state.counters["swscale_ms"] = 1000 * swscaleTotal / iterations;
+    const bool useVips = vipsBest < swscaleBest;
+    state.SetLabel(useVips ? "libvips shrink" : "libswscale area");
+    state.counters["vips_ms"] = 1000 * vipsBest;
+    state.counters["swscale_ms"] = 1000 * swscaleBest;
+    for (auto _ : state) {
+        if (useVips)
+            ShrinkWithVips(src, c);
+        else
+            swscale.Run(src);
+    }
 }
 
 const bool kRegistered = [] {
@@ -135,7 +162,6 @@ const bool kRegistered = [] {
             benchmark::RegisterBenchmark((name + "/ours").c_str(), Ours, c, scaler::RowArithmetic::Simd)
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark((name + "/reference").c_str(), FasterReference, c)
-                ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
             // The SSE2 form against the plain form of the same path.
             benchmark::RegisterBenchmark((name + "Plain/ours").c_str(), Ours, c, scaler::RowArithmetic::Simd)

@@ -1,7 +1,7 @@
 // A box kernel averages one destination row: every destination pixel is the average of the block of source
 // pixels its x tables give (left pixel's byte offset and width k, 0 to 16), N rows high, N fixed by the
-// kernel. It picks the piece for each pixel's width from a table of the 17 pieces of its height; a width of 0
-// gives a black pixel. The block-height dispatcher picks the kernel for a row's height.
+// kernel. It picks the piece for each pixel's width among the 17 pieces of its height; a width of 0 gives a
+// black pixel. The block-height dispatcher picks the kernel for a row's height.
 #pragma once
 
 #include "scaler/kernels/box_pieces.h"
@@ -31,17 +31,24 @@ inline void StorePixel(std::uint8_t* dst, std::uint32_t word, bool followedByPix
     }
 }
 
+// The piece for blocks k pixels wide: a chain of tests on k that the compiler turns into one jump through a
+// table, with the pieces inlined behind it. A width without a piece (above 16) gives black.
+template <class Series, class Pieces, int N, int... K>
+inline std::uint32_t AverageOfWidth(std::uint32_t k, const std::uint8_t* block, std::ptrdiff_t pitch,
+                                    std::integer_sequence<int, K...>)
+{
+    std::uint32_t word = 0;
+    (void)((k == K ? (word = Pieces::template Average<Series, N, K>(block, pitch), true) : false) || ...);
+    return word;
+}
+
 template <class Series, class Pieces, int N>
 void BoxAverageKernel(std::uint8_t* dst, const std::uint8_t* srcRow, const std::int32_t* xOffsets,
                       const std::uint32_t* xCounts, std::uint32_t n, std::int32_t srcPitch)
 {
-    using Piece = std::uint32_t (*)(const std::uint8_t*, std::ptrdiff_t);
-    static constexpr auto kPieces = []<int... K>(std::integer_sequence<int, K...>) {
-        return std::array<Piece, sizeof...(K)>{&Pieces::template Average<Series, N, K>...};
-    }(std::make_integer_sequence<int, kMaxBlockSide + 1>());
-
     for (std::uint32_t i = 0; i < n; ++i, dst += Series::kDstBytes) {
-        const std::uint32_t word = kPieces[xCounts[i]](srcRow + xOffsets[i], srcPitch);
+        const std::uint32_t word = AverageOfWidth<Series, Pieces, N>(
+            xCounts[i], srcRow + xOffsets[i], srcPitch, std::make_integer_sequence<int, kMaxBlockSide + 1>());
         StorePixel<Series::kDstBytes>(dst, word, i + 1 < n);
     }
 }

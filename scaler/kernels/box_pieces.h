@@ -67,13 +67,14 @@ struct Sse2Pieces {
     }
 
     template <class Series, int N, int K>
-    static std::uint32_t Average(const std::uint8_t* block, std::ptrdiff_t pitch)
+    [[gnu::always_inline]] static std::uint32_t Average(const std::uint8_t* block, std::ptrdiff_t pitch)
     {
         if constexpr (K == 0) {
             return 0;
         } else {
             __m128i sum = _mm_setzero_si128();
             for (int r = 0; r < N; ++r, block += pitch) {
+                _mm_prefetch(reinterpret_cast<const char*>(block) + kPrefetchAhead, _MM_HINT_T0);
                 if constexpr (Series::kSrcBytes == 4)
                     sum = _mm_add_epi16(sum, RowSum32<K>(block));
                 else
@@ -86,6 +87,10 @@ struct Sse2Pieces {
     }
 
 private:
+    // The rows of a destination row's blocks are walked side by side; each is fetched this far ahead of the
+    // block being summed.
+    static constexpr std::ptrdiff_t kPrefetchAhead = 1024;
+
     template <DivisionPlan P, std::size_t... I>
     static __m128i DivideBy(__m128i sum, std::index_sequence<I...>)
     {
