@@ -30,6 +30,13 @@ if(QZ_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer, for the tests of code that several threads share (Qt itself is not instrumented).
+option(QZ_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
+if(QZ_SANITIZE_THREAD)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # qz_library(NAME [SHARED|STATIC|MODULE|OBJECT] SOURCES ... [LIBS ...] [PUBLIC_LIBS ...])
 # A deliverable shared library or plug-in (symbols hidden unless marked QZ_EXPORT), an internal static
 # library of our own code, or a part (OBJECT) of a deliverable that exports all its classes.
@@ -84,6 +91,10 @@ function(qz_test name)
   if(QZ_SANITIZE)
     list(APPEND ARG_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:fast_unwind_on_malloc=0")
     list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:fast_unwind_on_malloc=0")
+  endif()
+  if(QZ_SANITIZE_THREAD)
+    list(APPEND ARG_ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/tsan.supp")
+    list(APPEND env "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/tsan.supp")
   endif()
   if(ARG_WRAPPER MATCHES "xvfb")
     set(env ${ARG_ENVIRONMENT})
