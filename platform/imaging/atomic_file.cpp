@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcAtomicFile, "qz.imaging.file")
 
@@ -47,6 +48,8 @@ bool AtomicFile::write(const char* data, qint64 length)
 bool AtomicFile::commit()
 {
     if (!m_temporary.isOpen()) return false;
+    // The data reaches the disk before the name does, so a power cut leaves the old file or the new one.
+    if (!m_temporary.flush() || fdatasync(m_temporary.handle()) != 0) m_failed = true;
     m_temporary.close();
     if (m_failed || m_temporary.error() != QFileDevice::NoError
         || std::rename(QFile::encodeName(m_temporary.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0) {

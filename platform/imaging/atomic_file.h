@@ -1,6 +1,6 @@
 // Writes a file so that it appears complete or not at all: the bytes go to a new temporary file in
-// the same folder (with the permissions a new file gets), which is renamed over the target when
-// complete and removed on failure.
+// the same folder (with the permissions a new file gets), whose data is synced to the disk before it
+// is renamed over the target; on failure it is removed.
 #pragma once
 
 #include <QFile>
@@ -17,7 +17,7 @@ public:
 
     bool open();
     bool write(const char* data, qint64 length);
-    // Closes the temporary file and renames it to the target; false leaves the target as it was.
+    // Syncs and closes the temporary file and renames it to the target; false leaves the target as it was.
     bool commit();
 
 private:
