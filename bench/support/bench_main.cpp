@@ -1,5 +1,6 @@
 // Runs the benchmarks, then prints for every "<case>/ours" and "<case>/reference" pair our time,
-// the reference's time and the ratio ours / reference.
+// the reference's time and the ratio ours / reference, and the same for every counter that both
+// sides report (such as a peak memory).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,7 +22,10 @@ public:
             const auto slash = name.rfind('/');
             if (slash == std::string::npos) continue;
             const std::string side = name.substr(slash + 1);
-            if (side == "ours" || side == "reference") times[name.substr(0, slash)][side] = r.GetAdjustedRealTime();
+            if (side != "ours" && side != "reference") continue;
+            times[name.substr(0, slash)][side] = r.GetAdjustedRealTime();
+            for (const auto& [counter, value] : r.counters)
+                times[name.substr(0, slash) + " " + counter][side] = value.value;
         }
     }
     void Finalize() override

@@ -1,8 +1,8 @@
 #include "library/import/qorlib_helper.h"
 
 #include "library/import/exif_property_writer.h"
+#include "library/import/picture_edits.h"
 #include "platform/imaging/exif_ids.h"
-#include "platform/imaging/qor_command.h"
 #include "platform/win/dib_image.h"
 #include "platform/win/utf16.h"
 
@@ -18,7 +18,6 @@ using namespace Canvora;
 
 namespace {
 
-const QString kPaintLayerName = QStringLiteral("MyPaintBrushLayer");
 constexpr std::size_t kBmpHeaderBytes = sizeof(win::BITMAPFILEHEADER) + sizeof(win::BITMAPINFOHEADER);
 
 QorPicture* loadPicture(const char16_t* path, const LoadOptions& options)
@@ -118,7 +117,8 @@ int QorlibHelper::SaveImgFile(QorPicture* picture, const char16_t* path, const _
     if (exif) CExifPropertyWriter().SetExifGPSInfo(picture, exif);
     std::int32_t quality = 100;
     picture->SetProperty({PropertyId::SaveQuality, &quality, sizeof quality});
-    const int result = picture->Save(file);
+    // A photo's data reaches the disk before it takes its name, so a power cut never leaves an empty one.
+    const int result = picture->Save(file, SaveDurability::Synced);
     if (result != 0) qCDebug(lcPictureHelper) << "cannot save" << file << result;
     return result == 0 ? 1 : 0;
 }
@@ -282,35 +282,19 @@ QorPicture* QorlibHelper::ResamplePicture(QorPicture* picture, long width, long 
 
 int QorlibHelper::DoAutoEnhance(QorPicture* picture)
 {
-    if (!picture) return 0;
-    QorRef<QorCommandContext> context(QorCommandContext::Create());
-    QorRef<QorToolList> tools(QorToolList::Create());
-    QorRef<QorObject> enhance(Qor0CreateObj(static_cast<std::uint32_t>(QorType::EnhanceTool)));
-    if (!context || !tools || !enhance) return 0;
-    context->SetPicture(picture);
-    tools->Add(enhance.get(), -1);
-    context->SetToolList(tools.get());
-    return context->RunCommand(static_cast<int>(QorType::EnhanceTool));
+    return RunAdjustment(picture, QorType::EnhanceTool);
 }
 
 int QorlibHelper::RotatePicture(QorPicture* picture, int angle)
 {
-    if (!picture || picture->LayerCount() == 0) return 0;
     int a = angle % 360;
-    if (a < 1) a += 360;
-    for (int i = 1; i <= picture->LayerCount(); ++i)
-        replaceLayer(picture, i, [a](const QorLayer& l) { return l.RotatedCopy(a); });
-    if (a == 90 || a == 270) swapCanvasSides(picture);
-    picture->SetCurrentLayer(FindPaintLyr(picture));
-    return 1;
+    if (a < 1) a += 360;  // 0 is a full turn
+    return RotateLayers(picture, a) ? 1 : 0;
 }
 
 int QorlibHelper::FindPaintLyr(QorPicture* picture)
 {
-    if (!picture || picture->LayerCount() <= 1) return -1;
-    for (int i = 1; i <= picture->LayerCount(); ++i)
-        if (picture->Layer(i)->Name() == kPaintLayerName) return i;
-    return -1;
+    return FindPaintBrushLayer(picture);
 }
 
 void QorlibHelper::FlipQorPicture(QorPicture* picture)

@@ -6,13 +6,14 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
+
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcAtomicFile, "qz.imaging.file")
 
 namespace Canvora {
 
-AtomicFile::AtomicFile(const QString& path) : m_path(path) {}
+AtomicFile::AtomicFile(const QString& path, bool synced) : m_path(path), m_synced(synced) {}
 
 AtomicFile::~AtomicFile()
 {
@@ -48,8 +49,7 @@ bool AtomicFile::write(const char* data, qint64 length)
 bool AtomicFile::commit()
 {
     if (!m_temporary.isOpen()) return false;
-    // The data reaches the disk before the name does, so a power cut leaves the old file or the new one.
-    if (!m_temporary.flush() || fdatasync(m_temporary.handle()) != 0) m_failed = true;
+    if (m_synced && (!m_temporary.flush() || ::fdatasync(m_temporary.handle()) != 0)) m_failed = true;
     m_temporary.close();
     if (m_failed || m_temporary.error() != QFileDevice::NoError
         || std::rename(QFile::encodeName(m_temporary.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0) {

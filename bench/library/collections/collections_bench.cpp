@@ -1,0 +1,114 @@
+// Loading 50,000 photo rows: into the photo collection (items, indexes, one signal per row), and
+// through a plain QSqlQuery loop that reads the same columns into records, over the same file.
+#include "library/collections/photo_files.h"
+#include "library/storage/database_service.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int kPhotos = 50000;
+
+// A home of its own with the photo rows stored once, for the whole run.
+class StoredPhotos {
+public:
+    StoredPhotos()
+    {
+        qputenv("XDG_DATA_HOME", m_dir.path().toUtf8());
+        qputenv("HOME", m_dir.path().toUtf8());
+        DatabaseService& service = *getDatabaseService();
+        service.Initialize(true);
+        ImageInfoDB& infos = *service.getImageInfoDB();
+        infos.getDatabase().transaction();
+        const QDateTime taken(QDate(2024, 5, 1), QTime(8, 0));
+        for (int i = 0; i < kPhotos; ++i) {
+            DBImageInfo r;
+            r.name = QStringLiteral("IMG_%1").arg(i, 5, 10, QLatin1Char('0'));
+            r.fullPath = QStringLiteral("/home/user/Pictures/2024/%1.jpg").arg(r.name);
+            r.fileSize = 3'000'000 + i;
+            r.mediaModifyDate = taken.addSecs(i * 61);
+            r.mediaTag = QStringLiteral("holiday");
+            r.exifDate = r.mediaModifyDate.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+            r.orientation = 1;
+            r.latitude = 48.0 + i * 1e-5;
+            r.longitude = 11.0 + i * 1e-5;
+            r.altitude = 520.0;
+            r.address = QStringLiteral("Munich");
+            r.fIsPhotoRoll = true;
+            infos.insertRecord(&r);
+        }
+        infos.getDatabase().commit();
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+const StoredPhotos& Photos()
+{
+    static const StoredPhotos photos;
+    return photos;
+}
+
+void LoadPhotos_ours(benchmark::State& state)
+{
+    Photos();
+    for (auto _ : state) {
+        auto files = std::make_unique<QVXPhotoFiles>();
+        files->loadImageInfoFromDatabase(nullptr);
+        if (files->photoFilesCount() != kPhotos) state.SkipWithError("rows missing");
+        state.PauseTiming();
+        files.reset();
+        state.ResumeTiming();
+    }
+}
+
+void LoadPhotos_reference(benchmark::State& state)
+{
+    Photos();
+    ImageInfoDB& infos = *getDatabaseService()->getImageInfoDB();
+    for (auto _ : state) {
+        std::vector<DBImageInfo> records;
+        QSqlQuery row(infos.getDatabase());
+        row.setForwardOnly(true);
+        row.exec(QStringLiteral("select * from ImageInfo where fIsDeleted=0"));
+        while (row.next()) {
+            DBImageInfo& r = records.emplace_back();
+            r.id = row.value(0).toInt();
+            r.name = row.value(1).toString();
+            r.fullPath = row.value(2).toString();
+            r.fileSize = row.value(3).toLongLong();
+            r.mediaModifyDate = storage::DateTimeFromSql(row.value(4));
+            r.mediaRating = row.value(5).toInt();
+            r.mediaTag = row.value(6).toString();
+            r.mediaComment = row.value(7).toString();
+            r.exifDate = row.value(8).toString();
+            r.orientation = row.value(9).toInt();
+            r.latitude = row.value(10).toDouble();
+            r.longitude = row.value(11).toDouble();
+            r.altitude = row.value(12).toDouble();
+            r.address = row.value(13).toString();
+            r.faceDetected = row.value(14).toBool();
+            r.fIsDeleted = row.value(15).toBool();
+            r.fIsEdited = row.value(16).toBool();
+            r.originalPath = row.value(17).toString();
+            r.fIsPhotoRoll = row.value(18).toBool();
+            r.fIsLocalLost = row.value(19).toBool();
+            r.fRotateAngle = row.value(20).toInt();
+        }
+        if (records.size() != size_t(kPhotos)) state.SkipWithError("rows missing");
+        state.PauseTiming();
+        records.clear();
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(LoadPhotos_ours)->Name("LoadPhotos/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadPhotos_reference)->Name("LoadPhotos/reference")->Unit(benchmark::kMillisecond);

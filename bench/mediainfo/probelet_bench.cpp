@@ -1,0 +1,77 @@
+// Opens each corpus file and reads every property it has, with Probelet and with MediaInfoLib.
+#include "mediainfo/probelet.h"
+
+#include <MediaInfo/MediaInfo.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QProcess>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kCorpus[] = {"mi_xvid_mp3.avi", "mi_mjpeg_pcm.avi", "mi_dv.avi", "mi_pcm.wav", "mi_h263_mp3.flv",
+                               "mi_avc_aac.flv", "mi_mjpeg_pcm.mov", "mi_mpeg4_aac.3gp", "mi_aac.m4a", "short.mp4",
+                               "mi_cbr.mp3", "mi_vbr.mp3", "mi_layer2.mp3"};
+
+std::string FixturePath(const char* name)
+{
+    static const int generated = QProcess::execute(QZ_MAKE_FIXTURES, {QZ_FIXTURE_DIR});  // quick when they exist
+    (void)generated;
+    return std::string(QZ_FIXTURE_DIR "/") + name;
+}
+
+void Ours(const std::string& path)
+{
+    const std::u16string wide = QString::fromStdString(path).toStdU16String();
+    MFI_HANDLE h = MFI_OpenFile(wide.c_str());
+    tagSTREAM_INFORMATION info;
+    MFI_GetFileInfo(h, &info);
+    for (int id = 1; id <= 202; ++id) {
+        int type = 0, size = 0;
+        void* data = nullptr;
+        MFI_GetProperty(h, id, &type, &data, &size);
+        benchmark::DoNotOptimize(data);
+    }
+    benchmark::DoNotOptimize(info);
+    MFI_Close(h);
+}
+
+void Reference(const std::string& path)
+{
+    MediaInfoLib::MediaInfo mi;
+    mi.Open(QString::fromStdString(path).toStdWString());
+    benchmark::DoNotOptimize(mi.Inform());
+    mi.Close();
+}
+
+template <void (*Open)(const std::string&)>
+void OneFile(benchmark::State& state, const char* name)
+{
+    const std::string path = FixturePath(name);
+    for (auto _ : state) Open(path);
+}
+
+template <void (*Open)(const std::string&)>
+void WholeCorpus(benchmark::State& state)
+{
+    std::vector<std::string> paths;
+    for (const char* name : kCorpus) paths.push_back(FixturePath(name));
+    for (auto _ : state)
+        for (const std::string& p : paths) Open(p);
+}
+
+const bool kRegistered = [] {
+    benchmark::RegisterBenchmark("corpus/ours", WholeCorpus<Ours>);
+    benchmark::RegisterBenchmark("corpus/reference", WholeCorpus<Reference>);
+    for (const char* name : kCorpus) {
+        benchmark::RegisterBenchmark((std::string(name) + "/ours").c_str(), OneFile<Ours>, name);
+        benchmark::RegisterBenchmark((std::string(name) + "/reference").c_str(), OneFile<Reference>, name);
+    }
+    return true;
+}();
+
+}  // namespace

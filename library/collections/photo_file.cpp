@@ -1,0 +1,143 @@
+#include "library/collections/photo_file.h"
+
+#include "library/collections/photo_tables.h"
+#include "library/collections/table_sql.h"
+
+#include <QTransform>
+
+using collections::OnTable;
+using collections::Select;
+
+QVXPhotoFile::QVXPhotoFile() : recentPixmapSize(ThumbnailNone) {}
+
+QVXPhotoFile::QVXPhotoFile(const QVXPhotoFile& other)
+    : ISlideShowFile(other),
+      dbImageInfo(other.dbImageInfo),
+      peopleNameList(other.peopleNameList),
+      pixmaps(other.pixmaps ? std::make_unique<std::array<QPixmap, 4>>(*other.pixmaps) : nullptr),
+      recentPixmapSize(other.recentPixmapSize)
+{
+}
+
+QVXPhotoFile& QVXPhotoFile::operator=(const QVXPhotoFile& other)
+{
+    if (this == &other) return *this;
+    dbImageInfo = other.dbImageInfo;
+    peopleNameList.clear();
+    pixmaps.reset();
+    return *this;
+}
+
+QVXPhotoFile::~QVXPhotoFile() = default;
+
+void QVXPhotoFile::setDBImageInfo(DBImageInfo& info)
+{
+    dbImageInfo = info;
+}
+
+QString QVXPhotoFile::getFullPath()
+{
+    return dbImageInfo.fullPath;
+}
+
+QString QVXPhotoFile::getName()
+{
+    return dbImageInfo.name;
+}
+
+int QVXPhotoFile::getRotateAngle()
+{
+    return dbImageInfo.fRotateAngle;
+}
+
+QString QVXPhotoFile::getPhotoFileTag()
+{
+    return dbImageInfo.mediaTag;
+}
+
+QPixmap QVXPhotoFile::getPixmapMini()
+{
+    return thumbnail(ThumbnailMini);
+}
+
+QPixmap QVXPhotoFile::getPixmapSmall()
+{
+    return thumbnail(ThumbnailSmall);
+}
+
+QPixmap QVXPhotoFile::getPixmapMedium()
+{
+    return thumbnail(ThumbnailMedium);
+}
+
+QPixmap QVXPhotoFile::getPixmapLarge()
+{
+    return thumbnail(ThumbnailLarge);
+}
+
+QPixmap QVXPhotoFile::getPixmapRecent()
+{
+    switch (recentPixmapSize) {
+    case ThumbnailMini:
+    case ThumbnailNone: return getPixmapMini();
+    case ThumbnailSmall: return getPixmapSmall();
+    case ThumbnailMedium: return getPixmapMedium();
+    case ThumbnailLarge: return getPixmapLarge();
+    default: return {};
+    }
+}
+
+QPixmap QVXPhotoFile::thumbnail(int size)
+{
+    recentPixmapSize = size;
+    if (pixmaps && !(*pixmaps)[size].isNull()) return (*pixmaps)[size];
+
+    ImageThumbnailDB& thumbnails = *PhotoThumbnailTables()[size];
+    ImageInfoDB& infos = ImageInfoTable();
+    QSqlQuery stored = Select(thumbnails, OnTable(thumbnails, "select thumbnail from %1 where fullPath=?"),
+                              {dbImageInfo.fullPath});
+    if (!stored.next()) return {};
+    QPixmap pixmap;
+    pixmap.loadFromData(stored.value(0).toByteArray(), "BMP");
+    stored.finish();
+
+    // The angle of the row, not of the record: the cache holds the picture as stored.
+    QSqlQuery angle = Select(infos, OnTable(infos, "select fRotateAngle from %1 where fullPath=?"),
+                             {dbImageInfo.fullPath});
+    if (!pixmap.isNull() && angle.next()) {
+        const int degrees = angle.value(0).toInt() % 360;
+        if (degrees != 0) pixmap = pixmap.transformed(QTransform().rotate(degrees), Qt::FastTransformation);
+    }
+    if (!pixmaps) pixmaps = std::make_unique<std::array<QPixmap, 4>>();
+    (*pixmaps)[size] = pixmap;
+    return pixmap;
+}
+
+QByteArray QVXPhotoFile::getByteArraySmall()
+{
+    ImageThumbnailDB& small = *getDatabaseService()->getImageThumbnailSmallDB();
+    QSqlQuery stored =
+        Select(small, OnTable(small, "select thumbnail from %1 where fullPath=?"), {dbImageInfo.fullPath});
+    return stored.next() ? stored.value(0).toByteArray() : QByteArray();
+}
+
+QStringList& QVXPhotoFile::getPeopleNameList()
+{
+    if (!peopleNameList.isEmpty()) return peopleNameList;
+    ImageFaceInfoDB& faces = *getDatabaseService()->getImageFaceInfoDB();
+    PeopleInfoDB& people = *getDatabaseService()->getPeopleInfoDB();
+    QSqlQuery faceRows =
+        Select(faces, OnTable(faces, "select peopleGUID from %1 where fullPath=?"), {dbImageInfo.fullPath});
+    const QString nameOf = OnTable(people, "select name from %1 where peopleGUID=?");
+    while (faceRows.next()) {
+        QSqlQuery person = Select(people, nameOf, {faceRows.value(0).toString()});
+        peopleNameList.append(person.next() ? person.value(0).toString() : QString());
+    }
+    return peopleNameList;
+}
+
+void QVXPhotoFile::saveMemory()
+{
+    pixmaps.reset();
+    recentPixmapSize = ThumbnailNone;
+}

@@ -1,0 +1,68 @@
+// The atom tree shared by QuickTime movies and the ISO media family (MP4, 3GP, M4A): movie and media
+// durations, tracks, sample tables and sample descriptions. The two parsers differ in a few hooks.
+//
+// Every atom is read at its absolute offset and bounded by its parent's end and by the file's end. An
+// atom's size covers its header; size 1 means a 64-bit size follows the type, size 0 means "to the end
+// of the enclosing atom"; any other size below the header's ends the walk.
+#pragma once
+
+#include "mediainfo/media_file_parser.h"
+
+#include <cstdint>
+#include <functional>
+
+class IsoMediaParser : public MediaFileParser {
+protected:
+    struct Atom {
+        std::uint32_t type = 0;
+        std::uint64_t start = 0;
+        std::uint64_t payload = 0;  // first byte after the header
+        std::uint64_t end = 0;      // end of the atom, within its parent
+        std::uint64_t payloadSize() const { return end - payload; }
+    };
+    enum class TrackKind { Unknown = -1, Sound = 0, Video = 1 };
+
+    // The atom at `pos` inside [.., limit); false when none fits there.
+    static bool ReadAtom(MfiReader& in, std::uint64_t pos, std::uint64_t limit, Atom& atom);
+    // Calls `visit` for every child in [begin, end); a visit that returns false fails the walk.
+    static bool ForEachChild(MfiReader& in, std::uint64_t begin, std::uint64_t end,
+                             const std::function<bool(const Atom&)>& visit);
+
+    // The movie atom: "mvhd", "trak", "udta" and whatever OnMovieChild takes. False fails the file.
+    bool ParseMovie(MfiReader& in, const Atom& movie);
+
+    // Hooks.
+    virtual bool OnMovieChild(MfiReader&, const Atom&) { return true; }  // atoms the walk does not know
+    virtual void SetDurations(std::int64_t longestMs) = 0;
+    virtual void OnHandler(MfiReader&, const Atom&) {}
+    virtual void OnMediaInformationChild(const Atom&) {}
+    virtual void OnUserDataChild(const Atom&) = 0;
+    virtual void ReadSampleEntry(MfiReader& in, const Atom& entry, std::uint32_t format) = 0;
+
+    // Helpers for sample entries: the video picture size and the MPEG-4 visual profile in "esds".
+    struct VideoEntry {
+        std::uint16_t width = 0;
+        std::uint16_t height = 0;
+    };
+    static VideoEntry ReadVideoEntry(MfiReader& in, const Atom& entry);
+    void ReadVisualProfile(MfiReader& in, const Atom& entry);
+
+    // The bit rate every parser sets at its end: the stream's size over the longest duration.
+    void SetStreamBitrate(std::uint64_t streamSize);
+
+    bool m_videoFound = false;
+    bool m_audioFound = false;
+    TrackKind m_trackKind = TrackKind::Unknown;
+    std::int64_t m_longestMs = 0;
+    std::uint8_t m_trackHeader[96] = {};
+
+private:
+    bool ParseTrack(MfiReader& in, const Atom& track);
+    void ParseMedia(MfiReader& in, const Atom& media);
+    void ParseSampleTable(MfiReader& in, const Atom& table);
+    // Reads a "mvhd" or "mdhd" (versions 0 and 1); false when it is too short. Updates the longest duration.
+    bool ReadDuration(MfiReader& in, const Atom& atom, std::int64_t& durationMs);
+
+    std::uint32_t m_sampleCount = 0;
+    std::int64_t m_trackDurationMs = 0;
+};

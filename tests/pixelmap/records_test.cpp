@@ -1,0 +1,126 @@
+#include "pixelmap/rastrum.h"
+#include "platform/framevat/framevat.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+const win::BITMAPINFOHEADER* header(win::HGLOBAL dib)
+{
+    return static_cast<const win::BITMAPINFOHEADER*>(win::GlobalLock(dib));
+}
+
+struct RecordKind {
+    MapKind kind;
+    const char* name;
+};
+const RecordKind kKinds[] = {{MapKindOmbr, "image"}, {MapKindDDSurface, "surface"}, {MapKindHDib, "DIB"},
+                             {MapKindMemory, "memory"}};
+
+class RecordTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(DDrawInit(nullptr, 0), win::S_OK); }
+    void TearDown() override { DDrawEnd(); }
+};
+
+}  // namespace
+
+TEST(Exports, PlainNamesAreFoundByName)
+{
+    for (const char* name :
+         {"DDCreateYv12Surface", "NotYV12toYV12Map", "DDrawInit", "DDrawEnd", "GetGlobalDirectDrawPtr7",
+          "QuickTimeInit", "QuickTimeEnd", "DDrawGetBitCount", "DDGetDDraw", "DDGetSurfaceDimension",
+          "DDFillSurfaceByColor", "DDFillSurface7ByColor", "CreateNewMapDib", "FreeMapDib", "ClearMapDibData",
+          "FillMapDibWithNewMap", "FillColorToMap", "FillColorToMapDib", "ChangeTwoBuffer", "ColorMixLineBuffer",
+          "DDrawReInit"}) {
+        EXPECT_NE(dlsym(RTLD_DEFAULT, name), nullptr) << name;
+    }
+    // Internals stay hidden.
+    EXPECT_EQ(dlsym(RTLD_DEFAULT, "LockMapView"), nullptr);
+}
+
+TEST(Records, CreateDibSizesAndDepths)
+{
+    win::HGLOBAL dib = CreateDIB(641, 1, 24);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(header(dib)->biSizeImage, 1924u);
+    EXPECT_EQ(header(dib)->biHeight, 1);
+    EXPECT_EQ(header(dib)->biBitCount, 24);
+    EXPECT_EQ(win::GlobalSize(dib), 40u + 1924u);
+    win::GlobalUnlock(dib);
+    win::GlobalFree(dib);
+    for (auto [w, h, bits] : {std::tuple{8, 8, 8}, {8, 8, 1}, {0, 8, 24}, {8, -8, 24}, {-8, 8, 32}})
+        EXPECT_EQ(CreateDIB(w, h, bits), nullptr) << w << "x" << h << "x" << bits;
+}
+
+TEST_F(RecordTest, FillMakesTheMapOfEachKind)
+{
+    MapDib* record = CreateNewMapDib();
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(FillMapDibWithNewMap(record, MapKindHDib, 320, 240, 24, 4, 3), 1);
+    EXPECT_EQ(record->kind, MapKindHDib);
+    EXPECT_EQ(record->ownsObject, 1u);
+    EXPECT_EQ(record->layout, 0u);
+    EXPECT_EQ(record->width, 320u);
+    EXPECT_EQ(record->height, 240u);
+    EXPECT_EQ(record->aspectX, 4u);
+    EXPECT_EQ(record->aspectY, 3u);
+    EXPECT_EQ(header(static_cast<win::HGLOBAL>(record->object))->biSizeImage, 320u * 240u * 3u);
+    win::GlobalUnlock(static_cast<win::HGLOBAL>(record->object));
+
+    ASSERT_EQ(FillMapDibWithNewMap(record, MapKindMemory, 10, 6, 12, 0, 0), 1);  // the DIB is freed first
+    EXPECT_EQ(record->layout, 2u);
+    const auto* info = static_cast<const MapBufferInfo*>(record->object);
+    EXPECT_EQ(info->tag, MapBufferInfoTag);
+    EXPECT_EQ(info->format, 0u);
+    EXPECT_EQ(info->pitch, 15u);
+
+    ASSERT_EQ(FillMapDibWithNewMap(record, MapKindOmbr, 10, 6, 16, 0, 0), 1);
+    EXPECT_EQ(static_cast<const OmbrImage*>(record->object)->format, 2u);
+    EXPECT_EQ(record->layout, 5u);
+    ASSERT_EQ(FillMapDibWithNewMap(record, MapKindDDSurface, 10, 6, 12, 0, 0), 1);
+    win::DWORD height = 0;
+    DDGetSurfaceDimension(static_cast<ddraw::IDirectDrawSurface*>(record->object), nullptr, &height, nullptr);
+    EXPECT_EQ(height, 3u);
+    FreeMapDib(record, 1);
+}
+
+TEST_F(RecordTest, FailuresLeaveTheRecordCleared)
+{
+    MapDib record;
+    for (const RecordKind& k : kKinds) {
+        ASSERT_EQ(FillMapDibWithNewMap(&record, MapKindHDib, 8, 8, 24, 1, 1), 1);
+        EXPECT_EQ(FillMapDibWithNewMap(&record, k.kind, 8, 8, 8, 1, 1), 0) << k.name;
+        EXPECT_EQ(record.object, nullptr) << k.name;
+        EXPECT_EQ(record.kind, 0u) << k.name;
+        EXPECT_EQ(FillMapDibWithNewMap(&record, k.kind, 0, 8, 24, 1, 1), 0) << k.name;
+        EXPECT_EQ(FillMapDibWithNewMap(&record, k.kind, 8, -1, 24, 1, 1), 0) << k.name;
+    }
+    EXPECT_EQ(FillMapDibWithNewMap(&record, MapKindQTPixMap, 8, 8, 24, 1, 1), 0);
+    EXPECT_EQ(FillMapDibWithNewMap(nullptr, MapKindHDib, 8, 8, 24, 1, 1), 0);
+    EXPECT_EQ(FillMapDibWithNewMap(&record, MapKindMemory, 1 << 30, 1 << 30, 32, 0, 0), 0);
+}
+
+TEST_F(RecordTest, ClearingFreesOnlyWhatTheRecordOwns)
+{
+    win::HGLOBAL callers = CreateDIB(4, 4, 24);
+    MapDib record;
+    record.kind = MapKindHDib;
+    record.object = callers;
+    record.width = 4;
+    ClearMapDibData(&record);
+    EXPECT_EQ(record.object, nullptr);
+    EXPECT_EQ(record.width, 0u);
+    EXPECT_EQ(win::GlobalSize(callers), 40u + 48u);  // still alive
+    win::GlobalFree(callers);
+    // Owned objects of every kind are freed (the sanitizer build sees any leak).
+    for (const RecordKind& k : kKinds) {
+        ASSERT_EQ(FillMapDibWithNewMap(&record, k.kind, 6, 4, 32, 0, 0), 1) << k.name;
+        ClearMapDibData(&record);
+        EXPECT_EQ(record.object, nullptr);
+    }
+    FreeMapDib(nullptr, 1);
+    ClearMapDibData(nullptr);
+}
