@@ -59,12 +59,17 @@ int PulseServer::addSineSource(const QString& name, const QString& description, 
                                    QStringLiteral("source_properties='%1'").arg(properties)});
     if (module < 0) return -1;
     auto& player = m_players.emplace_back(std::make_unique<ChildProcess>());
-    const bool playing = player->start(QStringLiteral("ffmpeg"),
-                                       {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-re"), QStringLiteral("-f"),
-                                        QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("sine=frequency=%1:sample_rate=48000").arg(frequency), QStringLiteral("-ac"),
-                                        QStringLiteral("2"), QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-y"), pipe},
-                                       HelperEnvironment(), m_dir.filePath(name + QStringLiteral(".log")));
+    bool playing = player->start(QStringLiteral("ffmpeg"),
+                                 {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-re"), QStringLiteral("-f"),
+                                  QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=%1:sample_rate=48000").arg(frequency),
+                                  QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-y"), pipe},
+                                 HelperEnvironment(), m_dir.filePath(name + QStringLiteral(".log")));
+    // A listener that stays keeps the source reading the pipe in short steps from the start, as a
+    // sound card's clock does; without one the source takes the pipe in long gulps, the player
+    // stalls, and it then makes up for lost time in a burst.
+    auto& listener = m_players.emplace_back(std::make_unique<ChildProcess>());
+    playing = playing && listener->start(QStringLiteral("parec"), {QStringLiteral("-d"), name, QStringLiteral("--latency-msec=20")},
+                                         HelperEnvironment(), QStringLiteral("/dev/null"));
     return playing ? module : -1;
 }
 

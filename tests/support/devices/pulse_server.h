@@ -36,7 +36,7 @@ private:
 
     QTemporaryDir m_dir;
     ChildProcess m_server;
-    std::vector<std::unique_ptr<ChildProcess>> m_players;  // what plays into each source
+    std::vector<std::unique_ptr<ChildProcess>> m_players;  // what plays into and listens to each source
     bool m_ready = false;
 };
 
