@@ -30,6 +30,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(EmulatedCamera::Available()) << "the test runs with the V4L2 emulation and umockdev preloaded";
+        if (const QString missing = MissingProgram(PulseServer::Programs()); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << " is not installed: no sound server to test with";
         camera = std::make_unique<EmulatedCamera>();
         ASSERT_TRUE(camera->isPlugged());
         pulse = std::make_unique<PulseServer>();

@@ -12,6 +12,8 @@ using namespace testsupport;
 TEST(EmulatedGpsPhoto, CarriesThePositionOfTheReplayedLog)
 {
     ASSERT_TRUE(EmulatedCamera::Available());
+    if (const QString missing = MissingProgram(GpsReplay::Programs()); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed: no gpsd to test with";
     EmulatedCamera camera;
     // The log stands at 47°22.1234' N, 8°32.5678' E, 408.5 m above the sea.
     GpsReplay gps(SourcePath(QStringLiteral("tests/platform/shutterbox/data/position.nmea")));

@@ -1,6 +1,7 @@
 #include "tests/support/devices/child_process.h"
 
 #include <QDeadlineTimer>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -60,6 +61,13 @@ QByteArray RunTool(const QString& program, const QStringList& arguments, int tim
     if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) return {};
     QByteArray output = tool.readAllStandardOutput();
     return output.isNull() ? QByteArray("") : output;
+}
+
+QString MissingProgram(const QStringList& programs)
+{
+    for (const QString& program : programs)
+        if (QStandardPaths::findExecutable(program).isEmpty()) return program;
+    return {};
 }
 
 int FreeLoopbackPort()

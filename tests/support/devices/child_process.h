@@ -36,6 +36,9 @@ QProcessEnvironment HelperEnvironment();
 // end within `timeoutMs`.
 QByteArray RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 10000);
 
+// The first of the programs that is not installed; empty when all are.
+QString MissingProgram(const QStringList& programs);
+
 // A TCP port on 127.0.0.1 that nothing listens on now, chosen by the kernel.
 int FreeLoopbackPort();
 

@@ -5,6 +5,11 @@
 
 namespace testsupport {
 
+QStringList GpsReplay::Programs()
+{
+    return {QStringLiteral("gpsfake"), QStringLiteral("gpsd"), QStringLiteral("gpspipe")};
+}
+
 GpsReplay::GpsReplay(const QString& nmeaLog)
     : m_port(FreeLoopbackPort())
 {

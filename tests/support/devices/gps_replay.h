@@ -11,6 +11,9 @@ namespace testsupport {
 
 class GpsReplay {
 public:
+    // The programs a replay needs (tools/install-deps installs them).
+    static QStringList Programs();
+
     explicit GpsReplay(const QString& nmeaLog);
     ~GpsReplay();
     GpsReplay(const GpsReplay&) = delete;

@@ -8,6 +8,11 @@
 
 namespace testsupport {
 
+QStringList PulseServer::Programs()
+{
+    return {QStringLiteral("pulseaudio"), QStringLiteral("pactl"), QStringLiteral("parec"), QStringLiteral("ffmpeg")};
+}
+
 PulseServer::PulseServer()
 {
     const QString socket = m_dir.filePath(QStringLiteral("native"));

@@ -15,6 +15,9 @@ namespace testsupport {
 
 class PulseServer {
 public:
+    // The programs a server and its sources need (tools/install-deps installs them).
+    static QStringList Programs();
+
     PulseServer();
     ~PulseServer();
     PulseServer(const PulseServer&) = delete;
