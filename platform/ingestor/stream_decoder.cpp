@@ -136,6 +136,12 @@ std::int64_t StreamDecoder::ToStreamTime(std::int64_t microseconds) const
     return av_rescale_q(microseconds, AV_TIME_BASE_Q, m_stream->time_base);
 }
 
+std::int64_t StreamDecoder::PositionToStream(std::int64_t originUs, std::int64_t ms) const
+{
+    return av_rescale_q_rnd(originUs + ms * 1000, AV_TIME_BASE_Q, m_stream->time_base,
+                            static_cast<AVRounding>(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX));
+}
+
 std::int64_t StreamDecoder::MsToStream(std::int64_t ms) const
 {
     return av_rescale_q(ms, AVRational{1, 1000}, m_stream->time_base);

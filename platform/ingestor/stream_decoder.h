@@ -42,6 +42,9 @@ public:
     // The time of the timeline's origin (microseconds) in the stream's time base.
     std::int64_t ToStreamTime(std::int64_t microseconds) const;
     std::int64_t MsToStream(std::int64_t ms) const;
+    // A position on the timeline (ms from the origin, in microseconds of the media's clock) as the
+    // latest stream time not after it, so that a frame counts as shown only from its own time on.
+    std::int64_t PositionToStream(std::int64_t originUs, std::int64_t ms) const;
 
 private:
     void restart();

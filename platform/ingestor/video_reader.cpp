@@ -122,7 +122,7 @@ void VideoReader::decodeUpTo(std::int64_t target)
 const AVFrame* VideoReader::FrameAt(std::int64_t positionMs, win::HRESULT& result)
 {
     result = win::E_FAIL;
-    const std::int64_t target = m_origin + m_decoder.MsToStream(positionMs);
+    const std::int64_t target = m_decoder.PositionToStream(m_originUs, positionMs);
     const bool showing = m_hasCurrent && timeOf(*m_current) <= target && (m_hasNext ? target < timeOf(*m_next) : m_ended);
     if (!showing) {
         if (m_keyFrameSeek) {

@@ -50,11 +50,11 @@ TEST_F(MediaObjects, OpenDescribeAndRead)
     EXPECT_EQ(height, 60);
 
     MapDib* frame = CreateNewMapDib();
-    ASSERT_EQ(MIGetVideoFrameData(object, frame, 1020 + 20), win::S_OK);
+    ASSERT_EQ(MIGetVideoFrameData(object, frame, 1040), win::S_OK);
     EXPECT_EQ(frame->width, 80u);
     EXPECT_EQ(FrameIndexOfDib(static_cast<win::HGLOBAL>(frame->object)), 25);
     // The record is reused: the earlier frame is freed before the next one is read.
-    ASSERT_EQ(MIGetVideoFrameData(object, frame, 1500), win::S_OK);
+    ASSERT_EQ(MIGetVideoFrameData(object, frame, 1540), win::S_OK);
     EXPECT_EQ(FrameIndexOfDib(static_cast<win::HGLOBAL>(frame->object)), 37);
     FreeMapDib(frame, 1);
 

@@ -92,8 +92,9 @@ int LoudestSample16(const QByteArray& bytes)
     return loudest;
 }
 
-// Where each muxer puts the first picture on the media's timeline, in ms: frame n is shown from
-// offset + 40 n on. The media type code each container reports goes with it.
+// Where each muxer puts the pictures on the media's timeline: frame n is shown from offset + 40 n
+// on (the AVI muxer leaves a gap after frame 0, which is shown until 80 ms). The media type code
+// each container reports goes with it.
 struct FrameFixture {
     const char* name;
     int firstPictureMs;
@@ -101,10 +102,10 @@ struct FrameFixture {
 };
 
 const FrameFixture kFrameFixtures[] = {
-    {"frames.mp4", 0, mediatype::Mp4Family},     {"frames.avi", 20, mediatype::Avi},
-    {"frames.mpg", 12, mediatype::MpegStream},   {"frames.ts", 24, mediatype::MpegStream},
-    {"frames.wmv", 46, mediatype::WindowsMediaVideo}, {"frames.mkv", 4, mediatype::Matroska},
-    {"frames.ogg", -20, mediatype::Ogg},         {"frames.flv", 26, mediatype::FlashVideo},
+    {"frames.mp4", 0, mediatype::Mp4Family},          {"frames.avi", 40, mediatype::Avi},
+    {"frames.mpg", 11, mediatype::MpegStream},        {"frames.ts", 24, mediatype::MpegStream},
+    {"frames.wmv", 46, mediatype::WindowsMediaVideo}, {"frames.mkv", 3, mediatype::Matroska},
+    {"frames.ogg", 0, mediatype::Ogg},                {"frames.flv", 25, mediatype::FlashVideo},
 };
 
 void PrintTo(const FrameFixture& fixture, std::ostream* out)
