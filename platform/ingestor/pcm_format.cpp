@@ -27,7 +27,8 @@ win::WAVEFORMATEX PcmFormat::ToWaveFormat() const
 std::optional<PcmFormat> PcmFormatFrom(const win::WAVEFORMATEX& format)
 {
     PcmFormat pcm;
-    pcm.sampleRate = static_cast<int>(std::min<win::DWORD>(format.nSamplesPerSec, kMaxRate + 1));
+    const win::DWORD rate = format.nSamplesPerSec;  // the record is packed: read the field by value
+    pcm.sampleRate = static_cast<int>(std::min<win::DWORD>(rate, kMaxRate + 1));
     pcm.channels = format.nChannels;
     pcm.bitsPerSample = format.wBitsPerSample;
     pcm.floatingPoint = format.wFormatTag == kWaveFormatIeeeFloat;
