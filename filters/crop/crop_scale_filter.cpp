@@ -132,7 +132,8 @@ HRESULT CropScaleFilter::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PR
     if (!m_input.isConnected()) return E_UNEXPECTED;
     if (!allocator || !request) return E_POINTER;
     request->cBuffers = 4;
-    request->cbBuffer = LONG(m_output.currentType().lSampleSize);
+    // The output type's sample size, or a whole frame when the type leaves it open.
+    request->cbBuffer = LONG(std::max<std::int64_t>(m_output.currentType().lSampleSize, OutputBytes()));
     ALLOCATOR_PROPERTIES actual;
     const HRESULT hr = allocator->SetProperties(request, &actual);
     if (Failed(hr)) return hr;
@@ -162,6 +163,12 @@ HRESULT CropScaleFilter::GetMediaType(int position, MediaType* type)
 }
 
 // ---- frames
+
+std::int64_t CropScaleFilter::OutputBytes() const
+{
+    const std::int64_t rows = std::abs(m_out.height);
+    return cropcore::IsPlanar(m_out.kind) ? std::int64_t(m_out.width) * rows * 3 / 2 : Stride(m_out.width, m_out.bitCount) * rows;
+}
 
 bool CropScaleFilter::WholeFrame() const
 {
@@ -248,9 +255,7 @@ HRESULT CropScaleFilter::Transform(IMediaSample* input, IMediaSample* output)
     if (!m_inPicture.data || !m_outPicture.data) return E_UNEXPECTED;
     // Both samples must hold whole frames.
     const std::int64_t inputBytes = cropcore::ImageBytes(m_inPicture);
-    const std::int64_t outputBytes =
-        cropcore::IsPlanar(m_out.kind) ? std::int64_t(m_out.width) * m_outPicture.height * 3 / 2
-                                       : std::int64_t(Stride(m_out.width, m_out.bitCount)) * m_outPicture.height;
+    const std::int64_t outputBytes = OutputBytes();
     if (input->GetActualDataLength() < inputBytes || output->GetSize() < outputBytes) return E_UNEXPECTED;
     output->SetActualDataLength(LONG(outputBytes));
     if (WholeFrame()) {

@@ -39,6 +39,8 @@ private:
         dshow::WORD bitCount = 0;
         std::int32_t kind = 0;
     };
+    // The bytes of an output frame.
+    std::int64_t OutputBytes() const;
     bool WholeFrame() const;
     // RGB rows run the other way in the output than in the input.
     bool FlipsRows() const;

@@ -181,6 +181,23 @@ TEST_F(AudiopressFilterTest, CutsPcmIntoFramesAndPadsTheLastOne)
     EXPECT_EQ(0, bridge.function<int (*)()>("fake_bridge_live_encoders")());
 }
 
+TEST_F(AudiopressFilterTest, ANewInputTypeConnectsTheOutputAgain)
+{
+    ComPtr<PushSource> stereo = MakeObject<PushSource>(PcmType(2, 44100, 16), 10000);
+    ComPtr<CaptureSink> sink = MakeObject<CaptureSink>(MEDIATYPE_Audio);
+    ASSERT_EQ(S_OK, stereo->pin()->Connect(filter->input(), nullptr));
+    ASSERT_EQ(S_OK, filter->output()->Connect(sink->pin(), nullptr));
+    stereo->pin()->Disconnect();
+    filter->input()->Disconnect();
+
+    ComPtr<PushSource> mono = MakeObject<PushSource>(PcmType(1, 48000, 16), 10000);
+    ASSERT_EQ(S_OK, mono->pin()->Connect(filter->input(), nullptr));
+    ASSERT_TRUE(sink->pin()->isConnected());
+    const win::WAVEFORMATEX* wave = sink->pin()->currentType().waveFormat();
+    ASSERT_TRUE(wave);
+    EXPECT_EQ(std::make_pair(int(wave->nChannels), wave->nSamplesPerSec), std::make_pair(1, DWORD(48000)));
+}
+
 TEST(AudiopressFrameInterval, IsTheFrameLengthTruncated)
 {
     EXPECT_EQ(AudiopressFilter::FrameInterval(44100), 232199);

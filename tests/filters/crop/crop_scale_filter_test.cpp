@@ -211,6 +211,31 @@ TEST(CropScaleFilterTest, WiderOutputRowsKeepTheInputWidthAndFlipRowOrder)
     for (LONG y = 0; y < 8; ++y) EXPECT_EQ(PixelAt(outputs[0], out, 5, y), PixelAt(picture, in, 5, y));
 }
 
+TEST(CropScaleFilterTest, PlanarFramesGoPlaneByPlaneIntoWiderRows)
+{
+    for (const GUID& subtype : {MEDIASUBTYPE_YV12, MEDIASUBTYPE_I420}) {
+        const Layout in{subtype, 64, 16, 12};
+        const Layout out{subtype, 80, 16, 12};
+        const std::vector<BYTE> picture = Paint(in, [](LONG x, LONG y) { return Colour{int(x * 3), int(16 + y * 8), int(200 - x)}; });
+        for (const bool crop : {false, true}) {
+            CropRun run(in, out);
+            if (crop) {
+                ASSERT_EQ(S_OK, run.filter->SetCropRect(0, 0, 64, 8));
+            }
+            const std::vector<std::vector<BYTE>> outputs = run.Run({picture});
+            ASSERT_EQ(outputs.size(), 1u);
+            ASSERT_EQ(outputs[0].size(), FrameBytes(out));
+            for (LONG y = 0; y < 16; y += 3)
+                for (LONG x = 0; x < 64; x += 5) {
+                    const Colour expected = PixelAt(picture, in, x, crop ? y / 2 : y);
+                    const Colour got = PixelAt(outputs[0], out, x, y);
+                    for (int i = 0; i < 3; ++i)
+                        ASSERT_NEAR(got[std::size_t(i)], expected[std::size_t(i)], crop ? 8 : 0) << x << "," << y << " crop " << crop;
+                }
+        }
+    }
+}
+
 TEST(CropScaleFilterTest, YuyvCropsStartOnWholePixelGroups)
 {
     // Columns 0-2 white, the rest black: a crop from column 3 starts at column 0 and shows white.
