@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -190,5 +191,23 @@ inline void StopAll(PushSource* source, IBaseFilter* filter, CaptureSink* sink)
     filter->Stop();
     sink->Stop();
 }
+
+// Connected pins hold their peers' filters: this stops the filters and breaks every connection
+// when it goes, so that they can be freed. Declared after the filters it holds.
+class Unlink {
+public:
+    Unlink(std::initializer_list<IBaseFilter*> filters) : m_filters(filters) {}
+    ~Unlink()
+    {
+        for (IBaseFilter* filter : m_filters) filter->Stop();
+        for (IBaseFilter* filter : m_filters)
+            for (ComPtr<IPin>& pin : PinsOf(filter)) pin->Disconnect();
+    }
+    Unlink(const Unlink&) = delete;
+    Unlink& operator=(const Unlink&) = delete;
+
+private:
+    std::vector<IBaseFilter*> m_filters;
+};
 
 }  // namespace filtertest

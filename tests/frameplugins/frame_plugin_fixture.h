@@ -51,7 +51,7 @@ public:
         m_allocator->GetSample(&m_sample);
         BYTE* data = nullptr;
         m_sample->GetPointer(&data);
-        std::memcpy(data, bytes.data(), bytes.size());
+        if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
         m_sample->SetActualDataLength(dshow::LONG(bytes.size()));
     }
     ~FrameSample()

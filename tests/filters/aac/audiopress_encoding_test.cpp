@@ -78,6 +78,7 @@ TEST(AudiopressEncodingTest, EncodesPcmThatDecodesBack)
     const MediaType pcm = PcmType(kChannels, kRate, 16);
     ComPtr<PushSource> source = MakeObject<PushSource>(pcm, 10000);
     ComPtr<CaptureSink> sink = MakeObject<CaptureSink>(MEDIATYPE_Audio);
+    const Unlink unlink{source.get(), filter.get(), sink.get()};
     ASSERT_EQ(S_OK, ConnectAndStart(source.get(), filter.get(), sink.get(), pcm));
     const std::vector<BYTE> config = sink->pin()->currentType().extraData();
     ASSERT_GE(config.size(), 2u);

@@ -132,6 +132,7 @@ TEST_F(AudiopressFilterTest, CutsPcmIntoFramesAndPadsTheLastOne)
     const MediaType pcm = PcmType(2, 44100, 16);
     ComPtr<PushSource> source = MakeObject<PushSource>(pcm, 10000);
     ComPtr<CaptureSink> sink = MakeObject<CaptureSink>(MEDIATYPE_Audio);
+    const Unlink unlink{source.get(), filter.get(), sink.get()};
     ASSERT_EQ(S_OK, ConnectAndStart(source.get(), filter.get(), sink.get(), pcm));
 
     // The output type: raw AAC with the bridge's decoder configuration after the wave format.
@@ -185,12 +186,13 @@ TEST_F(AudiopressFilterTest, ANewInputTypeConnectsTheOutputAgain)
 {
     ComPtr<PushSource> stereo = MakeObject<PushSource>(PcmType(2, 44100, 16), 10000);
     ComPtr<CaptureSink> sink = MakeObject<CaptureSink>(MEDIATYPE_Audio);
+    ComPtr<PushSource> mono = MakeObject<PushSource>(PcmType(1, 48000, 16), 10000);
+    const Unlink unlink{stereo.get(), mono.get(), filter.get(), sink.get()};
     ASSERT_EQ(S_OK, stereo->pin()->Connect(filter->input(), nullptr));
     ASSERT_EQ(S_OK, filter->output()->Connect(sink->pin(), nullptr));
     stereo->pin()->Disconnect();
     filter->input()->Disconnect();
 
-    ComPtr<PushSource> mono = MakeObject<PushSource>(PcmType(1, 48000, 16), 10000);
     ASSERT_EQ(S_OK, mono->pin()->Connect(filter->input(), nullptr));
     ASSERT_TRUE(sink->pin()->isConnected());
     const win::WAVEFORMATEX* wave = sink->pin()->currentType().waveFormat();

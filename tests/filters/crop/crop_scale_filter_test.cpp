@@ -104,7 +104,6 @@ public:
             EXPECT_EQ(S_OK, filter->output()->Connect(sink->pin(), nullptr));
         }
     }
-    ~CropRun() { StopAll(source.get(), filter.get(), sink.get()); }
 
     std::vector<std::vector<BYTE>> Run(const std::vector<std::vector<BYTE>>& frames)
     {
@@ -123,6 +122,7 @@ public:
     ComPtr<CropScaleFilter> filter = MakeObject<CropScaleFilter>(trimview::CLSID_CropScaleFilter);
     ComPtr<PushSource> source;
     ComPtr<CaptureSink> sink;
+    Unlink unlink{filter.get(), source.get(), sink.get()};
 };
 
 TEST(CropScaleFilterTest, ClampsOrRefusesRectangles)
