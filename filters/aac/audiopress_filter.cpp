@@ -77,8 +77,9 @@ HRESULT AudiopressFilter::GetPages(CAUUID* pages)
 
 // ---- types
 
-mftbridge::EncoderParams AudiopressFilter::ParamsFor(const win::WAVEFORMATEX& wave) const
+mftbridge::EncoderParams AudiopressFilter::ParamsFor(const win::WAVEFORMATEX& wave)
 {
+    std::lock_guard lock(m_lock);  // the bit rate
     mftbridge::EncoderParams params;
     params.bitsPerSample = 16;
     params.sampleRate = std::int32_t(wave.nSamplesPerSec);
@@ -88,7 +89,7 @@ mftbridge::EncoderParams AudiopressFilter::ParamsFor(const win::WAVEFORMATEX& wa
     return params;
 }
 
-std::optional<MediaType> AudiopressFilter::OutputTypeFor(const MediaType& input) const
+std::optional<MediaType> AudiopressFilter::OutputTypeFor(const MediaType& input)
 {
     const win::WAVEFORMATEX* wave = input.waveFormat();
     if (!wave || wave->wBitsPerSample != 16 || wave->nChannels < 1 || wave->nChannels > mftbridge::kMaxChannels)

@@ -44,8 +44,8 @@ private:
 
     // The output type for a PCM input type, with the decoder configuration; none when the
     // encoder does not take the stream.
-    std::optional<dshow::MediaType> OutputTypeFor(const dshow::MediaType& input) const;
-    mftbridge::EncoderParams ParamsFor(const win::WAVEFORMATEX& wave) const;
+    std::optional<dshow::MediaType> OutputTypeFor(const dshow::MediaType& input);
+    mftbridge::EncoderParams ParamsFor(const win::WAVEFORMATEX& wave);
     dshow::HRESULT EncodeFrame(const dshow::BYTE* pcm);
     static void DeliverEncoded(void* context, const mftbridge::EncodedFrame* frame);
     void DeleteEncoder();

@@ -180,6 +180,14 @@ TEST_F(AudiopressFilterTest, CutsPcmIntoFramesAndPadsTheLastOne)
     }
     StopAll(source.get(), filter.get(), sink.get());
     EXPECT_EQ(0, bridge.function<int (*)()>("fake_bridge_live_encoders")());
+
+    // Only the first run starts from its first sample's time: a stop clears the stream time.
+    for (IMediaFilter* f : {static_cast<IMediaFilter*>(sink.get()), static_cast<IMediaFilter*>(filter.get()),
+                            static_cast<IMediaFilter*>(source.get())})
+        ASSERT_EQ(S_OK, f->Pause());
+    ASSERT_EQ(S_OK, source->Push(Counting(4096, 0), kStart));
+    ASSERT_TRUE(WaitFor([&] { return Frames().size() == 9; }));
+    EXPECT_EQ(Frames()[8].start, 0);
 }
 
 TEST_F(AudiopressFilterTest, ANewInputTypeConnectsTheOutputAgain)
