@@ -43,9 +43,10 @@ protected:
 
     std::vector<Recorded> Frames() const
     {
-        const Recorded* frames = nullptr;
-        const int count = bridge.function<int (*)(const Recorded**)>("fake_bridge_frames")(&frames);
-        return std::vector<Recorded>(frames, frames + count);
+        std::vector<Recorded> frames(64);
+        const int count = bridge.function<int (*)(Recorded*, int)>("fake_bridge_frames")(frames.data(), int(frames.size()));
+        frames.resize(std::min<std::size_t>(std::size_t(count), frames.size()));
+        return frames;
     }
     mftbridge::EncoderParams Params() const
     {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 using namespace mftbridge;
@@ -17,6 +18,7 @@ struct Recorded {
     std::uint8_t first[8];
 };
 
+std::mutex g_mutex;  // the filter encodes on its streaming thread, the test reads on its own
 std::vector<Recorded> g_frames;
 EncoderParams g_params;
 OutputCallback g_callback;
@@ -48,8 +50,11 @@ int msmft_encoder_encode(EncoderHandle, const PcmFrame* frame)
 {
     Recorded r{frame->bytes, frame->start, frame->end, {}};
     std::memcpy(r.first, frame->data, std::min<std::size_t>(8, std::size_t(frame->bytes)));
-    g_frames.push_back(r);
-    const EncodedFrame out{frame->start, frame->end, g_frames.back().first, 8};
+    {
+        std::lock_guard lock(g_mutex);
+        g_frames.push_back(r);
+    }
+    const EncodedFrame out{frame->start, frame->end, r.first, 8};
     if (g_callback.deliver) g_callback.deliver(g_callback.context, &out);
     return kOk;
 }
@@ -67,10 +72,11 @@ int msmft_encoder_get_config(EncoderHandle, std::uint8_t* buffer, int capacity)
     return 2;
 }
 
-// What the tests read back.
-extern "C" QZ_EXPORT int fake_bridge_frames(const Recorded** frames)
+// What the tests read back: the frames encoded so far (as many as fit), and their count.
+extern "C" QZ_EXPORT int fake_bridge_frames(Recorded* frames, int capacity)
 {
-    *frames = g_frames.data();
+    std::lock_guard lock(g_mutex);
+    std::copy_n(g_frames.begin(), std::min<std::size_t>(g_frames.size(), std::size_t(capacity)), frames);
     return int(g_frames.size());
 }
 
