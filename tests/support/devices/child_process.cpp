@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@ namespace testsupport {
 void ChildProcess::GroupLeader::setupChildProcess()
 {
     ::setpgid(0, 0);
+    // A test that crashes leaves no server behind.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 }
 
 bool ChildProcess::start(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,

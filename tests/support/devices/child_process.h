@@ -1,6 +1,6 @@
 // A helper program that a test starts and owns (a sound server, a GPS replay): it runs in a process
-// group of its own, so that stopping it also ends whatever it started, and without the test's
-// device emulation preloaded.
+// group of its own, so that stopping it also ends whatever it started, without the test's device
+// emulation preloaded, and it is killed when the test process dies.
 #pragma once
 
 #include <QProcess>
