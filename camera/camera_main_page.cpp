@@ -5,6 +5,7 @@
 #include "camera/app_message_filter.h"
 #include "camera/camera_log.h"
 #include "camera/detail_popups.h"
+#include "camera/device_setting_dlg.h"
 #include "camera/first_popup.h"
 #include "camera/full_screen_wnd.h"
 #include "camera/keep_awake.h"
@@ -37,17 +38,15 @@ namespace {
 
 const QLatin1String kCaptureVideo("/CaptureVideo");
 constexpr int kReportedPageKind = 7;
+// A camera switches its format, takes one frame and switches back for a still image; one that has not
+// sent it after this long will not.
+constexpr int kStillImageWaitMs = 5000;
 
 QTimer* MakeTimer(QObject* page, bool singleShot)
 {
     auto* timer = new QTimer(page);
     timer->setSingleShot(singleShot);
     return timer;
-}
-
-shutterbox::WindowHandle HandleOf(QWidget* window)
-{
-    return reinterpret_cast<shutterbox::WindowHandle>(window);
 }
 
 }  // namespace
@@ -58,6 +57,7 @@ CQvxCameraMainPage::CQvxCameraMainPage(int hostValue, QWidget* parent, Qt::Windo
     setObjectName(QStringLiteral("CQvxCameraMainPage"));
     m_photoImport = camera::CreatePhotoLibraryImport();
     m_videoImport = camera::CreateVideoLibraryImport();
+    m_facts = std::make_unique<camera::CaptureFacts>();
 
     m_selfTimer = MakeTimer(this, false);
     m_recordTimer = MakeTimer(this, false);
@@ -73,6 +73,9 @@ CQvxCameraMainPage::CQvxCameraMainPage(int hostValue, QWidget* parent, Qt::Windo
     m_videoHintTimer = MakeTimer(this, false);
     connect(m_photoHintTimer, &QTimer::timeout, this, &CQvxCameraMainPage::PhotoHintTimer);
     connect(m_videoHintTimer, &QTimer::timeout, this, &CQvxCameraMainPage::VideoHintTimer);
+    m_stillTimeout = MakeTimer(this, true);
+    m_stillTimeout->setInterval(kStillImageWaitMs);
+    connect(m_stillTimeout, &QTimer::timeout, this, &CQvxCameraMainPage::StillImageTimedOut);
 
     // The engine's callbacks and notifications reach this page, and only while it lives.
     m_callbacks = pagecallbacks::Acquire(this);
@@ -193,6 +196,23 @@ void CQvxCameraMainPage::setPluginMode(bool pluginMode)
 }
 
 void CQvxCameraMainPage::setHomeBackground(QString) {}
+
+void CQvxCameraMainPage::setLibraryImports(std::unique_ptr<camera::PhotoLibraryImport> photos,
+                                           std::unique_ptr<camera::VideoLibraryImport> videos)
+{
+    m_photoImport = std::move(photos);
+    m_videoImport = std::move(videos);
+}
+
+void CQvxCameraMainPage::setCaptureFacts(std::unique_ptr<camera::CaptureFacts> facts)
+{
+    m_facts = std::move(facts);
+}
+
+void CQvxCameraMainPage::setStillImageWait(int milliseconds)
+{
+    m_stillTimeout->setInterval(milliseconds);
+}
 
 CToolbarWidget* CQvxCameraMainPage::toolbar()
 {
