@@ -3,6 +3,7 @@
 // JPEG files with standard EXIF, each record type a file that ffprobe reads, and every capture is
 // handed to the library.
 #include "camera/detail_popups.h"
+#include "camera/page_texts.h"
 #include "camera/toolbar_widget.h"
 #include "capture/device_manager.h"
 #include "tests/camera/flow_fixture.h"
@@ -11,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -123,3 +125,37 @@ INSTANTIATE_TEST_SUITE_P(EveryRecordType, RecordTypeEndToEnd,
                          ::testing::Values(std::pair(21, ".mp4"), std::pair(10, ".mpg"), std::pair(2, ".avi"),
                                            std::pair(3, ".wmv")),
                          [](const auto& info) { return std::string(info.param.second + 1); });
+
+// On a machine without a camera (and the synthetic one refused) the page starts on a black preview; a
+// photo and a recording say that nothing was saved and give every control back.
+TEST_F(CaptureEndToEnd, WithoutACameraThePageStartsAndSaysThatNothingWasSaved)
+{
+    if (!QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty())
+        GTEST_SKIP() << "a camera is attached to this machine";
+    qputenv("QZ_SYNTHETIC_CAMERA", "0");
+    const auto offerItAgain = qScopeGuard([] { qputenv("QZ_SYNTHETIC_CAMERA", "1"); });
+    ASSERT_TRUE(startPage());
+    page->setLibraryImports(std::make_unique<flowtest::LoggedPhotoImport>(imports),
+                            std::make_unique<flowtest::LoggedVideoImport>(imports));
+    EXPECT_EQ(page->deviceManager()->GetVideoDeviceCount(), 0);
+    EXPECT_FALSE(pagetest::ShowsPicture(page->form()->videoframe()));
+
+    flowtest::MessageCatcher catcher;
+    page->btnTakeAPhotoClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return catcher.messages.size() == 1; }, 5000));
+    EXPECT_EQ(catcher.messages.first(), pagetext::Text(pagetext::kPhotoNotSaved));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controlsBack(); }, 3000));
+
+    page->toolbar()->form()->btnVideo()->setChecked(true);
+    QPushButton* record = page->toolbar()->form()->btnRecord();
+    record->setChecked(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return catcher.messages.size() == 2; }, 5000));
+    EXPECT_EQ(catcher.messages.last(), pagetext::Text(pagetext::kRecordingNotStarted));
+    EXPECT_FALSE(record->isChecked());
+    EXPECT_TRUE(page->toolbar()->form()->btnPhoto()->isEnabled());
+
+    EXPECT_TRUE(pictures().isEmpty());
+    EXPECT_TRUE(QDir(home.filePath("Videos")).isEmpty());
+    EXPECT_TRUE(imports.photos.isEmpty());
+    EXPECT_TRUE(imports.videos.isEmpty());
+}
