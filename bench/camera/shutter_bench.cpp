@@ -3,9 +3,9 @@
 // libjpeg-turbo encoding the same pixels at the same quality and subsampling plus exiv2 writing the same
 // tags. Enhancement and the GPS position are off on both sides, as the reference has neither.
 #include "bench/library/import/bench_photo.h"
+#include "bench/library/import/reference_jpeg.h"
 #include "capture/device_config.h"
 #include "capture/device_manager.h"
-#include "platform/win/dib.h"
 #include "platform/win/dib_image.h"
 
 #include <QDateTime>
@@ -14,10 +14,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <exiv2/exiv2.hpp>
-#include <turbojpeg.h>
-
-#include <memory>
 
 namespace {
 
@@ -63,16 +59,8 @@ void Shutter_reference(benchmark::State& state)
 {
     Inputs& in = inputs();
     const QString path = in.home.filePath("reference.jpg");
-    const auto* header = reinterpret_cast<const win::BITMAPINFOHEADER*>(in.still.constData());
-    const auto* bits = reinterpret_cast<const unsigned char*>(in.still.constData()) + sizeof(win::BITMAPINFOHEADER);
-    const int stride = int(win::DibRowStride(header->biWidth, 24));
     tjhandle encoder = tjInitCompress();
     for (auto _ : state) {
-        unsigned char* jpeg = nullptr;
-        unsigned long size = 0;
-        tjCompress2(encoder, bits, header->biWidth, stride, header->biHeight, TJPF_BGR, &jpeg, &size, TJSAMP_420, 100,
-                    TJFLAG_BOTTOMUP);
-        std::unique_ptr<Exiv2::Image> image(Exiv2::ImageFactory::open(jpeg, long(size)).release());
         Exiv2::ExifData exif;
         exif["Exif.Image.Make"] = std::string("QZ");
         exif["Exif.Image.Orientation"] = uint16_t(1);
@@ -88,16 +76,7 @@ void Shutter_reference(benchmark::State& state)
         exif["Exif.Photo.ColorSpace"] = uint16_t(1);
         exif["Exif.Photo.PixelXDimension"] = uint32_t(kWidth);
         exif["Exif.Photo.PixelYDimension"] = uint32_t(kHeight);
-        image->setExifData(exif);
-        image->writeMetadata();
-        Exiv2::BasicIo& io = image->io();
-        io.seek(0, Exiv2::BasicIo::beg);
-        const Exiv2::DataBuf bytes = io.read(long(io.size()));
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) ||
-            out.write(reinterpret_cast<const char*>(bytes.pData_), bytes.size_) != bytes.size_)
-            state.SkipWithError("not written");
-        tjFree(jpeg);
+        if (!WriteReferenceJpeg(encoder, in.still, exif, path)) state.SkipWithError("not written");
     }
     tjDestroy(encoder);
 }
