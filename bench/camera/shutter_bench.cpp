@@ -1,7 +1,8 @@
 // Shutter to file: a camera's 1600x1200 still image becomes a JPEG photo with the camera's EXIF block
 // through the device manager (the record filled as for every photo, then the picture helper), against
 // libjpeg-turbo encoding the same pixels at the same quality and subsampling plus exiv2 writing the same
-// tags. Enhancement and the GPS position are off on both sides, as the reference has neither.
+// tags; both sync the file's data. Enhancement and the GPS position are off on both sides, as the
+// reference has neither.
 #include "bench/library/import/bench_photo.h"
 #include "bench/library/import/reference_jpeg.h"
 #include "capture/device_config.h"

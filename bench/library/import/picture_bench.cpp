@@ -1,6 +1,6 @@
 // Photos through the picture helper against Debian-packaged references, on the same pixels and files:
 // - saving a 1920x1080 DIB with its EXIF block, against libjpeg-turbo encoding the same pixels at the
-//   same quality and subsampling plus exiv2 writing the same tags;
+//   same quality and subsampling plus exiv2 writing the same tags; both sync the file's data;
 // - reading a 12-megapixel photo's EXIF from its header, against exiv2's own read of the block, and
 //   against decoding the whole photo;
 // - reading that photo reduced to fit 384 pixels, against libvips' thumbnail (one thread each).

@@ -1,5 +1,6 @@
 // The reference side of the photo-saving benchmarks: libjpeg-turbo encodes a bottom-up 24-bit packed
-// DIB at quality 100 with 4:2:0 subsampling, exiv2 puts the EXIF block in, and the file is written.
+// DIB at quality 100 with 4:2:0 subsampling, exiv2 puts the EXIF block in, and the file is written and
+// synced to the disk, as our photos are.
 #pragma once
 
 #include "platform/win/dib.h"
@@ -12,6 +13,8 @@
 #include <turbojpeg.h>
 
 #include <memory>
+
+#include <unistd.h>
 
 // False when the file was not written.
 inline bool WriteReferenceJpeg(tjhandle encoder, const QByteArray& dib, const Exiv2::ExifData& exif, const QString& path)
@@ -32,5 +35,6 @@ inline bool WriteReferenceJpeg(tjhandle encoder, const QByteArray& dib, const Ex
     tjFree(jpeg);
     QFile out(path);
     return out.open(QIODevice::WriteOnly) &&
-           out.write(reinterpret_cast<const char*>(bytes.pData_), bytes.size_) == bytes.size_;
+           out.write(reinterpret_cast<const char*>(bytes.pData_), bytes.size_) == bytes.size_ && out.flush() &&
+           fdatasync(out.handle()) == 0;
 }
