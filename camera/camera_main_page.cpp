@@ -13,6 +13,7 @@
 #include "camera/photo_vertical_scaler.h"
 #include "camera/power_events.h"
 #include "camera/screen_mask.h"
+#include "camera/shutter_hold.h"
 #include "camera/titlebar_widget.h"
 #include "camera/toolbar_widget.h"
 #include "camera/transition_panel.h"
@@ -88,6 +89,7 @@ CQvxCameraMainPage::CQvxCameraMainPage(int hostValue, QWidget* parent, Qt::Windo
 
     IToolbar* bar = toolbar()->form();
     connect(bar->btnTakeAPhoto(), &QPushButton::clicked, this, &CQvxCameraMainPage::btnTakeAPhotoClicked);
+    camera::StartBurstWhenHeld(bar->btnTakeAPhoto(), this);
     connect(bar->btnRecord(), &QPushButton::toggled, this, &CQvxCameraMainPage::btnRecordToggled);
     connect(bar->btnSetting(), &QPushButton::clicked, this, &CQvxCameraMainPage::btnSettingClicked);
     connect(bar->btn_Zoom(), &QPushButton::clicked, this, &CQvxCameraMainPage::btnZoomClicked);

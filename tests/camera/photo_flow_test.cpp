@@ -1,6 +1,7 @@
 // The photo flows over the fake engine: countdowns that end early, still images that never come,
 // photos that cannot be written, the photos-left estimate and the badges of new photos.
 #include "camera/detail_popups.h"
+#include "camera/mode_bar.h"
 #include "camera/page_texts.h"
 #include "camera/titlebar_widget.h"
 #include "tests/camera/flow_fixture.h"
@@ -152,6 +153,28 @@ TEST_F(FlowTest, ABurstHandsAllItsPhotosOverAtOnceAndAFailedShotEndsIt)
     EXPECT_EQ(imports.bursts.last().size(), 1) << "the photos saved so far";
     EXPECT_TRUE(QTest::qWaitFor([&] { return catcher.messages.size() == 1; }, 2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return CaptureControlsEnabled(*page); }, 2000));
+}
+
+// The take-photo buttons of the window and of the full screen take a burst while they are held down,
+// and a single photo when they are clicked.
+TEST_F(FlowTest, HoldingTheShutterTakesABurstAndClickingItOnePhoto)
+{
+    CDeviceConfigInfoMgr().SetBoostNum(2);
+    ASSERT_TRUE(startFlowPage());
+    for (QPushButton* shutter : {bar()->btnTakeAPhoto(), page->modeBar()->form()->btnTakeAPhoto()}) {
+        imports = {};
+        shutter->setDown(true);
+        emit shutter->pressed();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return imports.bursts.size() == 1; }, 5000));
+        EXPECT_EQ(imports.bursts.first().size(), 2);
+        EXPECT_FALSE(shutter->isDown()) << "the burst takes the button's press";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CaptureControlsEnabled(*page); }, 2000));
+
+        shutter->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return imports.photos.size() == 1; }, 5000));
+        EXPECT_EQ(imports.bursts.size(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CaptureControlsEnabled(*page); }, 2000));
+    }
 }
 
 TEST_F(FlowTest, PhotosLeftShowOnlyForLargePicturesAndAtMostAHundred)
