@@ -88,7 +88,20 @@ TEST_F(CaptureEndToEnd, APhotoASelfTimedPhotoAndABurstBecomeJpegsWithStandardExi
     EXPECT_TRUE(QTest::qWaitFor([&] { return controlsBack(); }, 3000));
 }
 
-class RecordTypeEndToEnd : public CaptureEndToEnd, public ::testing::WithParamInterface<std::pair<int, const char*>> {};
+namespace {
+
+struct RecordType {
+    int code;
+    const char* extension;
+};
+void PrintTo(const RecordType& type, std::ostream* out)
+{
+    *out << "type " << type.code << ' ' << type.extension;
+}
+
+class RecordTypeEndToEnd : public CaptureEndToEnd, public ::testing::WithParamInterface<RecordType> {};
+
+}  // namespace
 
 TEST_P(RecordTypeEndToEnd, ARecordingBecomesAFileThatPlayersRead)
 {
@@ -122,9 +135,9 @@ TEST_P(RecordTypeEndToEnd, ARecordingBecomesAFileThatPlayersRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRecordType, RecordTypeEndToEnd,
-                         ::testing::Values(std::pair(21, ".mp4"), std::pair(10, ".mpg"), std::pair(2, ".avi"),
-                                           std::pair(3, ".wmv")),
-                         [](const auto& info) { return std::string(info.param.second + 1); });
+                         ::testing::Values(RecordType{21, ".mp4"}, RecordType{10, ".mpg"}, RecordType{2, ".avi"},
+                                           RecordType{3, ".wmv"}),
+                         [](const auto& info) { return std::string(info.param.extension + 1); });
 
 // On a machine without a camera (and the synthetic one refused) the page starts on a black preview; a
 // photo and a recording say that nothing was saved and give every control back.
