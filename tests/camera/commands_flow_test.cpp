@@ -3,6 +3,7 @@
 // on the picture (not a drag) enters full screen.
 #include "tests/camera/flow_fixture.h"
 
+#include <QLayout>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -60,7 +61,10 @@ TEST_F(FlowTest, ZoomNarrowsThePictureAndADragPansItWithinItsEdges)
     EXPECT_EQ(PanRect(), zoomed);
 
     // Dragging the picture to the right shows more of its left side: the picture follows the mouse.
-    const QPoint middle = video->mapTo(page.get(), video->rect().center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    const auto picture = [&] { return video->layout() ? video->layout()->geometry() : video->rect(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picture().isEmpty(); }, 5000));
+    const QPoint middle = video->mapTo(page.get(), picture().center());
     Drag(page.get(), middle, {{10, 0}, {10, 0}});
     const QRect panned = PanRect();
     EXPECT_LT(panned.left(), zoomed.left());
