@@ -2,6 +2,7 @@
 
 #include "library/collections/photo_tables.h"
 #include "library/collections/table_sql.h"
+#include "library/collections/thumbnail_pixmap.h"
 
 #include <QTransform>
 
@@ -92,19 +93,14 @@ QPixmap QVXPhotoFile::thumbnail(int size)
     recentPixmapSize = size;
     if (pixmaps && !(*pixmaps)[size].isNull()) return (*pixmaps)[size];
 
-    ImageThumbnailDB& thumbnails = *PhotoThumbnailTables()[size];
-    ImageInfoDB& infos = ImageInfoTable();
-    QSqlQuery stored = Select(thumbnails, OnTable(thumbnails, "select thumbnail from %1 where fullPath=?"),
-                              {dbImageInfo.fullPath});
-    if (!stored.next()) return {};
-    QPixmap pixmap;
-    pixmap.loadFromData(stored.value(0).toByteArray(), "BMP");
-    stored.finish();
+    QPixmap pixmap = collections::LoadThumbnail(*PhotoThumbnailTables()[size], dbImageInfo.fullPath);
+    if (pixmap.isNull()) return {};
 
     // The angle of the row, not of the record: the cache holds the picture as stored.
+    ImageInfoDB& infos = ImageInfoTable();
     QSqlQuery angle = Select(infos, OnTable(infos, "select fRotateAngle from %1 where fullPath=?"),
                              {dbImageInfo.fullPath});
-    if (!pixmap.isNull() && angle.next()) {
+    if (angle.next()) {
         const int degrees = angle.value(0).toInt() % 360;
         if (degrees != 0) pixmap = pixmap.transformed(QTransform().rotate(degrees), Qt::FastTransformation);
     }
@@ -123,16 +119,7 @@ QByteArray QVXPhotoFile::getByteArraySmall()
 
 QStringList& QVXPhotoFile::getPeopleNameList()
 {
-    if (!peopleNameList.isEmpty()) return peopleNameList;
-    ImageFaceInfoDB& faces = *getDatabaseService()->getImageFaceInfoDB();
-    PeopleInfoDB& people = *getDatabaseService()->getPeopleInfoDB();
-    QSqlQuery faceRows =
-        Select(faces, OnTable(faces, "select peopleGUID from %1 where fullPath=?"), {dbImageInfo.fullPath});
-    const QString nameOf = OnTable(people, "select name from %1 where peopleGUID=?");
-    while (faceRows.next()) {
-        QSqlQuery person = Select(people, nameOf, {faceRows.value(0).toString()});
-        peopleNameList.append(person.next() ? person.value(0).toString() : QString());
-    }
+    if (peopleNameList.isEmpty()) peopleNameList = collections::PeopleNamesOf(dbImageInfo.fullPath);
     return peopleNameList;
 }
 
