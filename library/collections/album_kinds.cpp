@@ -1,31 +1,11 @@
 #include "library/collections/album_kinds.h"
 
-#include "library/storage/sql_value.h"
-
-#include <QVariant>
-
-namespace {
-
-// Columns 0 to 8, the same in both album tables.
-template <class Record>
-void ReadLeadingColumns(const QSqlQuery& row, Record& r)
-{
-    r.id = row.value(0).toInt();
-    r.name = row.value(1).toString();
-    r.description = row.value(2).toString();
-    r.createTime = storage::DateTimeFromSql(row.value(3));
-    r.thumbnail = row.value(4).toByteArray();
-    r.albumGUID = row.value(5).toString();
-    r.modifyTime = storage::DateTimeFromSql(row.value(6));
-    r.fIsDeleted = row.value(7).toBool();
-    r.albumRating = row.value(8).toInt();
-}
-
-}  // namespace
+#include "library/collections/album_head_columns.h"
 
 void PhotoAlbumKind::readRecord(const QSqlQuery& row, Record& r)
 {
-    ReadLeadingColumns(row, r);
+    collections::ReadAlbumHeadColumns(row, r);
+    r.albumRating = row.value(8).toInt();
     r.category = row.value(9).toString();
     r.ssDuration = row.value(10).toInt();
     r.ssColor = row.value(11).toInt();
@@ -39,7 +19,8 @@ void PhotoAlbumKind::readRecord(const QSqlQuery& row, Record& r)
 
 void OnlineAlbumKind::readRecord(const QSqlQuery& row, Record& r)
 {
-    ReadLeadingColumns(row, r);
+    collections::ReadAlbumHeadColumns(row, r);
+    r.albumRating = row.value(8).toInt();
     r.albumId = row.value(9).toString();
     r.category = row.value(10).toString();
 }
