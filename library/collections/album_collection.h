@@ -52,15 +52,18 @@ protected:
     }
 
     // Makes an album of each row of the library (false) or the trash can (true), fills its list
-    // with `loadMembers`, and stores those that hold a photo; `cancel` is asked after each stored one.
+    // with `loadMembers` (the album, its member rows), and stores those that hold a photo; `cancel`
+    // is asked after each stored one. The rows are read before any album is made.
     template <class LoadMembers>
     void loadAlbums(bool inTrash, CIsLoadCancled* cancel, LoadMembers&& loadMembers)
     {
-        for (const auto& record : collections::AlbumRecords<Kind>(inTrash)) {
+        const QVector<typename Kind::Record> records = collections::AlbumRecords<Kind>(inTrash);
+        const collections::MemberRowsByAlbum members = collections::ReadAllMemberRows<Kind>();
+        for (const auto& record : records) {
             auto album = std::unique_ptr<Album>(new (std::nothrow) Album(m_photos));
             if (!album) break;
             album->record() = record;
-            loadMembers(*album);
+            loadMembers(*album, members.value(record.albumGUID));
             if (album->photos().count() == 0) continue;
             add(album.get());
             if (cancel && cancel->isLoadCancled()) break;

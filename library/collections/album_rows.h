@@ -13,6 +13,7 @@
 #include "library/collections/load_cancel.h"
 #include "library/collections/table_sql.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QVector>
@@ -37,30 +38,64 @@ struct MemberLoad {
     bool cancelled = false;
 };
 
-// Reads the album's member rows and appends each row's photo to `members`. With `idOnly`, only a
-// photo found by id counts; otherwise a row whose photo is found by path instead is listed for
-// repair, and a row whose photo is not found at all is listed as lost. The query is finished before
-// this returns, so the caller may write the repairs on the list table's connection.
+// One member row as the loads read it.
+struct MemberRow {
+    int id;
+    QString fullPath;
+    int fileId;
+};
+
+// The member rows of every album, by GUID, each album's in row order: one pass over the list table
+// for a load of all albums.
+using MemberRowsByAlbum = QHash<QString, QVector<MemberRow>>;
+
+inline MemberRow ReadMemberRow(const QSqlQuery& row)
+{
+    return {row.value(0).toInt(), row.value(2).toString(), row.value(3).toInt()};
+}
+
 template <class Kind>
-MemberLoad LoadMembers(const QString& albumGUID, typename Kind::Items& items, bool idOnly, CIsLoadCancled* cancel,
-                       AlbumMembers<typename Kind::Item>& members)
+QVector<MemberRow> ReadMemberRows(const QString& albumGUID)
 {
     auto& list = Kind::listTable();
+    QVector<MemberRow> rows;
+    QSqlQuery query = Select(list, OnTable(list, "select * from %1 where albumGUID=?"), {albumGUID});
+    while (query.next()) rows.append(ReadMemberRow(query));
+    return rows;
+}
+
+template <class Kind>
+MemberRowsByAlbum ReadAllMemberRows()
+{
+    auto& list = Kind::listTable();
+    MemberRowsByAlbum rows;
+    QSqlQuery query = Select(list, OnTable(list, "select * from %1 order by id"));
+    while (query.next()) rows[query.value(1).toString()].append(ReadMemberRow(query));
+    return rows;
+}
+
+// Appends each row's photo to `members`. With `idOnly`, only a photo found by id counts; otherwise a
+// row whose photo is found by path instead is listed for repair, and a row whose photo is not found
+// at all is listed as lost. `cancel` is asked after each row.
+template <class Kind>
+MemberLoad PlaceMembers(const QVector<MemberRow>& rows, typename Kind::Items& items, bool idOnly,
+                        CIsLoadCancled* cancel, AlbumMembers<typename Kind::Item>& members)
+{
     MemberLoad load;
-    QSqlQuery rows = Select(list, OnTable(list, "select * from %1 where albumGUID=?"), {albumGUID});
-    while (!load.cancelled && rows.next()) {
-        const int rowId = rows.value(0).toInt();
-        QString rowPath = rows.value(2).toString();
-        typename Kind::Item* photo = Kind::findById(items, rows.value(3).toInt());
+    for (const MemberRow& row : rows) {
+        QString rowPath = row.fullPath;
+        typename Kind::Item* photo = Kind::findById(items, row.fileId);
         if (!idOnly && !(photo && Kind::isRowPhoto(*photo, rowPath))) {
             photo = Kind::findByPath(items, rowPath);
-            if (photo) load.repairs.append({rowId, Kind::idOf(*photo)});
-            else load.lost.append({rowId, rowPath});
+            if (photo) load.repairs.append({row.id, Kind::idOf(*photo)});
+            else load.lost.append({row.id, rowPath});
         }
         if (photo) members.append(photo);
-        if (cancel && cancel->isLoadCancled()) load.cancelled = true;
+        if (cancel && cancel->isLoadCancled()) {
+            load.cancelled = true;
+            break;
+        }
     }
-    rows.finish();
     return load;
 }
 

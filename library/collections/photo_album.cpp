@@ -30,8 +30,14 @@ QVXPhotoAlbum& QVXPhotoAlbum::operator=(QVXPhotoAlbum& other)
 void QVXPhotoAlbum::loadAlbumInfoFromDatabase(QVXPhotoFiles* photoFiles, bool idOnly, CIsLoadCancled* cancel)
 {
     if (!photoFiles) return;
-    const collections::MemberLoad load =
-        collections::LoadMembers<Rows>(dbAlbumInfo.albumGUID, *photoFiles, idOnly, cancel, m_photos);
+    loadAlbumInfoFromRows(collections::ReadMemberRows<Rows>(dbAlbumInfo.albumGUID), photoFiles, idOnly, cancel);
+}
+
+void QVXPhotoAlbum::loadAlbumInfoFromRows(const QVector<collections::MemberRow>& rows, QVXPhotoFiles* photoFiles,
+                                          bool idOnly, CIsLoadCancled* cancel)
+{
+    if (!photoFiles) return;
+    const collections::MemberLoad load = collections::PlaceMembers<Rows>(rows, *photoFiles, idOnly, cancel, m_photos);
     m_updateList.clear();
     m_delList.clear();
     m_lostPaths.clear();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "library/collections/album_members.h"
+#include "library/collections/album_rows.h"
 #include "library/collections/album_update_flag.h"
 #include "library/collections/load_cancel.h"
 #include "library/collections/photo_files.h"
@@ -30,6 +31,9 @@ public:
     // is found by path under another id is listed for repair, one whose photo is not found at all
     // for removal.
     void loadAlbumInfoFromDatabase(QVXPhotoFiles* photoFiles, bool idOnly, CIsLoadCancled* cancel);
+    // The same with the album's member rows already read.
+    void loadAlbumInfoFromRows(const QVector<collections::MemberRow>& rows, QVXPhotoFiles* photoFiles, bool idOnly,
+                               CIsLoadCancled* cancel);
     QList<DBAlbumFileList> returnUpdateList();
     QList<int> returnDelList();
 

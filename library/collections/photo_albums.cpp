@@ -92,8 +92,8 @@ void QVXPhotoAlbums::loadAlbumsFromDatabase(CIsLoadCancled* cancel)
     QList<DBAlbumFileList> updates;
     QList<int> lostRows;
     QStringList lostPaths;
-    loadAlbums(false, cancel, [&](QVXPhotoAlbum& album) {
-        album.loadAlbumInfoFromDatabase(m_photos, false, cancel);
+    loadAlbums(false, cancel, [&](QVXPhotoAlbum& album, const QVector<collections::MemberRow>& rows) {
+        album.loadAlbumInfoFromRows(rows, m_photos, false, cancel);
         updates += album.returnUpdateList();
         lostRows += album.returnDelList();
         lostPaths += album.lostPaths();
@@ -112,7 +112,9 @@ void QVXPhotoAlbums::loadAlbumsFromDatabase(CIsLoadCancled* cancel)
 
 void QVXPhotoAlbums::loadDeletedAlbumsFromDatabase()
 {
-    loadAlbums(true, nullptr, [this](QVXPhotoAlbum& album) { album.loadAlbumInfoFromDatabase(m_photos, true, nullptr); });
+    loadAlbums(true, nullptr, [this](QVXPhotoAlbum& album, const QVector<collections::MemberRow>& rows) {
+        album.loadAlbumInfoFromRows(rows, m_photos, true, nullptr);
+    });
 }
 
 bool QVXPhotoAlbums::addPhotoAlbumToDB(QVXPhotoAlbum* album)

@@ -31,9 +31,18 @@ void QVXPhotoOnlineAlbum::loadOnlineAlbumInfoFromDatabase(QVXPhotoOnlineFiles* p
                                                           CIsLoadCancled* cancel)
 {
     if (!photoOnlineFiles) return;
-    // The rows are read to the end before any is repaired: no write waits on an open read.
+    loadOnlineAlbumInfoFromRows(collections::ReadMemberRows<Rows>(dbOnlineAlbumInfo.albumGUID), photoOnlineFiles,
+                                idOnly, cancel);
+}
+
+void QVXPhotoOnlineAlbum::loadOnlineAlbumInfoFromRows(const QVector<collections::MemberRow>& rows,
+                                                      QVXPhotoOnlineFiles* photoOnlineFiles, bool idOnly,
+                                                      CIsLoadCancled* cancel)
+{
+    if (!photoOnlineFiles) return;
+    // The rows were read to the end before any is repaired: no write waits on an open read.
     const collections::MemberLoad load =
-        collections::LoadMembers<Rows>(dbOnlineAlbumInfo.albumGUID, *photoOnlineFiles, idOnly, cancel, m_photos);
+        collections::PlaceMembers<Rows>(rows, *photoOnlineFiles, idOnly, cancel, m_photos);
     collections::WriteRepairs<Rows>(load.repairs);
 }
 

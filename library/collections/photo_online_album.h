@@ -3,6 +3,7 @@
 #pragma once
 
 #include "library/collections/album_members.h"
+#include "library/collections/album_rows.h"
 #include "library/collections/album_update_flag.h"
 #include "library/collections/load_cancel.h"
 #include "library/collections/photo_online_files.h"
@@ -26,6 +27,9 @@ public:
     // Appends the photos of the album's member rows to its list, each found by its id or, unless
     // `idOnly`, by its path; a row found by path gets the photo's id written once the rows are read.
     void loadOnlineAlbumInfoFromDatabase(QVXPhotoOnlineFiles* photoOnlineFiles, bool idOnly, CIsLoadCancled* cancel);
+    // The same with the album's member rows already read.
+    void loadOnlineAlbumInfoFromRows(const QVector<collections::MemberRow>& rows, QVXPhotoOnlineFiles* photoOnlineFiles,
+                                     bool idOnly, CIsLoadCancled* cancel);
     // The first save: the album row and one member row per photo.
     void saveNewOnlineAlbumToDatabase();
     // Writes the flagged columns of `album`'s record and, with AlbumUpdate::Members, brings the

@@ -62,15 +62,17 @@ void QVXPhotoOnlineAlbums::copyBuffer(QVector<QVXPhotoOnlineAlbum*>& buffer)
 void QVXPhotoOnlineAlbums::loadOnlineAlbumsFromDatabase(CIsLoadCancled* cancel)
 {
     if (m_isLoaded) return;
-    loadAlbums(false, cancel,
-               [&](QVXPhotoOnlineAlbum& album) { album.loadOnlineAlbumInfoFromDatabase(m_photos, false, cancel); });
+    loadAlbums(false, cancel, [&](QVXPhotoOnlineAlbum& album, const QVector<collections::MemberRow>& rows) {
+        album.loadOnlineAlbumInfoFromRows(rows, m_photos, false, cancel);
+    });
     m_isLoaded = true;
 }
 
 void QVXPhotoOnlineAlbums::loadDeletedOnlineAlbumsFromDatabase()
 {
-    loadAlbums(true, nullptr,
-               [this](QVXPhotoOnlineAlbum& album) { album.loadOnlineAlbumInfoFromDatabase(m_photos, true, nullptr); });
+    loadAlbums(true, nullptr, [this](QVXPhotoOnlineAlbum& album, const QVector<collections::MemberRow>& rows) {
+        album.loadOnlineAlbumInfoFromRows(rows, m_photos, true, nullptr);
+    });
 }
 
 bool QVXPhotoOnlineAlbums::addPhotoOnlineAlbumToDB(QVXPhotoOnlineAlbum* album)
