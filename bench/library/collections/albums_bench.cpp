@@ -2,13 +2,13 @@
 // (albums found in the loaded photo collection, each a stored copy with its photo list), and through
 // the SQL join of the member table with the photo table that reads the same pairs, over the same
 // files.
+#include "bench/library/collections/bench_photo_library.h"
 #include "library/collections/photo_albums.h"
 #include "library/storage/database_service.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -23,23 +23,12 @@ constexpr int kMembers = 200;
 
 // A home of its own with the photos and albums stored once, and the photo collection loaded.
 class StoredAlbums {
+    BenchPhotoLibrary m_library{kPhotos};  // first: the photos are stored before they are loaded
+
 public:
     StoredAlbums()
     {
-        qputenv("XDG_DATA_HOME", m_dir.path().toUtf8());
-        qputenv("HOME", m_dir.path().toUtf8());
         DatabaseService& service = *getDatabaseService();
-        service.Initialize(true);
-        ImageInfoDB& infos = *service.getImageInfoDB();
-        infos.getDatabase().transaction();
-        for (int i = 0; i < kPhotos; ++i) {
-            DBImageInfo r;
-            r.name = QStringLiteral("IMG_%1").arg(i, 5, 10, QLatin1Char('0'));
-            r.fullPath = QStringLiteral("/home/user/Pictures/2024/%1.jpg").arg(r.name);
-            r.fileSize = 3'000'000 + i;
-            infos.insertRecord(&r);
-        }
-        infos.getDatabase().commit();
         photos.loadImageInfoFromDatabase(nullptr);
 
         AlbumInfoDB& albums = *service.getAlbumInfoDB();
@@ -56,7 +45,7 @@ public:
         members.getDatabase().transaction();
         for (int a = 0; a < kAlbums; ++a) {
             const QString albumGUID = QStringLiteral("{album-%1}").arg(a);
-            // Members spread over the library, interleaved with the other albums' rows.
+            // Members spread over the library.
             for (int m = 0; m < kMembers; ++m) {
                 const QVXPhotoFile* photo = photos.getPhotoFile((a * 211 + m * 241) % kPhotos);
                 DBAlbumFileList row;
@@ -69,12 +58,12 @@ public:
         members.getDatabase().commit();
     }
 
-    QString folder() const { return QFileInfo(getDatabaseService()->getAlbumInfoDB()->getDatabase().databaseName()).path(); }
+    QString folder() const
+    {
+        return QFileInfo(getDatabaseService()->getAlbumInfoDB()->getDatabase().databaseName()).path();
+    }
 
     QVXPhotoFiles photos;
-
-private:
-    QTemporaryDir m_dir;
 };
 
 StoredAlbums& Stored()
