@@ -39,6 +39,7 @@ protected:
 
     bool update(Album* album)
     {
+        if (!album) return false;
         const auto placed = m_albums.assignTo(*album);
         announceUpdated(placed.index, m_albums.at(placed.index));
         return true;
@@ -46,6 +47,7 @@ protected:
 
     bool remove(Album* album)
     {
+        if (!album) return false;
         m_albums.removeFirstWithId(album->recordId());
         announceDeleted(album);
         return true;
@@ -81,12 +83,12 @@ protected:
 
     bool setTrashMark(Album* album, bool inTrash)
     {
-        return collections::SetAlbumTrashMark<Kind>(album->record(), inTrash) && remove(album);
+        return album && collections::SetAlbumTrashMark<Kind>(album->record(), inTrash) && remove(album);
     }
 
     bool deleteFromDB(Album* album)
     {
-        return collections::DeleteAlbumRows<Kind>(album->record()) && remove(album);
+        return album && collections::DeleteAlbumRows<Kind>(album->record()) && remove(album);
     }
 
     static std::array<SQLiteDatabase*, 2> tables() { return {&Kind::infoTable(), &Kind::listTable()}; }

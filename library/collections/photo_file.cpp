@@ -9,14 +9,13 @@
 using collections::OnTable;
 using collections::Select;
 
-QVXPhotoFile::QVXPhotoFile() : recentPixmapSize(ThumbnailNone) {}
+QVXPhotoFile::QVXPhotoFile() = default;
 
 QVXPhotoFile::QVXPhotoFile(const QVXPhotoFile& other)
     : ISlideShowFile(other),
       dbImageInfo(other.dbImageInfo),
       peopleNameList(other.peopleNameList),
-      pixmaps(other.pixmaps ? std::make_unique<std::array<QPixmap, 4>>(*other.pixmaps) : nullptr),
-      recentPixmapSize(other.recentPixmapSize)
+      thumbnails(other.thumbnails)
 {
 }
 
@@ -25,7 +24,7 @@ QVXPhotoFile& QVXPhotoFile::operator=(const QVXPhotoFile& other)
     if (this == &other) return *this;
     dbImageInfo = other.dbImageInfo;
     peopleNameList.clear();
-    pixmaps.reset();
+    thumbnails.dropPictures();
     return *this;
 }
 
@@ -78,35 +77,24 @@ QPixmap QVXPhotoFile::getPixmapLarge()
 
 QPixmap QVXPhotoFile::getPixmapRecent()
 {
-    switch (recentPixmapSize) {
-    case ThumbnailMini:
-    case ThumbnailNone: return getPixmapMini();
-    case ThumbnailSmall: return getPixmapSmall();
-    case ThumbnailMedium: return getPixmapMedium();
-    case ThumbnailLarge: return getPixmapLarge();
-    default: return {};
-    }
+    return RecentThumbnail(*this, thumbnails.recentSize());
 }
 
 QPixmap QVXPhotoFile::thumbnail(int size)
 {
-    recentPixmapSize = size;
-    if (pixmaps && !(*pixmaps)[size].isNull()) return (*pixmaps)[size];
-
-    QPixmap pixmap = collections::LoadThumbnail(*PhotoThumbnailTables()[size], dbImageInfo.fullPath);
-    if (pixmap.isNull()) return {};
-
-    // The angle of the row, not of the record: the cache holds the picture as stored.
-    ImageInfoDB& infos = ImageInfoTable();
-    QSqlQuery angle = Select(infos, OnTable(infos, "select fRotateAngle from %1 where fullPath=?"),
-                             {dbImageInfo.fullPath});
-    if (angle.next()) {
-        const int degrees = angle.value(0).toInt() % 360;
-        if (degrees != 0) pixmap = pixmap.transformed(QTransform().rotate(degrees), Qt::FastTransformation);
-    }
-    if (!pixmaps) pixmaps = std::make_unique<std::array<QPixmap, 4>>();
-    (*pixmaps)[size] = pixmap;
-    return pixmap;
+    return thumbnails.get(size, [&] {
+        QPixmap pixmap = collections::LoadThumbnail(*PhotoThumbnailTables()[size], dbImageInfo.fullPath);
+        if (pixmap.isNull()) return pixmap;
+        // The angle of the row, not of the record: the cache holds the picture as stored.
+        ImageInfoDB& infos = ImageInfoTable();
+        QSqlQuery angle = Select(infos, OnTable(infos, "select fRotateAngle from %1 where fullPath=?"),
+                                 {dbImageInfo.fullPath});
+        if (angle.next()) {
+            const int degrees = angle.value(0).toInt() % 360;
+            if (degrees != 0) pixmap = pixmap.transformed(QTransform().rotate(degrees), Qt::FastTransformation);
+        }
+        return pixmap;
+    });
 }
 
 QByteArray QVXPhotoFile::getByteArraySmall()
@@ -125,6 +113,5 @@ QStringList& QVXPhotoFile::getPeopleNameList()
 
 void QVXPhotoFile::saveMemory()
 {
-    pixmaps.reset();
-    recentPixmapSize = ThumbnailNone;
+    thumbnails.clear();
 }

@@ -14,14 +14,13 @@ std::array<SQLiteDatabase*, 4> OnlineThumbnailTables()
 
 }  // namespace
 
-QVXPhotoOnlineFile::QVXPhotoOnlineFile() : recentPixmapSize(ThumbnailNone) {}
+QVXPhotoOnlineFile::QVXPhotoOnlineFile() = default;
 
 QVXPhotoOnlineFile::QVXPhotoOnlineFile(const QVXPhotoOnlineFile& other)
     : ISlideShowFile(other),
       dbOnlineImageInfo(other.dbOnlineImageInfo),
       peopleNameList(other.peopleNameList),
-      pixmaps(other.pixmaps ? std::make_unique<std::array<QPixmap, 4>>(*other.pixmaps) : nullptr),
-      recentPixmapSize(other.recentPixmapSize)
+      thumbnails(other.thumbnails)
 {
 }
 
@@ -30,7 +29,7 @@ QVXPhotoOnlineFile& QVXPhotoOnlineFile::operator=(const QVXPhotoOnlineFile& othe
     if (this == &other) return *this;
     dbOnlineImageInfo = other.dbOnlineImageInfo;
     peopleNameList.clear();
-    pixmaps.reset();
+    thumbnails.dropPictures();
     return *this;
 }
 
@@ -78,25 +77,14 @@ QPixmap QVXPhotoOnlineFile::getPixmapLarge()
 
 QPixmap QVXPhotoOnlineFile::getPixmapRecent()
 {
-    switch (recentPixmapSize) {
-    case ThumbnailMini:
-    case ThumbnailNone: return getPixmapMini();
-    case ThumbnailSmall: return getPixmapSmall();
-    case ThumbnailMedium: return getPixmapMedium();
-    case ThumbnailLarge: return getPixmapLarge();
-    default: return {};
-    }
+    return RecentThumbnail(*this, thumbnails.recentSize());
 }
 
 QPixmap QVXPhotoOnlineFile::thumbnail(int size)
 {
-    recentPixmapSize = size;
-    if (pixmaps && !(*pixmaps)[size].isNull()) return (*pixmaps)[size];
-    const QPixmap pixmap = collections::LoadThumbnail(*OnlineThumbnailTables()[size], dbOnlineImageInfo.fullPath);
-    if (pixmap.isNull()) return {};
-    if (!pixmaps) pixmaps = std::make_unique<std::array<QPixmap, 4>>();
-    (*pixmaps)[size] = pixmap;
-    return pixmap;
+    return thumbnails.get(size, [&] {
+        return collections::LoadThumbnail(*OnlineThumbnailTables()[size], dbOnlineImageInfo.fullPath);
+    });
 }
 
 QStringList QVXPhotoOnlineFile::getPhotoOnlineFileTagList()
@@ -112,6 +100,5 @@ QStringList& QVXPhotoOnlineFile::getPeopleNameList()
 
 void QVXPhotoOnlineFile::saveMemory()
 {
-    pixmaps.reset();
-    recentPixmapSize = ThumbnailNone;
+    thumbnails.clear();
 }

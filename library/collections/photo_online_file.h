@@ -4,6 +4,7 @@
 // collections own the items; views and online albums hold pointers.
 #pragma once
 
+#include "library/collections/thumbnail_cache.h"
 #include "library/storage/online_image_db.h"
 #include "library/storage/slide_show_file.h"
 
@@ -11,9 +12,6 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
-
-#include <array>
-#include <memory>
 
 class QVXPhotoOnlineFile : public ISlideShowFile {
 public:
@@ -52,10 +50,7 @@ private:
     QPixmap thumbnail(int size);
 
     QStringList peopleNameList;
-    // The cached thumbnails by size code, made on first use, so that items made on other threads
-    // hold no pixmap.
-    std::unique_ptr<std::array<QPixmap, 4>> pixmaps;
-    int recentPixmapSize;
+    ThumbnailCache thumbnails;
 };
 
 // Items cross threads in the collections' queued signals.

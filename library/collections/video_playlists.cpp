@@ -56,6 +56,7 @@ bool QVXVideoPlaylists::addPhotoAlbum(QVXVideoPlaylist* playlist)
 
 bool QVXVideoPlaylists::updatePhotoAlbum(QVXVideoPlaylist* playlist)
 {
+    if (!playlist) return false;
     const auto placed = m_playlists.assignTo(*playlist);
     if (placed.album) emit photoAlbumUpdated(placed.index, getAlbum(placed.index));
     return true;
@@ -63,7 +64,7 @@ bool QVXVideoPlaylists::updatePhotoAlbum(QVXVideoPlaylist* playlist)
 
 bool QVXVideoPlaylists::deletePhotoAlbum(QVXVideoPlaylist* playlist)
 {
-    if (m_playlists.removeFirstWithId(playlist->recordId())) emit photoAlbumDeleted(playlist);
+    if (playlist && m_playlists.removeFirstWithId(playlist->recordId())) emit photoAlbumDeleted(playlist);
     return true;
 }
 
