@@ -271,6 +271,47 @@ TEST_F(PhotoAlbumsTest, RemovingAPhotoFromEveryAlbumDeletesTheAlbumsLeftEmpty)
     EXPECT_EQ(albums.getAlbum(otherCase), albums.getAlbum(0));
 }
 
+TEST_F(PhotoAlbumsTest, StoredAlbumsFollowUpdatesAndThePhotoCollectionsRemovals)
+{
+    QVXPhotoFiles library;
+    library.loadImageInfoFromDatabase(nullptr);
+    InsertAlbumRow(info, 1, QStringLiteral("{A}"));
+    InsertMemberRow(list, 10, QStringLiteral("{A}"), path(1), id(1));
+    InsertMemberRow(list, 11, QStringLiteral("{A}"), path(2), id(2));
+    QVXPhotoAlbums albums(&library);
+    albums.loadAlbumsFromDatabase(nullptr);
+    QVXPhotoAlbum* stored = albums.getAlbum(0);
+    ASSERT_NE(stored, nullptr);
+
+    // A photo deleted from the collection leaves the album's list; its row stays.
+    library.deletePhotoFile(library.findPhotoFileByID(id(1)));
+    EXPECT_THAT(Paths(*stored), ElementsAre(path(2).toStdString()));
+    EXPECT_EQ(CountRows(list), 2);
+
+    // No flag: nothing is written, the stored album still takes the caller's values.
+    QSignalSpy updated(&albums, &QVXPhotoAlbums::photoAlbumUpdated);
+    QVXPhotoAlbum changed(&library);
+    changed = *stored;
+    changed.dbAlbumInfo.name = QStringLiteral("only in memory");
+    EXPECT_TRUE(albums.updatePhotoAlbumToDB(&changed, 0));
+    EXPECT_EQ(stored->dbAlbumInfo.name, QStringLiteral("only in memory"));
+    EXPECT_EQ(Rows(info, QStringLiteral("select name from AlbumInfo"))[0][0], QStringLiteral("Album 1"));
+
+    // An album the collection does not hold: announced as not found, the list unchanged.
+    QSignalSpy deleted(&albums, &QVXPhotoAlbums::photoAlbumDeleted);
+    QVXPhotoAlbum unknown(&library);
+    unknown.dbAlbumInfo.id = 99;
+    EXPECT_TRUE(albums.updatePhotoAlbum(&unknown));
+    EXPECT_TRUE(albums.deletePhotoAlbum(&unknown));
+    ASSERT_EQ(updated.count(), 2);
+    EXPECT_EQ(updated.at(1).at(0).toInt(), -1);
+    EXPECT_EQ(updated.at(1).at(1).value<QVXPhotoAlbum*>(), nullptr);
+    EXPECT_EQ(deleted.count(), 1);
+    EXPECT_EQ(albums.photoAlbumsCount(), 1);
+    EXPECT_EQ(albums.getAlbum(1), nullptr);
+    EXPECT_EQ(albums.getAlbum(-1), nullptr);
+}
+
 class OnlineAlbumsTest : public CollectionsTest {
 protected:
     OnlineImageInfoDB& onlineInfos = *service.getOnlineImageInfoDB();
