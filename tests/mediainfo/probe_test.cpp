@@ -1,6 +1,7 @@
 // Which parser claims which data: random bytes are nobody's, and every container's own parser, and the
 // chain when the extension says nothing, recognise the corpus files.
 #include "mediainfo/media_info_api.h"
+#include "mediainfo/media_info_engine.h"
 #include "mediainfo/media_types.h"
 #include "platform/win/utf16.h"
 #include "tests/mediainfo/parse_helpers.h"
@@ -80,4 +81,30 @@ TEST(Probe, EachContainerIsRecognisedByItsOwnParserAndByTheChain)
         ASSERT_TRUE(chained);
         EXPECT_EQ(Int(*chained, MFI_PROP_MEDIA_TYPE), Int(*own, MFI_PROP_MEDIA_TYPE));
     }
+}
+
+TEST(Probe, MediaInfoLibDescribesFilesTheMpegGroupIsGivenByPath)
+{
+    ASSERT_TRUE(MediaInfoEngine::Get()) << "libmediainfo is one of the system's dependencies";
+    testsupport::TempHome home;
+    const auto open = [&](const char* fixture, const QString& name) {
+        const QString path = home.filePath(name);
+        EXPECT_TRUE(QFile::copy(testsupport::FixturePath(fixture), path));
+        return std::unique_ptr<MediaFileParser, win::HRESULT (*)(void*)>(
+            probelet::OpenFile(win::ToU16String(path).c_str()), probelet::Close);
+    };
+    // Named as an MPEG stream, or with an extension nobody knows (the group comes before Matroska in
+    // the chain): described, but typed only when the library names an MPEG format.
+    for (const QString name : {"movie.mpg", "movie.xyz"}) {
+        const auto p = open("mi_mpeg4_mp3.mkv", name);
+        ASSERT_TRUE(p) << name.toStdString();
+        EXPECT_FALSE(p->Find(MFI_PROP_MEDIA_TYPE));
+        EXPECT_EQ(Int(*p, MFI_PROP_WIDTH), 176);
+        EXPECT_EQ(Int(*p, MFI_PROP_HAS_AUDIO), 1);
+    }
+    const auto ps = open("mi_mpeg1.mpg", "old.mpeg");
+    ASSERT_TRUE(ps);
+    EXPECT_EQ(Int(*ps, MFI_PROP_MEDIA_TYPE), mediatype::MpegStream);
+    EXPECT_EQ(Int(*ps, MFI_PROP_SUBTYPE), 100);
+    EXPECT_EQ(Int(*ps, MFI_PROP_FRAME_COUNT), 25);
 }
