@@ -438,8 +438,7 @@ private:
             SetShort(MFI_PROP_BITS_PER_PIXEL, video->bitsPerPixel);
             SetLong(MFI_PROP_VIDEO_BITRATE, std::int32_t(video->bitrate));
             SetDouble(MFI_PROP_FRAME_RATE, video->frameRate);
-            SetLong(MFI_PROP_FRAME_COUNT,
-                    ClampToInt32(std::int64_t(m_duration / 1000) * std::int64_t(TruncateToInt32(video->frameRate))));
+            SetLong(MFI_PROP_FRAME_COUNT, TruncateToInt32(double(m_duration / 1000) * TruncateToInt32(video->frameRate)));
             if (!name.empty()) SetString(MFI_PROP_VIDEO_CODEC, name);
         }
         if (audio) {

@@ -55,7 +55,7 @@ public:
     {
         m_fileSize = m_in.GetSize();
         m_in.SeekTo(0);
-        m_data = ReadBlock(m_in, kScanLimit);
+        m_data = ReadBlock(m_in, m_fileSize ? std::min<std::uint64_t>(m_fileSize, kScanLimit) : kScanLimit);
         if (HasRecorderSignature()) {
             m_out.SetFlag(MFI_PROP_HAS_VIDEO, true);
             m_out.SetFlag(MFI_PROP_HAS_AUDIO, true);

@@ -124,7 +124,7 @@ private:
         } else if (mime == u"video/x-pn-realvideo") {
             m_video = true;
             std::uint8_t v[48] = {};
-            std::memcpy(v, data.data(), std::min<std::size_t>(data.size(), sizeof v));
+            if (!data.empty()) std::memcpy(v, data.data(), std::min<std::size_t>(data.size(), sizeof v));
             SetString(MFI_PROP_VIDEO_CODEC, FourccText(LoadBE32(v + 8)));
             SetShort(MFI_PROP_WIDTH, LoadBE16(v + 12));
             SetShort(MFI_PROP_HEIGHT, LoadBE16(v + 14));
