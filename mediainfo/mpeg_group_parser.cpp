@@ -1,5 +1,7 @@
 // MPEG program, transport and elementary streams. A file with a path is analysed by the media analysis
-// library MediaInfoLib when it is installed; otherwise by our own scan of the stream.
+// library MediaInfoLib when it is installed; otherwise by the MPEG parser library Demuxta when that is
+// installed, else by our own scan of the stream.
+#include "mediainfo/demuxta_library.h"
 #include "mediainfo/media_file_parser.h"
 #include "mediainfo/media_info_engine.h"
 #include "mediainfo/media_types.h"
@@ -43,6 +45,7 @@ public:
         if (IsProgramFile(in, head, ReadBytes(in, head, sizeof head))) return win::E_FAIL;
         if (!in.Path().empty())
             if (const MediaInfoEngine* engine = MediaInfoEngine::Get()) return ReadWithEngine(*engine, in.Path());
+        if (const DemuxtaLibrary* demuxta = DemuxtaLibrary::Get()) return demuxta->Describe(*this, in);
         return ScanMpegStream(*this, in);
     }
 
