@@ -119,7 +119,9 @@ bool PulseMicrophone::start()
     std::memset(&attr, 0xFF, sizeof attr);  // every field the server's default ...
     attr.fragsize = kChunkBytes;            // ... but short chunks
     const QByteArray source = m_sourceName.toUtf8();
-    if (pa_stream_connect_record(m_stream, source.constData(), &attr, PA_STREAM_ADJUST_LATENCY) < 0 ||
+    // A microphone that goes away ends the stream: the server would otherwise carry on recording
+    // from another one without a word.
+    if (pa_stream_connect_record(m_stream, source.constData(), &attr, pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE)) < 0 ||
         !m_connection->runUntil([this] { return pa_stream_get_state(m_stream) == PA_STREAM_READY; }, kConnectTimeoutMs)) {
         qCDebug(lcShutterbox) << "microphone" << m_sourceName << "did not start";
         stop();

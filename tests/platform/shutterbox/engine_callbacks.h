@@ -2,11 +2,15 @@
 // callback (on an engine thread), events through the event callback; and waiting for them.
 #pragma once
 
+#include "platform/shutterbox/api/shutterbox_api.h"
+#include "platform/shutterbox/api/shutterbox_message_event.h"
 #include "platform/win/dib.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 #include <QRgb>
 #include <QTest>
 
@@ -21,6 +25,17 @@
 #include <vector>
 
 namespace testsupport {
+
+// Catches the engine's notification messages that reach a widget.
+struct NotificationCatcher : QObject {
+    std::vector<std::uintptr_t> lParams;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Type(shutterbox::kNotifyMessage))
+            lParams.push_back(static_cast<ShutterboxMessageEvent*>(event)->lParam);
+        return false;
+    }
+};
 
 // Runs the event loop until `done` says so; false when `timeoutMs` passed first.
 inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000)

@@ -4,12 +4,15 @@
 
 #include "platform/modules/modules.h"
 #include "platform/shutterbox/api/shutterbox_api.h"
+#include "platform/win/dib_image.h"
 #include "platform/win/utf16.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,8 +26,9 @@ std::uintptr_t At(T& value)
 
 class EngineClient {
 public:
-    EngineClient()
-        : m_library(modules::LoadOurLibrary(QString::fromLatin1(shutterbox::kEngineLibraryFile)))
+    // The engine of our own library folder, or of the folder given.
+    explicit EngineClient(const QString& folder = modules::LibraryFolder())
+        : m_library(modules::LoadFromFolder(folder, QString::fromLatin1(shutterbox::kEngineLibraryFile)))
     {
         m_init = m_library.function<shutterbox::InitCaptureObjectFn>(shutterbox::kInitCaptureObjectSymbol);
         m_uninit = m_library.function<shutterbox::UnInitCaptureObjectFn>(shutterbox::kUnInitCaptureObjectSymbol);
@@ -67,16 +71,24 @@ public:
     // 0 when it cannot.
     std::uintptr_t openSyntheticCamera(std::uint32_t notifyMessage = shutterbox::kNotifyMessage) const
     {
+        return openCamera(QStringLiteral("QZ Synthetic Camera"), nullptr, notifyMessage);
+    }
+    // Opens the camera listed under `name`, with the microphone given or else its own; 0 when it
+    // cannot.
+    std::uintptr_t openCamera(const QString& name, const shutterbox::AudioDeviceInfo* microphone,
+                              std::uint32_t notifyMessage = shutterbox::kNotifyMessage) const
+    {
         for (shutterbox::VideoDeviceInfo record : cameras()) {
-            if (win::FromUtf16(record.displayName) != QStringLiteral("QZ Synthetic Camera")) continue;
-            record.audioMode = shutterbox::kAudioOwnSource;
+            if (win::FromUtf16(record.displayName) != name) continue;
+            if (!microphone) record.audioMode = shutterbox::kAudioOwnSource;
             const std::uintptr_t device = create(shutterbox::kAnalogDeviceObject);
             if (!device) return 0;
             namespace cmd = shutterbox::cmd;
             send(device, cmd::kInitDevice);
             sendValues(device, cmd::kSetOpenOption, std::int32_t(shutterbox::kOpenOption));
             sendValues(device, cmd::kSetNotifyMessage, std::int32_t(notifyMessage));
-            if (send(device, cmd::kOpenDevice, At(record), 0) != 0) {
+            shutterbox::AudioDeviceInfo audio = microphone ? *microphone : shutterbox::AudioDeviceInfo{};
+            if (send(device, cmd::kOpenDevice, At(record), microphone ? At(audio) : 0) != 0) {
                 destroy(shutterbox::kAnalogDeviceObject, device);
                 return 0;
             }
@@ -85,7 +97,46 @@ public:
         return 0;
     }
 
+    // The current frame as the engine hands it out; a null image when there is none.
+    QImage grabFrame(std::uintptr_t device) const
+    {
+        void* dib = nullptr;
+        std::uint32_t length = 0;
+        if (send(device, shutterbox::cmd::kGrabFrame, At(dib), At(length)) != 0 || !dib) return {};
+        QImage image = win::DibToImage(dib, length);
+        std::free(dib);
+        return image;
+    }
+
+    // Starts writing `file` as the device layer does for the record type, at the frame size and
+    // rate set before; the first failing command's result, or 0.
+    int startRecording(std::uintptr_t device, std::int32_t type, const QString& file) const
+    {
+        namespace cmd = shutterbox::cmd;
+        std::u16string name = win::ToU16String(file);
+        if (const int r = sendValues(device, cmd::kSetBitRates, 0, 1536000, 1536000)) return r;
+        if (const int r = sendValues(device, cmd::kSetRecordContainer, type, 0)) return r;
+        if (graphPerRecording(type)) {
+            if (const int r = send(device, cmd::kSetRecordFile, At(name[0]))) return r;
+            return sendValues(device, cmd::kStartRecordGraph, 0);
+        }
+        if (const int r = sendValues(device, cmd::kStartRecordGraph, 0)) return r;
+        std::int32_t on = 1;
+        return send(device, cmd::kSetRecording, At(on), At(name[0]));
+    }
+    int stopRecording(std::uintptr_t device, std::int32_t type) const
+    {
+        if (graphPerRecording(type)) return sendValues(device, shutterbox::cmd::kStopRecordGraph, 1);
+        std::int32_t off = 0;
+        return send(device, shutterbox::cmd::kSetRecording, At(off), 0);
+    }
+
 private:
+    static bool graphPerRecording(std::int32_t type)
+    {
+        return type == shutterbox::kRecordPerRecordingGraph || type == shutterbox::kRecordContinuous;
+    }
+
     template <typename Record>
     std::vector<Record> records(std::uint32_t countCommand, std::uint32_t recordCommand) const
     {

@@ -19,32 +19,6 @@
 using namespace testsupport;
 namespace cmd = shutterbox::cmd;
 
-namespace {
-
-// The current frame as the engine hands it out; a null image when there is none.
-QImage GrabFrame(const EngineClient& engine, std::uintptr_t device)
-{
-    void* dib = nullptr;
-    std::uint32_t length = 0;
-    if (engine.send(device, cmd::kGrabFrame, At(dib), At(length)) != 0 || !dib) return {};
-    QImage image = win::DibToImage(dib, length);
-    std::free(dib);
-    return image;
-}
-
-// Catches the engine's notification messages that reach a widget.
-struct NotificationCatcher : QObject {
-    std::vector<std::uintptr_t> lParams;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Type(shutterbox::kNotifyMessage))
-            lParams.push_back(static_cast<ShutterboxMessageEvent*>(event)->lParam);
-        return false;
-    }
-};
-
-}  // namespace
-
 TEST_F(EngineTest, OffersTheSyntheticCameraWithItsMicrophone)
 {
     const auto cameras = engine.cameras();
@@ -140,8 +114,8 @@ TEST_F(EngineTest, PreviewFillsTheWindowKeepingAspectAndMirrorsWhenFlipped)
 TEST_F(EngineTest, GrabsTheCurrentFrameAndCutsOutThePanRectangle)
 {
     openAndStart(640, 480);
-    ASSERT_TRUE(WaitFor([&] { return !GrabFrame(engine, device).isNull(); }));
-    EXPECT_EQ(GrabFrame(engine, device).size(), QSize(640, 480));
+    ASSERT_TRUE(WaitFor([&] { return !engine.grabFrame(device).isNull(); }));
+    EXPECT_EQ(engine.grabFrame(device).size(), QSize(640, 480));
 
     shutterbox::PanRect whole{};
     ASSERT_EQ(engine.send(device, cmd::kGetPanRect, At(whole)), 0);
@@ -150,7 +124,7 @@ TEST_F(EngineTest, GrabsTheCurrentFrameAndCutsOutThePanRectangle)
 
     shutterbox::PanRect half{159, 119, 479, 359};
     ASSERT_EQ(engine.send(device, cmd::kSetPanRect, At(half)), 0);
-    ASSERT_TRUE(WaitFor([&] { return GrabFrame(engine, device).size() == QSize(321, 241); }));
+    ASSERT_TRUE(WaitFor([&] { return engine.grabFrame(device).size() == QSize(321, 241); }));
     shutterbox::PanRect back{};
     engine.send(device, cmd::kGetPanRect, At(back));
     EXPECT_EQ(back.left, 159);
@@ -162,13 +136,13 @@ TEST_F(EngineTest, GrabsTheCurrentFrameAndCutsOutThePanRectangle)
     std::uint32_t flags = shutterbox::kOptionBit2;
     ASSERT_EQ(engine.send(device, cmd::kSetOptionFlags, At(flags)), 0);
     EXPECT_NE(engine.send(device, cmd::kSetPanRect, At(half)), 0);
-    ASSERT_TRUE(WaitFor([&] { return GrabFrame(engine, device).size() == QSize(640, 480); }));
+    ASSERT_TRUE(WaitFor([&] { return engine.grabFrame(device).size() == QSize(640, 480); }));
 }
 
 TEST_F(EngineTest, TextOverlayLightsTheBottomRightCorner)
 {
     openAndStart(640, 480);
-    ASSERT_TRUE(WaitFor([&] { return !GrabFrame(engine, device).isNull(); }));
+    ASSERT_TRUE(WaitFor([&] { return !engine.grabFrame(device).isNull(); }));
     QImage white(200, 150, QImage::Format_RGB32);
     white.fill(Qt::white);
     const QByteArray dib = win::ImageToPackedDib(white, 32);
@@ -176,7 +150,7 @@ TEST_F(EngineTest, TextOverlayLightsTheBottomRightCorner)
     std::int32_t on = 1;
     ASSERT_EQ(engine.send(device, cmd::kSetTextOverlay, At(on), At(bitmap)), 0);
     // A twelfth of the height (40 pixels), 1/40 of the height (12 pixels) from the corner.
-    const auto corner = [&] { return GrabFrame(engine, device).pixelColor(640 - 12 - 20, 480 - 12 - 20); };
+    const auto corner = [&] { return engine.grabFrame(device).pixelColor(640 - 12 - 20, 480 - 12 - 20); };
     ASSERT_TRUE(WaitFor([&] { return corner() == QColor(Qt::white); }));
     on = 0;
     ASSERT_EQ(engine.send(device, cmd::kSetTextOverlay, At(on), At(bitmap)), 0);
@@ -199,7 +173,7 @@ TEST_F(EngineTest, PhotoArrivesAtTheLargestSizeOnAnEngineThreadAndThePreviewGoes
     std::int32_t w = 0, h = 0;
     engine.send(device, cmd::kVideoSize, At(w), At(h));
     EXPECT_EQ(QSize(w, h), QSize(640, 480));
-    ASSERT_TRUE(WaitFor([&] { return GrabFrame(engine, device).size() == QSize(640, 480); }));
+    ASSERT_TRUE(WaitFor([&] { return engine.grabFrame(device).size() == QSize(640, 480); }));
     EXPECT_NE(engine.read(device, cmd::kGraphRunning), 0);
 }
 
@@ -271,7 +245,7 @@ TEST_F(EngineTest, RefusesWhatItDoesNotServe)
     for (const std::uint32_t id : {cmd::kTeletextShowPage, cmd::kAnalogSignal, cmd::kSetDvOption, cmd::kDigitalSignal})
         EXPECT_NE(engine.sendValues(device, id, 0, 0, 0), 0) << std::hex << id;
     // No picture and no photo before the stream runs.
-    EXPECT_TRUE(GrabFrame(engine, device).isNull());
+    EXPECT_TRUE(engine.grabFrame(device).isNull());
     engine.send(device, cmd::kSetStillImageCallback, reinterpret_cast<std::uintptr_t>(&CatchStill));
     EXPECT_NE(engine.send(device, cmd::kRequestStillImage), 0);
     // A window handle that names no widget.

@@ -1,4 +1,5 @@
-// What ffprobe reads in a media file: the container, the duration, the codecs and the picture size.
+// What ffprobe and ffmpeg read in a media file: the container, the duration, the codecs, the picture
+// size, and the pitch and level of its sound.
 #pragma once
 
 #include <QJsonArray>
@@ -9,6 +10,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace testsupport {
 
@@ -80,6 +84,57 @@ inline StreamEnds ProbeStreamEnds(const QString& path)
         if (kind == QLatin1String("audio")) ends.audio = std::max(ends.audio, end);
     }
     return ends;
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+// The sound of a stretch of a media file: its pitch, from the typical time between rising zero
+// crossings (so that a short gap does not change it), and its level.
+struct ProbedSound {
+    bool readable = false;
+    double frequency = 0;  // Hz; 0 when the stretch holds no tone
+    double levelDb = -200;  // RMS, dB below full scale
+};
+
+inline ProbedSound ProbeSound(const QString& path, double fromSeconds, double seconds)
+{
+    constexpr int kRate = 48000;
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                            QStringLiteral("-ss"), QString::number(fromSeconds), QStringLiteral("-t"), QString::number(seconds),
+                                            QStringLiteral("-vn"), QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),
+                                            QString::number(kRate), QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")});
+    ProbedSound sound;
+    if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) return sound;
+    const QByteArray bytes = ffmpeg.readAllStandardOutput();
+    const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.constData());
+    const int count = bytes.size() / 2;
+    if (count == 0) return sound;
+    sound.readable = true;
+    // A crossing counts once the signal has been clearly below and then clearly above zero.
+    constexpr int kHysteresis = 300;
+    bool below = false;
+    int lastRising = -1;
+    std::vector<int> periods;
+    double power = 0;
+    for (int i = 0; i < count; ++i) {
+        power += double(samples[i]) * samples[i];
+        if (samples[i] < -kHysteresis) below = true;
+        if (below && samples[i] > kHysteresis) {
+            below = false;
+            if (lastRising >= 0) periods.push_back(i - lastRising);
+            lastRising = i;
+        }
+    }
+    if (!periods.empty()) {
+        std::nth_element(periods.begin(), periods.begin() + std::ptrdiff_t(periods.size() / 2), periods.end());
+        sound.frequency = double(kRate) / periods[periods.size() / 2];
+    }
+    const double rms = std::sqrt(power / count) / 32768.0;
+    sound.levelDb = rms > 0 ? 20 * std::log10(rms) : -200;
+    return sound;
 }
 
 }  // namespace testsupport

@@ -36,17 +36,7 @@ protected:
         ASSERT_EQ(engine.sendValues(device, cmd::kSetFrameSize, 640, 480), 0);
         float rate = 20.0f;
         ASSERT_EQ(engine.send(device, cmd::kSetFrameRate, At(rate)), 0);
-        ASSERT_EQ(engine.sendValues(device, cmd::kSetBitRates, 0, 1536000, 1536000), 0);
-        ASSERT_EQ(engine.sendValues(device, cmd::kSetRecordContainer, type, 0), 0);
-        std::u16string name = win::ToU16String(file);
-        if (type == shutterbox::kRecordPerRecordingGraph || type == shutterbox::kRecordContinuous) {
-            ASSERT_EQ(engine.send(device, cmd::kSetRecordFile, At(name[0])), 0);
-            ASSERT_EQ(engine.sendValues(device, cmd::kStartRecordGraph, 0), 0);
-        } else {
-            ASSERT_EQ(engine.sendValues(device, cmd::kStartRecordGraph, 0), 0);
-            std::int32_t on = 1;
-            ASSERT_EQ(engine.send(device, cmd::kSetRecording, At(on), At(name[0])), 0);
-        }
+        ASSERT_EQ(engine.startRecording(device, type, file), 0);
         timer.start();
     }
     // Lets the recording run for the given time, as a user would.
@@ -89,12 +79,7 @@ TEST_P(RecordTypeTest, WritesTheTypesContainerAndCodecsForTheTimeRecorded)
         EXPECT_NEAR(double(now - start), double(timer.elapsed()), 200.0);
     }
     const double seconds = timer.elapsed() / 1000.0;
-    if (c.type == shutterbox::kRecordPerRecordingGraph || c.type == shutterbox::kRecordContinuous) {
-        ASSERT_EQ(engine.sendValues(device, cmd::kStopRecordGraph, 1), 0);
-    } else {
-        std::int32_t off = 0;
-        ASSERT_EQ(engine.send(device, cmd::kSetRecording, At(off), 0), 0);
-    }
+    ASSERT_EQ(engine.stopRecording(device, c.type), 0);
     ExpectComplete(Probe(path(c.file)), c, seconds);
 }
 
