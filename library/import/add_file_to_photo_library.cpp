@@ -2,6 +2,7 @@
 
 #include "library/collections/photo_files.h"
 #include "library/collections/stored_photo.h"
+#include "library/collections/table_group.h"
 #include "library/import/import_log.h"
 #include "library/import/import_records.h"
 #include "library/import/photo_exif_fields.h"
@@ -69,9 +70,11 @@ bool AddFileToPhotoLibrary::addPhotoFiles(QList<QString>& files)
             return false;
         }
     }
-    for (SQLiteDatabase* table : tables) table->openConnection();
+    collections::OpenConnections(tables);
+    // The rows are made from the files and can be made again: a commit need not wait for the disk.
+    collections::SetSynchronous(tables, collections::kSynchronousNormal);
     for (const QString& path : files) addPhotoFile(QFileInfo(path));
-    for (SQLiteDatabase* table : tables) table->closeConnection();
+    collections::CloseConnections(tables);
     service->UnInitialize();
     return true;
 }

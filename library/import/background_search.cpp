@@ -1,11 +1,15 @@
 #include "library/import/background_search.h"
 
+#include "library/collections/table_group.h"
 #include "library/import/import_log.h"
 #include "library/import/video_helper_binding.h"
 #include "library/storage/database_service.h"
 #include "shell/common/suite_folders.h"
 
 #include <QElapsedTimer>
+
+#include <algorithm>
+#include <array>
 
 BackgroundSearch::BackgroundSearch(QObject*) {}
 
@@ -39,6 +43,13 @@ void BackgroundSearch::run()
         // Both sides: the tables exist (a first run creates them) and this thread holds their connections.
         service->Initialize(true);
         service->Initialize(false);
+        // The rows are made from the files and can be made again: a commit need not wait for the disk.
+        const std::array<SQLiteDatabase*, 4> written = {service->getImageThumbnailSmallDB(), service->getVideoInfoDB(),
+                                                        service->getOnlineImageInfoDB(),
+                                                        service->getOnlineImageThumbnailSmallDB()};
+        if (std::ranges::find(written, nullptr) == written.end()) {
+            collections::SetSynchronous(written, collections::kSynchronousNormal);
+        }
         for (const QString& folder : {GetMyPicturesFolder(), GetMyVideosFolder(), GetMyMusicFolder()}) {
             if (m_stop) break;
             // A folder that cannot be resolved is skipped: an empty path would list the working folder.
