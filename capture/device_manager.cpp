@@ -32,6 +32,7 @@ CDeviceManager::~CDeviceManager()
 {
     FinishAllRecordings();
     m_list.reset();
+    DeleteTemporaryRecordFile();
     m_gpsLibrary.close();
 }
 
@@ -43,6 +44,7 @@ int CDeviceManager::EnumDevices(int force)
         if (!force) return 1;
         FinishAllRecordings();
         m_list = std::make_unique<CDeviceList>();
+        DeleteTemporaryRecordFile();  // the preview that wrote it is closed
     }
     if (!m_list) return 0;
 
@@ -340,9 +342,10 @@ QString CDeviceManager::TemporaryRecordPath()
     return path;
 }
 
-void CDeviceManager::DeleteTemporaryRecordFile() const
+void CDeviceManager::DeleteTemporaryRecordFile()
 {
     if (!m_temporaryRecordPath.isEmpty() && QFile::exists(m_temporaryRecordPath)) QFile::remove(m_temporaryRecordPath);
+    m_temporaryRecordPath.clear();
 }
 
 bool CDeviceManager::StartPreview(int index)
@@ -386,6 +389,7 @@ bool CDeviceManager::StopPreview(int index)
     if (GraphRunning(*device)) {
         stopped = GetRecordType() == kRecordPerRecordingGraph ? device->Send<cmd::kStopPreviewGraph>(1, 1) == 0
                                                               : device->Send<cmd::kStopRecordGraph>(1) == 0;
+        device->SetRecordingState(0);  // a stopped graph records nothing
     }
     DeleteTemporaryRecordFile();
     return stopped;
@@ -398,8 +402,11 @@ bool CDeviceManager::RestartPreview(int index)
     bool result = false;
     if (GraphRunning(*device)) {
         result = device->Send<cmd::kStopRecordGraph>(1) == 0;
+        device->SetRecordingState(0);  // a recording in progress ended with the graph
         DeleteTemporaryRecordFile();
     }
+    // Continuous capture previews into a file of its own, which a later recording keeps.
+    if (GetRecordType() == kRecordContinuous) return StartPreview(index);
     if (GetRecordType() == kRecordPerRecordingGraph || device->Send<cmd::kGraphReusable>() == 0) {
         ConfigureDevice(index);
         result = device->Send<cmd::kStartPreviewGraph>(0, 1) == 0;
@@ -424,6 +431,8 @@ bool CDeviceManager::StartRecord(int index, const char16_t* path)
         device->Send<cmd::kSetRecordContainer>(type, 0);
         device->SetRecordFile(path);
         result = device->Send<cmd::kStartRecordGraph>(0);
+        // The graph runs for the preview as well; whether it records is the manager's to know.
+        if (result == 0) device->SetRecordingState(1);
     }
     m_recordStart = capture::MillisecondClock();
     return result == 0;
@@ -437,6 +446,7 @@ bool CDeviceManager::StopRecord(int index)
     switch (GetRecordType()) {
     case kRecordPerRecordingGraph:
         device->Send<cmd::kStopRecordGraph>(1);
+        device->SetRecordingState(0);
         ApplyRecordSettings(index);
         result = device->Send<cmd::kStartPreviewGraph>(0, 1);
         break;
@@ -455,9 +465,7 @@ bool CDeviceManager::StopRecord(int index)
 bool CDeviceManager::IsRecording(int index)
 {
     CBaseControl* device = Object(index);
-    if (!device) return false;
-    if (GetRecordType() == kRecordPerRecordingGraph) return GraphRunning(*device);
-    return GraphRunning(*device) && device->GetRecordingState() != 0;
+    return device && GraphRunning(*device) && device->GetRecordingState() != 0;
 }
 
 void CDeviceManager::FinishRecording(int index)
@@ -488,8 +496,8 @@ bool CDeviceManager::GetRecordTime(int index, std::uint32_t* start, std::uint32_
         *now = capture::MillisecondClock();
         return true;
     }
-    device->Send<cmd::kRecordTimes>(start, now);
-    return true;
+    // The engine times what it writes (continuous capture's preview file); nothing else is timed.
+    return device->Send<cmd::kRecordTimes>(start, now) == 0;
 }
 
 QString CDeviceManager::GetRecordFileName(int index) const

@@ -128,7 +128,7 @@ private:
     int SignalCheck(int index);
     bool GraphRunning(const CBaseControl& device) const;
     void ApplyZoomSetting(int index);
-    void DeleteTemporaryRecordFile() const;
+    void DeleteTemporaryRecordFile();
     QString TemporaryRecordPath();
     void FinishRecording(int index);
     void FinishAllRecordings();

@@ -1,5 +1,8 @@
 #include "shell/application_run.h"
 
+#include "camera/camera_main_page.h"
+#include "camera/message_box.h"
+#include "camera/page_messages.h"
 #include "capture/camera_conf.h"
 #include "shell/command_line.h"
 #include "shell/common/string_table.h"
@@ -8,11 +11,10 @@
 #include "shell/common/wait_feedback.h"
 #include "shell/log.h"
 #include "shell/single_instance.h"
-#include "shell/stand_in/camera_main_page.h"
-#include "shell/stand_in/message_box.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QMessageBox>
 
 #include <memory>
 
@@ -39,6 +41,15 @@ bool EncodersReady()
     return GetWMFormatVersion(&mostSignificant, &leastSignificant) && mostSignificant >= 0x00090000;
 }
 
+// Without its window layouts the camera cannot show anything of its own: the user is told with the
+// desktop's plain message box.
+void ReportMissingForms(const QString& problem)
+{
+    qCCritical(lcShell).noquote() << problem;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("QZCamera"), problem, QMessageBox::Ok);
+    box.exec();
+}
+
 void RunPage(const QString& commandText, SingleInstance& instance)
 {
     auto page = std::make_unique<CQvxCameraMainPage>(0, nullptr, Qt::WindowFlags(), commandText);
@@ -55,16 +66,21 @@ void RunPage(const QString& commandText, SingleInstance& instance)
 
 }  // namespace
 
-void RunMessageLoop(const QStringList& arguments)
+bool RunMessageLoop(const QStringList& arguments)
 {
     auto instance = std::make_unique<SingleInstance>();
     auto fonts = std::make_unique<CPrivateFonts>();
     LoadStringTable(QStringLiteral("Camera.xml"));
     const QString commandText = JoinCommandText(arguments);
 
+    QString formsProblem;
+    bool ran = true;
     if (instance->isRunning()) {
         const bool taken = instance->sendMessage(commandText, kHandOverTimeoutMs);
         qCDebug(lcShell) << "handed" << commandText << "to the running instance:" << taken;
+    } else if (!camera::FormsAvailable(&formsProblem)) {
+        ReportMissingForms(formsProblem);
+        ran = false;
     } else if (!EncodersReady()) {
         CMessageBox box(nullptr, 0);
         box.setMessage(kOkButtonOnly, GetLocalString(kEncoderBoxTitleId), GetLocalString(kEncoderBoxTextId));
@@ -76,6 +92,7 @@ void RunMessageLoop(const QStringList& arguments)
     FreeStringTable();
     fonts.reset();
     instance.reset();
+    return ran;
 }
 
 }  // namespace shell

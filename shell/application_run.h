@@ -8,7 +8,8 @@
 namespace shell {
 
 // `arguments` are the program's arguments without its path. Returns when the event loop has ended (or
-// at once for a later start, which hands its text to the running instance).
-void RunMessageLoop(const QStringList& arguments);
+// at once for a later start, which hands its text to the running instance); false when the camera
+// could not run because its window layouts are missing.
+bool RunMessageLoop(const QStringList& arguments);
 
 }  // namespace shell

@@ -33,10 +33,15 @@ ServerSwitch MatchAt(const QString& text, int tokenStart)
     return ServerSwitch::None;
 }
 
+bool IsPrefix(QChar c)
+{
+    return c == QLatin1Char('-') || c == QLatin1Char('/');
+}
+
+// A switch follows the prefixes that begin the argument: a path such as "notes/regserver" is none.
 ServerSwitch FindInArgument(const QString& argument)
 {
-    for (int i = 0; i < argument.size(); ++i) {
-        if (argument.at(i) != QLatin1Char('-') && argument.at(i) != QLatin1Char('/')) continue;
+    for (int i = 0; i < argument.size() && IsPrefix(argument.at(i)); ++i) {
         if (const ServerSwitch found = MatchAt(argument, i + 1); found != ServerSwitch::None) return found;
     }
     return ServerSwitch::None;

@@ -8,8 +8,9 @@ namespace shell {
 enum class ServerSwitch { None, UnregServer, RegServer, UnregServerPerUser, RegServerPerUser };
 
 // The first registration switch among the program's arguments (the program path is not scanned).
-// A switch follows "-" or "/" in any letter case and ends where the argument, a blank or a tab ends,
-// so "RegServer" never matches "RegServerPerUser"; any other text after a "-" or "/" is skipped.
+// A switch follows the "-" or "/" that begins an argument (or a run of them, as in "--RegServer"), in
+// any letter case, and ends where the argument, a blank or a tab ends, so "RegServer" never matches
+// "RegServerPerUser". A "-" or "/" inside an argument, as in a path, begins no switch.
 ServerSwitch FindServerSwitch(const QStringList& arguments);
 
 // The arguments joined by "|", without a leading or trailing one; empty without arguments.

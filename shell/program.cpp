@@ -47,6 +47,15 @@ bool DisplayConfigured()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// The page's windows place themselves by screen position and shape themselves with masks, which
+// Wayland does not allow clients to do: on a Wayland desktop with XWayland the program uses X11.
+void UseX11WhereAvailable()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 }  // namespace
 
 int WinMain(int argc, char** argv)
@@ -61,6 +70,7 @@ int WinMain(int argc, char** argv)
                    stderr);
         return 1;
     }
+    UseX11WhereAvailable();
     QApplication app(argc, argv);
     CVezErudozModule module;
     PluginServer server(module, QDBusConnection::sessionBus());
@@ -74,11 +84,11 @@ int WinMain(int argc, char** argv)
 
     QStringList runArguments = QCoreApplication::arguments();
     runArguments.removeFirst();
-    RunMessageLoop(runArguments);
+    const bool ran = RunMessageLoop(runArguments);
 
     server.revokeClassObject();
     if (module.delayShutdown()) QThread::msleep(CVezErudozModule::kPauseMs);
-    return 0;
+    return ran ? 0 : 1;
 }
 
 }  // namespace shell

@@ -1,10 +1,10 @@
 #include "shell/qvx_camera_plugin.h"
 
+#include "camera/page_messages.h"
 #include "shell/common/string_table.h"
 #include "shell/help/help_web_view.h"
 #include "shell/help/transaction_thread.h"
 #include "shell/log.h"
-#include "shell/stand_in/camera_main_page.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -48,12 +48,15 @@ win::HRESULT CQVXCameraPlugin::DestroyView()
     return win::S_OK;
 }
 
-void CQVXCameraPlugin::createPageIfMissing()
+bool CQVXCameraPlugin::createPageIfMissing()
 {
-    if (m_page) return;
+    if (m_page) return true;
+    // Without its window layouts the page cannot be built.
+    if (!camera::FormsAvailable()) return false;
     m_page = new CQvxCameraMainPage(m_hostValue, nullptr, Qt::SubWindow | Qt::FramelessWindowHint, QString());
     m_page->setHomeBackground(m_homeStyle);
     m_page->setPluginMode(true);
+    return true;
 }
 
 win::HRESULT CQVXCameraPlugin::CreateView(WId parentWindow)
@@ -63,7 +66,7 @@ win::HRESULT CQVXCameraPlugin::CreateView(WId parentWindow)
         qCWarning(lcShell) << "CreateView: window" << Qt::hex << parentWindow << "cannot hold the page";
         return win::E_FAIL;
     }
-    createPageIfMissing();
+    if (!createPageIfMissing()) return win::E_FAIL;
     const QRect rect = parent->geometry();
     parent->adopt(m_page);
     // The page has left any earlier host window, which can now be let go.
@@ -178,7 +181,7 @@ win::HRESULT CQVXCameraPlugin::RenderViewToBytes(QByteArray* jpeg, std::int16_t 
         return win::E_INVALIDARG;
     }
     if (create == kVariantTrue) {
-        createPageIfMissing();
+        if (!createPageIfMissing()) return win::E_FAIL;
         m_page->setGeometry(0, 0, width, height);
         m_page->adjustSize();
         m_page->resize(width, height);

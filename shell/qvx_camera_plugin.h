@@ -3,10 +3,10 @@
 // Results are HRESULTs; the bus face of the object (plugin_bus_object.h) passes them on.
 #pragma once
 
+#include "camera/camera_main_page.h"
 #include "platform/embed/foreign_parent.h"
 #include "platform/win/types.h"
 #include "shell/help/help_web_view.h"
-#include "shell/stand_in/camera_main_page.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -65,7 +65,8 @@ private slots:
     void DoSearchInHelp(shell::Transaction* transact);
 
 private:
-    void createPageIfMissing();
+    // False when the page cannot be built (its window layouts are missing).
+    bool createPageIfMissing();
 
     // The window of the host that holds the page; it outlives the page inside it.
     std::unique_ptr<embed::ForeignParent> m_pageParent;

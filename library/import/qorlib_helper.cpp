@@ -1,8 +1,8 @@
 #include "library/import/qorlib_helper.h"
 
 #include "library/import/exif_property_writer.h"
+#include "library/import/picture_edits.h"
 #include "platform/imaging/exif_ids.h"
-#include "platform/imaging/qor_command.h"
 #include "platform/win/dib_image.h"
 #include "platform/win/utf16.h"
 
@@ -18,7 +18,6 @@ using namespace Canvora;
 
 namespace {
 
-const QString kPaintLayerName = QStringLiteral("MyPaintBrushLayer");
 constexpr std::size_t kBmpHeaderBytes = sizeof(win::BITMAPFILEHEADER) + sizeof(win::BITMAPINFOHEADER);
 
 QorPicture* loadPicture(const char16_t* path, const LoadOptions& options)
@@ -282,35 +281,19 @@ QorPicture* QorlibHelper::ResamplePicture(QorPicture* picture, long width, long 
 
 int QorlibHelper::DoAutoEnhance(QorPicture* picture)
 {
-    if (!picture) return 0;
-    QorRef<QorCommandContext> context(QorCommandContext::Create());
-    QorRef<QorToolList> tools(QorToolList::Create());
-    QorRef<QorObject> enhance(Qor0CreateObj(static_cast<std::uint32_t>(QorType::EnhanceTool)));
-    if (!context || !tools || !enhance) return 0;
-    context->SetPicture(picture);
-    tools->Add(enhance.get(), -1);
-    context->SetToolList(tools.get());
-    return context->RunCommand(static_cast<int>(QorType::EnhanceTool));
+    return RunAdjustment(picture, QorType::EnhanceTool);
 }
 
 int QorlibHelper::RotatePicture(QorPicture* picture, int angle)
 {
-    if (!picture || picture->LayerCount() == 0) return 0;
     int a = angle % 360;
-    if (a < 1) a += 360;
-    for (int i = 1; i <= picture->LayerCount(); ++i)
-        replaceLayer(picture, i, [a](const QorLayer& l) { return l.RotatedCopy(a); });
-    if (a == 90 || a == 270) swapCanvasSides(picture);
-    picture->SetCurrentLayer(FindPaintLyr(picture));
-    return 1;
+    if (a < 1) a += 360;  // 0 is a full turn
+    return RotateLayers(picture, a) ? 1 : 0;
 }
 
 int QorlibHelper::FindPaintLyr(QorPicture* picture)
 {
-    if (!picture || picture->LayerCount() <= 1) return -1;
-    for (int i = 1; i <= picture->LayerCount(); ++i)
-        if (picture->Layer(i)->Name() == kPaintLayerName) return i;
-    return -1;
+    return FindPaintBrushLayer(picture);
 }
 
 void QorlibHelper::FlipQorPicture(QorPicture* picture)

@@ -87,8 +87,12 @@ QStringList CandidateBuilds(const QString& formsFolder, const QString& moduleNam
     QStringList candidates;
     for (const QString& tag : uiLanguages + QStringList{QString::fromLatin1(kFallbackLanguage)}) {
         if (!IsPlainName(tag, plainTag)) continue;
-        const QString path = folder.absoluteFilePath(tag + QLatin1Char('/') + fileName);
-        if (!candidates.contains(path)) candidates << path;
+        // A region without a build of its own takes its language's build: "de-DE" then "de".
+        const QString language = tag.section(QRegularExpression(QStringLiteral("[-_]")), 0, 0);
+        for (const QString& folderName : {tag, language}) {
+            const QString path = folder.absoluteFilePath(folderName + QLatin1Char('/') + fileName);
+            if (!candidates.contains(path)) candidates << path;
+        }
     }
     return candidates;
 }

@@ -21,8 +21,9 @@ QString FormsFolder();
 // name that is not a plain module name.
 QString BuildFileName(const QString& moduleName);
 
-// The builds to try, in order: one per usable tag of `uiLanguages` (tags that are not plain language
-// tags are skipped), then the fallback language's.
+// The builds to try, in order: for each usable tag of `uiLanguages` (tags that are not plain language
+// tags are skipped) its own build and then its language's ("de-DE", then "de"); then the fallback
+// language's.
 QStringList CandidateBuilds(const QString& formsFolder, const QString& moduleName, const QStringList& uiLanguages);
 
 // A new factory of the first candidate build that exists and loads, null when none does. `uiLanguages`

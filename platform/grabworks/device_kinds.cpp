@@ -1,22 +1,8 @@
 #include "platform/grabworks/device_kinds.h"
 
-#include <QElapsedTimer>
-
-#include <mutex>
-#include <vector>
+#include "platform/grabworks/node_cache.h"
 
 namespace grabworks {
-namespace {
-
-// The device list is read again when it is older than this; the device layer asks many questions
-// about the same devices in a row.
-constexpr qint64 kListLifetimeMs = 1000;
-
-std::mutex g_mutex;
-std::vector<shutterbox::V4l2Node> g_nodes;
-QElapsedTimer g_listAge;
-
-}  // namespace
 
 DeviceKinds KindsOf(const shutterbox::V4l2Node& node)
 {
@@ -31,12 +17,8 @@ DeviceKinds KindsOf(const shutterbox::V4l2Node& node)
 
 DeviceKinds KindsOfDeviceNamed(const QString& displayName)
 {
-    std::lock_guard lock(g_mutex);
-    if (!g_listAge.isValid() || g_listAge.elapsed() > kListLifetimeMs) {
-        g_nodes = shutterbox::ListVideoCaptureNodes();
-        g_listAge.start();
-    }
-    for (const shutterbox::V4l2Node& node : g_nodes)
+    static NodeCache cache(SystemNodeSources());
+    for (const shutterbox::V4l2Node& node : cache.nodes())
         if (node.card == displayName) return KindsOf(node);
     return {};
 }

@@ -7,11 +7,13 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 Q_LOGGING_CATEGORY(lcAtomicFile, "qz.imaging.file")
 
 namespace Canvora {
 
-AtomicFile::AtomicFile(const QString& path) : m_path(path) {}
+AtomicFile::AtomicFile(const QString& path, bool synced) : m_path(path), m_synced(synced) {}
 
 AtomicFile::~AtomicFile()
 {
@@ -47,6 +49,7 @@ bool AtomicFile::write(const char* data, qint64 length)
 bool AtomicFile::commit()
 {
     if (!m_temporary.isOpen()) return false;
+    if (m_synced && (!m_temporary.flush() || ::fdatasync(m_temporary.handle()) != 0)) m_failed = true;
     m_temporary.close();
     if (m_failed || m_temporary.error() != QFileDevice::NoError
         || std::rename(QFile::encodeName(m_temporary.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0) {

@@ -1,6 +1,6 @@
 // Writes a file so that it appears complete or not at all: the bytes go to a new temporary file in
 // the same folder (with the permissions a new file gets), which is renamed over the target when
-// complete and removed on failure.
+// complete and removed on failure. A synced file's data reaches the disk before the rename.
 #pragma once
 
 #include <QFile>
@@ -10,7 +10,7 @@ namespace Canvora {
 
 class AtomicFile {
 public:
-    explicit AtomicFile(const QString& path);
+    explicit AtomicFile(const QString& path, bool synced = false);
     ~AtomicFile();  // removes the temporary file unless committed
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -23,6 +23,7 @@ public:
 private:
     QString m_path;
     QFile m_temporary;
+    bool m_synced;
     bool m_failed = false;
 };
 

@@ -1,9 +1,8 @@
 #include "platform/imaging/auto_adjust.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdint>
+#include <numeric>
 
 namespace Canvora {
 namespace {
@@ -13,36 +12,10 @@ using Histogram = std::array<std::uint64_t, 256>;
 
 constexpr double kClipShare = 0.005;  // of the pixels at each end of a channel
 
-// The layer formats all keep blue, green and red at bytes 0, 1 and 2 of a pixel; channel c of the
-// tables (0 red, 1 green, 2 blue) is byte 2 - c.
-constexpr int byteOf(int channel)
-{
-    return 2 - channel;
-}
-
-template <class Fn>
-void forEachPixel(const QImage& image, Fn fn)
-{
-    const int bytes = image.depth() / 8;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* p = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x, p += bytes) fn(p);
-    }
-}
-
-void applyTables(QImage& image, const Table (&tables)[3])
-{
-    const int bytes = image.depth() / 8;
-    for (int y = 0; y < image.height(); ++y) {
-        uchar* p = image.scanLine(y);
-        for (int x = 0; x < image.width(); ++x, p += bytes)
-            for (int c = 0; c < 3; ++c) p[byteOf(c)] = tables[c][p[byteOf(c)]];
-    }
-}
-
 // Maps [low, high] of the channel onto [0, 255]; identity when the channel has no spread.
-Table stretchTable(const Histogram& histogram, std::uint64_t pixels)
+Table stretchTable(const Histogram& histogram)
 {
+    const std::uint64_t pixels = std::accumulate(histogram.begin(), histogram.end(), std::uint64_t{0});
     const auto clip = static_cast<std::uint64_t>(pixels * kClipShare);
     int low = 0;
     int high = 255;
@@ -62,23 +35,12 @@ Table stretchTable(const Histogram& histogram, std::uint64_t pixels)
     return table;
 }
 
-void stretchTables(const QImage& image, Table (&tables)[3])
-{
-    Histogram histograms[3] = {};
-    forEachPixel(image, [&](const uchar* p) {
-        for (int c = 0; c < 3; ++c) ++histograms[c][p[byteOf(c)]];
-    });
-    const std::uint64_t pixels = std::uint64_t(image.width()) * std::uint64_t(image.height());
-    for (int c = 0; c < 3; ++c) tables[c] = stretchTable(histograms[c], pixels);
-}
-
-// Scales each channel so that its mean after `tables` becomes the mean of the three channels.
-void balanceGreyWorld(const QImage& image, Table (&tables)[3])
+// Scales each channel so that its mean after the tables becomes the mean of the three channels.
+void balanceGreyWorld(const ChannelHistograms& histograms, ChannelTables& tables)
 {
     double sums[3] = {0, 0, 0};
-    forEachPixel(image, [&](const uchar* p) {
-        for (int c = 0; c < 3; ++c) sums[c] += tables[c][p[byteOf(c)]];
-    });
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v) sums[c] += double(histograms[c][v]) * tables[c][v];
     const double grey = (sums[0] + sums[1] + sums[2]) / 3;
     for (int c = 0; c < 3; ++c) {
         if (sums[c] <= 0) continue;
@@ -87,32 +49,45 @@ void balanceGreyWorld(const QImage& image, Table (&tables)[3])
     }
 }
 
-bool blueFirst(QImage::Format format)
+}  // namespace
+
+bool IsBlueFirst(QImage::Format format)
 {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 || format == QImage::Format_BGR888;
 }
 
-QImage adjusted(const QImage& image, bool balance)
+ChannelHistograms HistogramsOf(const QImage& image)
 {
-    if (image.isNull()) return image;
-    QImage out = blueFirst(image.format()) ? image : image.convertToFormat(QImage::Format_RGB32);
-    Table tables[3];
-    stretchTables(out, tables);
-    if (balance) balanceGreyWorld(out, tables);
-    applyTables(out, tables);  // writing detaches the copy from the caller's pixels
-    return out;
+    ChannelHistograms histograms{};
+    const int bytes = image.depth() / 8;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* p = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x, p += bytes)
+            for (int c = 0; c < 3; ++c) ++histograms[c][p[ChannelByte(c)]];
+    }
+    return histograms;
 }
 
-}  // namespace
-
-QImage AutoEnhanced(const QImage& image)
+ChannelTables EnhanceTables(const ChannelHistograms& histograms)
 {
-    return adjusted(image, false);
+    ChannelTables tables;
+    for (int c = 0; c < 3; ++c) tables[c] = stretchTable(histograms[c]);
+    return tables;
 }
 
-QImage AutoFixed(const QImage& image)
+ChannelTables FixTables(const ChannelHistograms& histograms)
 {
-    return adjusted(image, true);
+    ChannelTables tables = EnhanceTables(histograms);
+    balanceGreyWorld(histograms, tables);
+    return tables;
+}
+
+bool TablesChange(const ChannelTables& tables, const ChannelHistograms& histograms)
+{
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v)
+            if (histograms[c][v] != 0 && tables[c][v] != v) return true;
+    return false;
 }
 
 }  // namespace Canvora

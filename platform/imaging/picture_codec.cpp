@@ -202,14 +202,14 @@ int PictureCodec::Load(QorPicture& picture, const LoadOptions& options, const QS
     return 0;
 }
 
-int PictureCodec::Save(const QorPicture& picture, const QString& path)
+int PictureCodec::Save(const QorPicture& picture, const QString& path, SaveDurability durability)
 {
     const PictureFormatInfo* format = FormatByPath(path);
     if (!format) return kQorErrorFormat;
     const QImage pixels = picture.Composite();
     if (pixels.isNull()) return kQorErrorArgument;
     EnsureExiv2();
-    AtomicFile file(path);
+    AtomicFile file(path, durability == SaveDurability::Synced);
     if (!file.open()) return kQorErrorWrite;
     const int result = format->code == PictureFormat::Jpeg
         ? saveJpeg(picture, pixels, picture.m_saveQuality, file)

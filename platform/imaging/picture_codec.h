@@ -9,7 +9,7 @@ namespace Canvora {
 class PictureCodec {
 public:
     static int Load(QorPicture& picture, const LoadOptions& options, const QString& path);
-    static int Save(const QorPicture& picture, const QString& path);
+    static int Save(const QorPicture& picture, const QString& path, SaveDurability durability);
 };
 
 }  // namespace Canvora

@@ -83,21 +83,43 @@ void UndoHistory::DestroyAll(std::vector<Step>& steps)
 void UndoHistory::SetDepth(int depth)
 {
     m_depth = std::max(depth, 0);
-    while (static_cast<int>(m_undo.size()) > m_depth) {
+    Trim();
+}
+
+void UndoHistory::SetMemoryLimit(std::size_t bytes)
+{
+    m_memoryLimit = bytes;
+    Trim();
+}
+
+std::size_t UndoHistory::KeptBytes() const
+{
+    std::size_t bytes = 0;
+    for (const std::vector<Step>* side : {&m_undo, &m_redo})
+        for (const Step& step : *side)
+            for (const QorAction* action : step.actions) bytes += action->KeptBytes();
+    return bytes;
+}
+
+void UndoHistory::Trim()
+{
+    auto dropOldest = [this] {
         Destroy(m_undo.front());
         m_undo.erase(m_undo.begin());
-    }
+    };
+    while (static_cast<int>(m_undo.size()) > m_depth) dropOldest();
+    while (m_undo.size() > 1 && KeptBytes() > m_memoryLimit) dropOldest();
 }
 
 bool UndoHistory::Push(QorAction* action)
 {
-    if (!m_enabled || m_running || m_depth == 0) {
+    if (!Recording()) {
         action->Send(kActionDestroy);
         return false;
     }
     DestroyAll(m_redo);
     m_undo.push_back({action->Flag(), {action}});
-    SetDepth(m_depth);
+    Trim();
     return true;
 }
 
@@ -112,6 +134,7 @@ bool UndoHistory::Join(QorAction* last, QorAction* action)
         return false;
     }
     step->actions.push_back(action);
+    Trim();
     return true;
 }
 

@@ -1,10 +1,11 @@
 // Undo actions of the imaging platform and the undo history that a picture keeps: steps of one or
-// more actions with a depth limit, an undo side and a redo side.
+// more actions with a depth limit and a memory limit, an undo side and a redo side.
 #pragma once
 
 #include "platform/imaging/qor_heap.h"
 #include "platform/imaging/qor_object.h"
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     QorPicture* Picture() const { return m_picture; }
     QorHandle Payload() const { return m_payload; }
     int Flag() const { return m_flag; }
+    // What the action keeps to undo or redo its edit (pixels, layers), in bytes; the history's
+    // memory limit counts it.
+    void SetKeptBytes(std::size_t bytes) { m_keptBytes = bytes; }
+    std::size_t KeptBytes() const { return m_keptBytes; }
     // Sends the message to the callback or handler. An unbound action is released on destroy.
     void Send(int message);
 
@@ -51,6 +56,7 @@ private:
     ActionCallback m_callback = nullptr;
     std::function<void(int)> m_handler;
     int m_flag = 0;
+    std::size_t m_keptBytes = 0;
 };
 
 // Which side of the history a query looks at.
@@ -64,6 +70,9 @@ struct UndoSideInfo {
     QorAction* lastAction = nullptr;
 };
 
+// What the steps of one history may keep together unless the picture's owner sets another limit.
+inline constexpr std::size_t kDefaultUndoMemoryLimit = std::size_t(256) << 20;
+
 class UndoHistory {
 public:
     UndoHistory() = default;
@@ -75,6 +84,11 @@ public:
     int Depth() const { return m_depth; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     bool Enabled() const { return m_enabled; }
+    // When the steps keep more than `bytes` together, the oldest go first; the newest always stays.
+    void SetMemoryLimit(std::size_t bytes);
+    std::size_t KeptBytes() const;
+    // True when a new step would be kept: undo is on and no step is running.
+    bool Recording() const { return m_enabled && !m_running && m_depth > 0; }
 
     // Take over the action's reference; refused (and the action destroyed) while undo is off or
     // a step is running.
@@ -93,10 +107,13 @@ private:
     static void Destroy(Step& step);
     static void DestroyAll(std::vector<Step>& steps);
     int Run(std::vector<Step>& from, std::vector<Step>& to, int message);
+    // Drops the oldest steps beyond the depth and the memory limit.
+    void Trim();
 
     std::vector<Step> m_undo;
     std::vector<Step> m_redo;
     int m_depth = 20;
+    std::size_t m_memoryLimit = kDefaultUndoMemoryLimit;
     bool m_enabled = false;
     bool m_running = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/imaging/auto_adjust.h"
 #include "platform/imaging/qor_picture.h"
+#include "platform/imaging/table_step.h"
 
 #include <algorithm>
 
@@ -14,22 +15,6 @@ void replaceCounted(T*& slot, T* object)
     if (object) object->Retain();
     if (slot) slot->Release();
     slot = object;
-}
-
-// Records the step that puts `before` back into the layer (and `after` again on redo).
-void recordPixelStep(QorPicture& picture, QorLayer* layer, const QImage& before, const QImage& after, int flag)
-{
-    QorAction* action = QorAction::Create();
-    layer->Retain();
-    action->Bind(
-        &picture,
-        [layer, before, after](int message) {
-            if (message == kActionUndo) layer->SetPixels(before);
-            if (message == kActionRedo) layer->SetPixels(after);
-            if (message == kActionDestroy) layer->Release();
-        },
-        flag);
-    action->Push(&picture);
 }
 
 }  // namespace
@@ -65,14 +50,12 @@ QorTool* QorTool::Create(QorType type)
 
 bool QorTool::Run(QorPicture& picture) const
 {
-    QorLayer* layer = picture.Layer(1);
+    const QorLayer* layer = picture.Layer(1);
     if (!layer || layer->Pixels().isNull()) return false;
-    const QImage before = layer->Pixels();
-    const QImage after = type() == QorType::EnhanceTool ? AutoEnhanced(before) : AutoFixed(before);
-    if (after.isNull() || after == before) return false;
-    layer->SetPixels(after);
-    recordPixelStep(picture, layer, before, layer->Pixels(), static_cast<int>(type()));
-    return true;
+    const ChannelHistograms histograms = HistogramsOf(layer->Pixels());
+    const ChannelTables tables = type() == QorType::EnhanceTool ? EnhanceTables(histograms) : FixTables(histograms);
+    if (!TablesChange(tables, histograms)) return false;
+    return AdjustLayerWithUndo(picture, 1, tables, histograms, static_cast<int>(type()));
 }
 
 QorCommandContext* QorCommandContext::Create()

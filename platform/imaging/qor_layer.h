@@ -67,6 +67,8 @@ public:
     // The pixels: Format_BGR888 or Format_RGB32, or Format_ARGB32 for 32-bit layers.
     const QImage& Pixels() const { return m_pixels; }
     void SetPixels(const QImage& pixels);
+    // The pixels for changing in place; their size and format must stay.
+    QImage& MutablePixels() { return m_pixels; }
 
 private:
     QorLayer() : QorObject(kType) {}

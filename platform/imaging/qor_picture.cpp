@@ -82,9 +82,9 @@ int QorPicture::Load(const LoadOptions& options, const QString& path)
     return PictureCodec::Load(*this, options, path);
 }
 
-int QorPicture::Save(const QString& path) const
+int QorPicture::Save(const QString& path, SaveDurability durability) const
 {
-    return PictureCodec::Save(*this, path);
+    return PictureCodec::Save(*this, path, durability);
 }
 
 bool QorPicture::SetCanvasSize(int width, int height)

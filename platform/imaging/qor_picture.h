@@ -33,6 +33,9 @@ struct LoadOptions {
     std::uint32_t loadMask = 0;
 };
 
+// Whether a save waits until the file's data is on the disk before the file takes its name.
+enum class SaveDurability { Cached, Synced };
+
 // Results of Load and Save besides 0 (done).
 inline constexpr int kQorErrorArgument = -22;
 inline constexpr int kQorErrorRead = -5;
@@ -48,7 +51,7 @@ public:
     int Load(const LoadOptions& options, const QString& path);
     // Writes the picture in the format that the path's extension names, with its EXIF block where
     // the format has a place for one; the file appears complete or not at all. 0 when written.
-    int Save(const QString& path) const;
+    int Save(const QString& path, SaveDurability durability = SaveDurability::Cached) const;
 
     bool SetCanvasSize(int width, int height);
     int Width() const { return m_width; }

@@ -11,6 +11,7 @@ namespace Canvora {
 
 // A rectangle of pixels: left and top inside, right and bottom outside.
 using QorRect = win::RECT;
+using _QORRECT = QorRect;
 
 // The platform's rational: numerator then denominator.
 struct _QORDIV {

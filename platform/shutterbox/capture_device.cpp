@@ -379,33 +379,29 @@ bool CaptureDevice::startWriting(const QString& path)
 {
     stopWriting();
     if (!m_session || !m_session->isRunning()) return false;
-    CaptureSession* session = m_session.get();
-    if (auto microphone = OpenMicrophone(m_microphone)) {
-        m_sound = std::make_unique<SoundCapture>(std::move(microphone), [session](AudioChunk chunk) {
-            if (auto recorder = session->recorder()) recorder->addSound(std::move(chunk));
-        });
-        if (!m_sound->start()) {
-            qCDebug(lcShutterbox) << "microphone" << m_microphone.source << "did not start: recording without sound";
-            m_sound.reset();
-        }
-    }
+    // Made here, opened by the sound thread.
+    std::unique_ptr<AudioSource> microphone = OpenMicrophone(m_microphone);
     MediaWriterSettings settings;
     settings.path = path;
     settings.profile = &ProfileForFile(path, m_recordType);
     settings.size = m_streamSize;
     settings.frameRate = m_requestedRate > 0 ? m_requestedRate : m_streamRate;
     settings.bitRate = m_bitRate;
-    settings.withSound = m_sound != nullptr;
+    settings.withSound = microphone != nullptr;
     QString error;
     m_recorder = Recorder::Start(settings, &error);
-    if (!m_recorder) {
-        m_sound.reset();
-        return false;
-    }
+    if (!m_recorder) return false;
     m_recorder->setVolume(m_volume);
     m_session->setRecorder(m_recorder);
+    if (microphone && m_recorder->hasSound()) {
+        CaptureSession* session = m_session.get();
+        m_sound = std::make_unique<SoundCapture>(std::move(microphone), [session](AudioChunk chunk) {
+            if (auto recorder = session->recorder()) recorder->addSound(std::move(chunk));
+        });
+        m_sound->start();
+    }
     qCDebug(lcShutterbox) << "recording" << path << settings.profile->muxer << m_streamSize.width << m_streamSize.height
-                          << settings.frameRate << (m_sound ? "with sound" : "without sound");
+                          << settings.frameRate << (m_recorder->hasSound() ? "with sound" : "without sound");
     return true;
 }
 

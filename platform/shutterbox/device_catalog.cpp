@@ -75,7 +75,7 @@ DeviceCatalog ReadDeviceCatalog()
         if (makeCamera(record, CameraBackend::V4l2, node.path, node.card, SecondName(node), ownAudio))
             catalog.cameras.push_back(record);
     }
-    const bool synthetic = catalog.cameras.empty() || SyntheticCamera::requested();
+    const bool synthetic = SyntheticCamera::offered(!catalog.cameras.empty());
     if (synthetic) {
         VideoDeviceInfo record;
         const QString node = QLatin1String(SyntheticCamera::nodeName());

@@ -40,12 +40,12 @@ const libv4l_dev_ops kDetachedOps = detachedOps();
 }  // namespace
 
 FrameConverter::FrameConverter(int deviceFd)
-    : m_data(v4lconvert_create(deviceFd))
+    : m_data(deviceFd >= 0 ? v4lconvert_create(deviceFd) : v4lconvert_create_with_dev_ops(-1, nullptr, &kDetachedOps))
 {
 }
 
 FrameConverter::FrameConverter()
-    : m_data(v4lconvert_create_with_dev_ops(-1, nullptr, &kDetachedOps))
+    : FrameConverter(-1)
 {
 }
 

@@ -15,7 +15,7 @@ namespace shutterbox {
 class FrameConverter {
 public:
     // For an opened device: the converter applies the device's known quirks (sensors mounted
-    // upside down and the like).
+    // upside down and the like). -1 is no device.
     explicit FrameConverter(int deviceFd);
     // For frames that come from no device.
     FrameConverter();

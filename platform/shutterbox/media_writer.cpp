@@ -113,6 +113,7 @@ struct MediaWriter::State {
     bool openFile(QString* error);
     bool openVideo(QString* error);
     bool openSound(QString* error);
+    void dropSound();
     bool writeHeader(QString* error);
     bool drain(AVCodecContext* codec, AVStream* stream);
     bool encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
@@ -210,16 +211,27 @@ bool MediaWriter::State::openSound(QString* error)
     }
     const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
     fifo = av_audio_fifo_alloc(audio->sample_fmt, kAudioChannels, frameSize * 4);
-    audioStream = avformat_new_stream(format, nullptr);
     audioFrame = av_frame_alloc();
-    if (!fifo || !audioStream || !audioFrame) return false;
-    avcodec_parameters_from_context(audioStream->codecpar, audio);
-    audioStream->time_base = audio->time_base;
+    if (!fifo || !audioFrame) return false;
     audioFrame->format = audio->sample_fmt;
     audioFrame->sample_rate = audio->sample_rate;
     av_channel_layout_copy(&audioFrame->ch_layout, &audio->ch_layout);
     audioFrame->nb_samples = frameSize;
-    return av_frame_get_buffer(audioFrame, 0) == 0;
+    if (av_frame_get_buffer(audioFrame, 0) < 0) return false;
+    // The stream comes last: a file whose sound cannot be encoded gets no sound stream.
+    if (!(audioStream = avformat_new_stream(format, nullptr))) return false;
+    avcodec_parameters_from_context(audioStream->codecpar, audio);
+    audioStream->time_base = audio->time_base;
+    return true;
+}
+
+void MediaWriter::State::dropSound()
+{
+    avcodec_free_context(&audio);
+    swr_free(&resampler);
+    if (fifo) av_audio_fifo_free(fifo);
+    fifo = nullptr;
+    av_frame_free(&audioFrame);
 }
 
 bool MediaWriter::State::writeHeader(QString* error)
@@ -290,8 +302,14 @@ std::unique_ptr<MediaWriter> MediaWriter::Create(const MediaWriterSettings& sett
         return nullptr;
     }
     state->packet = av_packet_alloc();
-    if (!state->packet || !state->openFile(error) || !state->openVideo(error) ||
-        (settings.withSound && !state->openSound(error)) || !state->writeHeader(error)) {
+    bool ready = state->packet && state->openFile(error) && state->openVideo(error);
+    if (ready && settings.withSound && !state->openSound(error)) {
+        // The picture is recorded all the same, as with a microphone that gives nothing.
+        qCDebug(lcShutterbox) << "recording" << settings.path << "without sound:" << *error;
+        error->clear();
+        state->dropSound();
+    }
+    if (!ready || !state->writeHeader(error)) {
         if (error->isEmpty()) *error = QStringLiteral("out of memory");
         qCDebug(lcShutterbox) << "recording not started:" << *error;
         if (state->fd >= 0) ::unlink(QFile::encodeName(settings.path).constData());

@@ -4,6 +4,7 @@
 
 #include "platform/shutterbox/frame_source.h"
 #include "platform/shutterbox/record_profiles.h"
+#include "platform/shutterbox/recording_sink.h"
 
 #include <QImage>
 #include <QString>
@@ -22,22 +23,24 @@ struct MediaWriterSettings {
     bool withSound = false;   // 16-bit stereo at 48 kHz comes in
 };
 
-class MediaWriter {
+class MediaWriter final : public RecordingSink {
 public:
     // Creates the file and opens the encoders; null (with the reason in `error`) when that fails.
+    // When the sound encoder cannot be opened the file is made without sound (hasSound() false), and
+    // the debug output says why.
     static std::unique_ptr<MediaWriter> Create(const MediaWriterSettings& settings, QString* error);
-    ~MediaWriter();
+    ~MediaWriter() override;
     MediaWriter(const MediaWriter&) = delete;
     MediaWriter& operator=(const MediaWriter&) = delete;
 
     // Writes `image` (Format_BGR888, any size; scaled to the video size) as frame number `index`.
-    bool writeVideo(const QImage& image, std::int64_t index);
+    bool writeVideo(const QImage& image, std::int64_t index) override;
     // Writes interleaved 16-bit stereo samples; they follow the ones written before without a gap.
-    bool writeSound(const std::int16_t* samples, int sampleFrames);
+    bool writeSound(const std::int16_t* samples, int sampleFrames) override;
     // Flushes the encoders and completes the file. Called once; the destructor calls it when needed.
-    bool finish();
+    bool finish() override;
 
-    bool hasSound() const;
+    bool hasSound() const override;
 
 private:
     struct State;

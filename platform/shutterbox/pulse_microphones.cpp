@@ -2,6 +2,7 @@
 
 #include "platform/shutterbox/log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -145,6 +146,10 @@ ReadStatus PulseMicrophone::read(AudioChunk& chunk, int timeoutMs)
     if (pa_stream_get_state(m_stream) != PA_STREAM_READY || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_connection->context())))
         return ReadStatus::Lost;
     if (!readable) return ReadStatus::Timeout;
+    // Everything that waits to be read was taken before now, the chunk below first of all.
+    const std::int64_t nowUs = MonotonicMicroseconds();
+    std::size_t waiting = pa_stream_readable_size(m_stream);
+    if (waiting == std::size_t(-1)) waiting = 0;
     const void* data = nullptr;
     std::size_t bytes = 0;
     if (pa_stream_peek(m_stream, &data, &bytes) < 0) return ReadStatus::Failed;
@@ -153,8 +158,8 @@ ReadStatus PulseMicrophone::read(AudioChunk& chunk, int timeoutMs)
     chunk.samples.assign(count, 0);  // a hole in the stream stays silent
     if (data) std::memcpy(chunk.samples.data(), data, count * sizeof(std::int16_t));
     pa_stream_drop(m_stream);
-    const std::int64_t durationUs = std::int64_t(count / kAudioChannels) * 1000000 / kAudioRate;
-    chunk.timestampUs = MonotonicMicroseconds() - durationUs;
+    const std::size_t waitingFrames = std::max(waiting, bytes) / (sizeof(std::int16_t) * kAudioChannels);
+    chunk.timestampUs = nowUs - std::int64_t(waitingFrames) * 1000000 / kAudioRate;
     return ReadStatus::Frame;
 }
 

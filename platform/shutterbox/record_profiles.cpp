@@ -4,6 +4,11 @@
 
 #include <array>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 namespace shutterbox {
 namespace {
 
@@ -15,6 +20,11 @@ constexpr std::array<RecordProfile, 4> kProfiles{{
 }};
 
 }  // namespace
+
+std::span<const RecordProfile> RecordProfiles()
+{
+    return kProfiles;
+}
 
 const RecordProfile& ProfileForType(int recordType)
 {
@@ -29,6 +39,21 @@ const RecordProfile& ProfileForFile(const QString& path, int recordType)
     for (const RecordProfile& p : kProfiles)
         if (suffix.compare(QLatin1String(p.extension), Qt::CaseInsensitive) == 0) return p;
     return ProfileForType(recordType);
+}
+
+const CodecLookup& InstalledCodecs()
+{
+    static const CodecLookup installed{
+        [](const char* muxer) { return av_guess_format(muxer, nullptr, nullptr) != nullptr; },
+        [](const char* encoder) { return avcodec_find_encoder_by_name(encoder) != nullptr; },
+    };
+    return installed;
+}
+
+Recordable WhatCanBeRecorded(const RecordProfile& profile, const CodecLookup& codecs)
+{
+    if (!codecs.hasMuxer(profile.muxer) || !codecs.hasEncoder(profile.videoEncoder)) return Recordable::Nothing;
+    return codecs.hasEncoder(profile.audioEncoder) ? Recordable::PictureAndSound : Recordable::PictureOnly;
 }
 
 }  // namespace shutterbox

@@ -1,13 +1,11 @@
-// A recording in progress: takes frames from the capture thread and sound from the sound thread,
-// places them on one clock and hands them to the media writer on a thread of its own, so neither
-// the camera nor the microphone ever waits for an encoder.
+// A recording in progress: takes frames from the capture thread and sound from the sound thread and
+// hands them, in the order they came, to the clocked writer on a thread of its own, so neither the
+// camera nor the microphone ever waits for an encoder.
 #pragma once
 
 #include "platform/shutterbox/audio_source.h"
+#include "platform/shutterbox/clocked_writer.h"
 #include "platform/shutterbox/frame_source.h"
-#include "platform/shutterbox/media_writer.h"
-
-#include <QImage>
 
 #include <atomic>
 #include <condition_variable>
@@ -36,7 +34,7 @@ public:
     bool finish(std::int64_t stopUs);
 
     const QString& path() const { return m_path; }
-    std::int64_t startUs() const { return m_startUs; }
+    std::int64_t startUs() const { return m_writer->startUs(); }
     bool hasSound() const { return m_writer->hasSound(); }
 
 private:
@@ -44,16 +42,11 @@ private:
         Frame frame;        // a picture, or
         AudioChunk sound;   // sound when the picture is null
     };
-    Recorder(std::unique_ptr<MediaWriter> writer, QString path, double frameRate, std::int64_t startUs);
+    Recorder(std::unique_ptr<ClockedWriter> writer, QString path);
     void run();
-    void writeFrame(const Frame& frame);
-    void writeSound(AudioChunk& chunk);
-    void fillFramesUntil(std::int64_t timeUs);
 
-    std::unique_ptr<MediaWriter> m_writer;
+    std::unique_ptr<ClockedWriter> m_writer;
     const QString m_path;
-    const double m_frameRate;
-    const std::int64_t m_startUs;
     std::atomic<float> m_gain{1.0f};
 
     std::mutex m_mutex;
@@ -62,12 +55,6 @@ private:
     int m_queuedFrames = 0;
     bool m_stopping = false;
     std::thread m_thread;
-
-    // Only the writer thread touches these.
-    std::int64_t m_nextFrameIndex = 0;
-    QImage m_lastImage;
-    bool m_soundStarted = false;
-    bool m_ok = true;
 };
 
 }  // namespace shutterbox

@@ -20,13 +20,11 @@ SoundCapture::~SoundCapture()
     stop();
 }
 
-bool SoundCapture::start()
+void SoundCapture::start()
 {
     stop();
-    if (!m_source->start()) return false;
     m_stopRequested = false;
     m_thread = std::thread(&SoundCapture::run, this);
-    return true;
 }
 
 void SoundCapture::stop()
@@ -38,13 +36,17 @@ void SoundCapture::stop()
 
 void SoundCapture::run()
 {
+    if (!m_source->start()) {
+        qCDebug(lcShutterbox) << "the microphone did not start; the recording's sound stays silent";
+        return;
+    }
     while (!m_stopRequested) {
         AudioChunk chunk;
         const ReadStatus status = m_source->read(chunk, kReadTimeoutMs);
         if (status == ReadStatus::Frame) {
             m_sink(std::move(chunk));
         } else if (status == ReadStatus::Lost || status == ReadStatus::Failed) {
-            qCDebug(lcShutterbox) << "the microphone is gone; the recording goes on without new sound";
+            qCDebug(lcShutterbox) << "the microphone is gone; the recording's sound stays silent from here on";
             return;
         }
     }

@@ -1,4 +1,5 @@
-// The microphone while a recording runs: a thread reads its sound and hands it on.
+// The microphone while a recording runs: a thread of its own opens it (a sound server may take a
+// second or two to answer, and the program must not wait for it) and hands on its sound.
 #pragma once
 
 #include "platform/shutterbox/audio_source.h"
@@ -18,8 +19,9 @@ public:
     SoundCapture(const SoundCapture&) = delete;
     SoundCapture& operator=(const SoundCapture&) = delete;
 
-    // False when the microphone does not start.
-    bool start();
+    // Returns at once; a microphone that does not start, or stops giving sound, leaves the sound
+    // silent from there on.
+    void start();
     void stop();
 
 private:

@@ -18,9 +18,11 @@ SyntheticCamera::SyntheticCamera()
     if (ok && lossAfter >= 0) m_lossAfter = lossAfter;
 }
 
-bool SyntheticCamera::requested()
+bool SyntheticCamera::offered(bool camerasFound)
 {
-    return qEnvironmentVariableIntValue("QZ_SYNTHETIC_CAMERA") != 0;
+    bool set = false;
+    const int wanted = qEnvironmentVariableIntValue("QZ_SYNTHETIC_CAMERA", &set);
+    return set ? wanted != 0 : !camerasFound;
 }
 
 bool SyntheticCamera::configure(FrameSize size, double rate)

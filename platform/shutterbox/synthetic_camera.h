@@ -1,6 +1,7 @@
 // The synthetic camera: a moving test pattern at several sizes and rates, for machines without a
-// camera and for tests. QZ_SYNTHETIC_CAMERA=1 offers it beside real cameras;
-// QZ_SYNTHETIC_CAMERA_LOSS_AFTER=N makes it vanish after N frames, as an unplugged camera does.
+// camera and for tests. It is offered when no camera exists; QZ_SYNTHETIC_CAMERA=1 offers it beside
+// real cameras as well, QZ_SYNTHETIC_CAMERA=0 never. QZ_SYNTHETIC_CAMERA_LOSS_AFTER=N makes it vanish
+// after N frames, as an unplugged camera does.
 #pragma once
 
 #include "platform/shutterbox/frame_source.h"
@@ -16,8 +17,8 @@ public:
 
     static const char* displayName() { return "QZ Synthetic Camera"; }
     static const char* nodeName() { return "synthetic:0"; }
-    // Whether the environment asks for the synthetic camera beside real ones.
-    static bool requested();
+    // Whether it is offered beside the cameras found.
+    static bool offered(bool camerasFound);
 
     const std::vector<FrameSize>& sizes() const override { return m_sizes; }
     FrameSize currentSize() const override { return m_size; }

@@ -4,6 +4,8 @@
 #include "platform/shutterbox/audio_source.h"
 
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 namespace shutterbox {
 
@@ -15,6 +17,9 @@ public:
     bool start() override;
     void stop() override;
     ReadStatus read(AudioChunk& chunk, int timeoutMs) override;
+
+    // `frames` sample frames of the tone, from sample frame `first` on.
+    static std::vector<std::int16_t> Samples(std::int64_t first, int frames);
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -2,31 +2,21 @@
 
 #include "platform/shutterbox/log.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
-
-#include <fcntl.h>
-#include <libv4l2.h>
-#include <poll.h>
-#include <sys/mman.h>
-#include <unistd.h>
+#include <thread>
 
 namespace shutterbox {
 namespace {
 
 constexpr __u32 kBufferCount = 4;
-
-int xioctl(int fd, unsigned long request, void* arg)
-{
-    int r;
-    do r = v4l2_ioctl(fd, request, arg);
-    while (r < 0 && errno == EINTR);
-    return r;
-}
+// A buffer that the driver refuses this many times in a row is given up.
+constexpr int kRequeueAttempts = 5;
+// The pause between attempts while the driver holds no buffer (no frame can come meanwhile).
+constexpr int kRequeuePauseMs = 10;
 
 bool isLoss(int error)
 {
@@ -58,33 +48,28 @@ std::vector<FrameSize> steppedSizes(const v4l2_frmsize_stepwise& range)
 
 std::unique_ptr<V4l2Camera> V4l2Camera::Open(const QString& path)
 {
-    const int raw = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (raw < 0) {
-        qCDebug(lcShutterbox) << "cannot open" << path << std::strerror(errno);
-        return nullptr;
-    }
-    // libv4l2 passes frames through untouched; we convert them ourselves.
-    const int fd = v4l2_fd_open(raw, V4L2_DISABLE_CONVERSION);
-    if (fd < 0) {
-        ::close(raw);
-        return nullptr;
-    }
-    std::unique_ptr<V4l2Camera> camera(new V4l2Camera(fd));
+    std::unique_ptr<V4l2DeviceIo> io = OpenV4l2Node(path);
+    return io ? Open(std::move(io), path) : nullptr;
+}
+
+std::unique_ptr<V4l2Camera> V4l2Camera::Open(std::unique_ptr<V4l2DeviceIo> io, const QString& name)
+{
+    std::unique_ptr<V4l2Camera> camera(new V4l2Camera(std::move(io)));
     if (!camera->m_converter.isValid() || camera->m_sizes.empty()) {
-        qCDebug(lcShutterbox) << path << "offers no frame size that can be shown";
+        qCDebug(lcShutterbox) << name << "offers no frame size that can be shown";
         return nullptr;
     }
     return camera;
 }
 
-V4l2Camera::V4l2Camera(int fd)
-    : m_fd(fd)
-    , m_converter(fd)
+V4l2Camera::V4l2Camera(std::unique_ptr<V4l2DeviceIo> io)
+    : m_io(std::move(io))
+    , m_converter(m_io->descriptor())
 {
     readModes();
     v4l2_format current{};
     current.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (xioctl(m_fd, VIDIOC_G_FMT, &current) == 0)
+    if (m_io->ioctl(VIDIOC_G_FMT, &current) == 0)
         configure({int(current.fmt.pix.width), int(current.fmt.pix.height)}, 0);
     else if (!m_sizes.empty())
         configure(m_sizes.front(), 0);
@@ -93,7 +78,6 @@ V4l2Camera::V4l2Camera(int fd)
 V4l2Camera::~V4l2Camera()
 {
     stop();
-    v4l2_close(m_fd);
 }
 
 void V4l2Camera::readModes()
@@ -102,13 +86,13 @@ void V4l2Camera::readModes()
         v4l2_fmtdesc desc{};
         desc.index = f;
         desc.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        if (xioctl(m_fd, VIDIOC_ENUM_FMT, &desc) < 0) break;
+        if (m_io->ioctl(VIDIOC_ENUM_FMT, &desc) < 0) break;
         std::vector<FrameSize> sizes;
         for (__u32 s = 0;; ++s) {
             v4l2_frmsizeenum size{};
             size.index = s;
             size.pixel_format = desc.pixelformat;
-            if (xioctl(m_fd, VIDIOC_ENUM_FRAMESIZES, &size) < 0) break;
+            if (m_io->ioctl(VIDIOC_ENUM_FRAMESIZES, &size) < 0) break;
             if (size.type == V4L2_FRMSIZE_TYPE_DISCRETE) {
                 sizes.push_back({int(size.discrete.width), int(size.discrete.height)});
             } else {
@@ -124,7 +108,7 @@ void V4l2Camera::readModes()
                 interval.pixel_format = desc.pixelformat;
                 interval.width = __u32(size.width);
                 interval.height = __u32(size.height);
-                if (xioctl(m_fd, VIDIOC_ENUM_FRAMEINTERVALS, &interval) < 0) break;
+                if (m_io->ioctl(VIDIOC_ENUM_FRAMEINTERVALS, &interval) < 0) break;
                 if (interval.type == V4L2_FRMIVAL_TYPE_DISCRETE) {
                     mode.intervals.push_back(interval.discrete);
                 } else {
@@ -185,14 +169,14 @@ bool V4l2Camera::configure(FrameSize wanted, double rate)
     format.fmt.pix.height = __u32(size.height);
     format.fmt.pix.pixelformat = mode->pixelFormat;
     format.fmt.pix.field = V4L2_FIELD_ANY;
-    if (xioctl(m_fd, VIDIOC_S_FMT, &format) < 0) {
+    if (m_io->ioctl(VIDIOC_S_FMT, &format) < 0) {
         qCDebug(lcShutterbox) << "format not accepted:" << size.width << size.height << std::strerror(errno);
         return false;
     }
     v4l2_streamparm parm{};
     parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     parm.parm.capture.timeperframe = interval;
-    if (xioctl(m_fd, VIDIOC_S_PARM, &parm) == 0 && parm.parm.capture.timeperframe.numerator)
+    if (m_io->ioctl(VIDIOC_S_PARM, &parm) == 0 && parm.parm.capture.timeperframe.numerator)
         interval = parm.parm.capture.timeperframe;
     m_current.format = format;
     m_current.size = {int(format.fmt.pix.width), int(format.fmt.pix.height)};
@@ -207,20 +191,21 @@ bool V4l2Camera::start()
     request.count = kBufferCount;
     request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     request.memory = V4L2_MEMORY_MMAP;
-    if (xioctl(m_fd, VIDIOC_REQBUFS, &request) < 0 || request.count == 0) return false;
+    if (m_io->ioctl(VIDIOC_REQBUFS, &request) < 0 || request.count == 0) return false;
     for (__u32 i = 0; i < request.count; ++i) {
         v4l2_buffer buffer{};
         buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
         buffer.memory = V4L2_MEMORY_MMAP;
         buffer.index = i;
-        if (xioctl(m_fd, VIDIOC_QUERYBUF, &buffer) < 0) break;
-        void* start = v4l2_mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, buffer.m.offset);
-        if (start == MAP_FAILED) break;
+        if (m_io->ioctl(VIDIOC_QUERYBUF, &buffer) < 0) break;
+        void* start = m_io->map(buffer.length, buffer.m.offset);
+        if (!start) break;
         m_buffers.push_back({start, buffer.length});
-        if (xioctl(m_fd, VIDIOC_QBUF, &buffer) < 0) break;
+        if (m_io->ioctl(VIDIOC_QBUF, &buffer) < 0) break;
+        m_buffers.back().withDriver = true;
     }
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (m_buffers.size() != request.count || xioctl(m_fd, VIDIOC_STREAMON, &type) < 0) {
+    if (m_buffers.size() != request.count || m_io->ioctl(VIDIOC_STREAMON, &type) < 0) {
         qCDebug(lcShutterbox) << "streaming did not start:" << std::strerror(errno);
         releaseBuffers();
         return false;
@@ -233,53 +218,87 @@ void V4l2Camera::stop()
 {
     if (!m_streaming) return;
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    xioctl(m_fd, VIDIOC_STREAMOFF, &type);
+    m_io->ioctl(VIDIOC_STREAMOFF, &type);
     m_streaming = false;
     releaseBuffers();
 }
 
 void V4l2Camera::releaseBuffers()
 {
-    for (const Buffer& b : m_buffers) v4l2_munmap(b.start, b.length);
+    for (const Buffer& b : m_buffers) m_io->unmap(b.start, b.length);
     m_buffers.clear();
     v4l2_requestbuffers request{};
     request.count = 0;
     request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     request.memory = V4L2_MEMORY_MMAP;
-    xioctl(m_fd, VIDIOC_REQBUFS, &request);
+    m_io->ioctl(VIDIOC_REQBUFS, &request);
 }
 
-bool V4l2Camera::requeue(v4l2_buffer buffer, ReadStatus& failure)
+bool V4l2Camera::requeue(std::size_t index)
 {
-    if (xioctl(m_fd, VIDIOC_QBUF, &buffer) == 0) return true;
-    failure = isLoss(errno) ? ReadStatus::Lost : ReadStatus::Failed;
-    return false;
+    v4l2_buffer buffer{};
+    buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    buffer.memory = V4L2_MEMORY_MMAP;
+    buffer.index = __u32(index);
+    Buffer& b = m_buffers[index];
+    b.withDriver = m_io->ioctl(VIDIOC_QBUF, &buffer) == 0;
+    b.failedRequeues = b.withDriver ? 0 : b.failedRequeues + 1;
+    return b.withDriver;
+}
+
+bool V4l2Camera::anyBufferWithDriver() const
+{
+    return std::any_of(m_buffers.begin(), m_buffers.end(), [](const Buffer& b) { return b.withDriver; });
+}
+
+bool V4l2Camera::retryRequeues()
+{
+    bool usable = false;
+    for (std::size_t i = 0; i < m_buffers.size(); ++i) {
+        Buffer& b = m_buffers[i];
+        if (!b.withDriver && !b.abandoned && !requeue(i)) {
+            if (isLoss(errno)) return false;
+            if (b.failedRequeues >= kRequeueAttempts) {
+                qCDebug(lcShutterbox) << "buffer" << i << "would not go back to the camera:" << std::strerror(errno);
+                b.abandoned = true;
+            }
+        }
+        usable = usable || !b.abandoned;
+    }
+    if (!usable) qCDebug(lcShutterbox) << "no buffer left to stream with";
+    return usable;
 }
 
 ReadStatus V4l2Camera::read(Frame& frame, int timeoutMs)
 {
     if (!m_streaming) return ReadStatus::Failed;
-    pollfd p{m_fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, timeoutMs);
-    if (ready == 0 || (ready < 0 && errno == EINTR)) return ReadStatus::Timeout;
+    if (!retryRequeues()) return ReadStatus::Lost;
+    if (!anyBufferWithDriver()) {
+        // No frame can come until a buffer goes back, so there is nothing to wait for.
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, kRequeuePauseMs)));
+        return ReadStatus::Timeout;
+    }
+    const int ready = m_io->waitForFrame(timeoutMs);
+    if (ready == 0) return ReadStatus::Timeout;
     if (ready < 0) return ReadStatus::Failed;
 
     v4l2_buffer buffer{};
     buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     buffer.memory = V4L2_MEMORY_MMAP;
-    if (xioctl(m_fd, VIDIOC_DQBUF, &buffer) < 0) {
+    if (m_io->ioctl(VIDIOC_DQBUF, &buffer) < 0) {
         if (errno == EAGAIN) return ReadStatus::Timeout;
         return isLoss(errno) ? ReadStatus::Lost : ReadStatus::Failed;
     }
     if (buffer.index >= m_buffers.size()) return ReadStatus::Failed;
     const std::int64_t now = MonotonicMicroseconds();
-    const Buffer& mapped = m_buffers[buffer.index];
+    Buffer& mapped = m_buffers[buffer.index];
+    mapped.withDriver = false;
     const std::size_t used = std::min<std::size_t>(buffer.bytesused, mapped.length);
     const bool damaged = (buffer.flags & V4L2_BUF_FLAG_ERROR) || used == 0;
     const bool converted =
         !damaged && m_converter.toBgr(m_current.format, static_cast<const unsigned char*>(mapped.start), used, frame.image);
-    ReadStatus failure = ReadStatus::Failed;
-    if (!requeue(buffer, failure)) return failure;
+    // A buffer that does not go back now is tried again at the next read.
+    if (!requeue(buffer.index) && isLoss(errno)) return ReadStatus::Lost;
     if (!converted) return ReadStatus::Timeout;  // a torn frame is skipped, the next one comes
     frame.timestampUs = now;
     return ReadStatus::Frame;

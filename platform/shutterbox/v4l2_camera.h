@@ -4,6 +4,7 @@
 
 #include "platform/shutterbox/frame_converter.h"
 #include "platform/shutterbox/frame_source.h"
+#include "platform/shutterbox/v4l2_device_io.h"
 
 #include <QString>
 
@@ -17,6 +18,8 @@ class V4l2Camera final : public FrameSource {
 public:
     // Opens the node; null when it cannot be opened or offers nothing that can be shown.
     static std::unique_ptr<V4l2Camera> Open(const QString& path);
+    // The camera behind any device calls; null when it offers nothing that can be shown.
+    static std::unique_ptr<V4l2Camera> Open(std::unique_ptr<V4l2DeviceIo> io, const QString& name);
     ~V4l2Camera() override;
     V4l2Camera(const V4l2Camera&) = delete;
     V4l2Camera& operator=(const V4l2Camera&) = delete;
@@ -41,16 +44,23 @@ private:
     struct Buffer {
         void* start = nullptr;
         std::size_t length = 0;
+        bool withDriver = false;    // queued for the driver to fill
+        int failedRequeues = 0;     // in a row
+        bool abandoned = false;     // would not go back to the driver
     };
 
-    explicit V4l2Camera(int fd);
+    explicit V4l2Camera(std::unique_ptr<V4l2DeviceIo> io);
     void readModes();
     const Mode* modeFor(FrameSize size, double rate, v4l2_fract& interval) const;
-    // Hands the buffer back to the driver; false, with the reason, when that failed.
-    bool requeue(v4l2_buffer buffer, ReadStatus& failure);
+    // Hands a buffer back to the driver; false, with errno set, when that failed.
+    bool requeue(std::size_t index);
+    // Tries again to hand back the buffers that did not go back before; false when the stream
+    // cannot go on (the device is gone, or no buffer is left to stream with).
+    bool retryRequeues();
+    bool anyBufferWithDriver() const;
     void releaseBuffers();
 
-    int m_fd = -1;
+    std::unique_ptr<V4l2DeviceIo> m_io;
     FrameConverter m_converter;
     std::vector<Mode> m_modes;
     std::vector<FrameSize> m_sizes;

@@ -78,14 +78,21 @@ bool QueryVideoCaptureNode(const QString& path, V4l2Node& node)
     return ok;
 }
 
-std::vector<V4l2Node> ListVideoCaptureNodes()
+std::vector<QString> ListVideoNodePaths()
 {
     QStringList names = QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System | QDir::Files);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return nodeNumber(a) < nodeNumber(b); });
+    std::vector<QString> paths;
+    for (const QString& name : names) paths.push_back(QStringLiteral("/dev/") + name);
+    return paths;
+}
+
+std::vector<V4l2Node> ListVideoCaptureNodes()
+{
     std::vector<V4l2Node> nodes;
-    for (const QString& name : names) {
+    for (const QString& path : ListVideoNodePaths()) {
         V4l2Node node;
-        if (QueryVideoCaptureNode(QStringLiteral("/dev/") + name, node)) nodes.push_back(node);
+        if (QueryVideoCaptureNode(path, node)) nodes.push_back(node);
     }
     return nodes;
 }

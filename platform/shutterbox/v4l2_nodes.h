@@ -18,8 +18,10 @@ struct V4l2Node {
     bool audioInputs = false;     // analogue audio inputs routed by the device
 };
 
-// Every node that captures video frames by streaming, in node order ("/dev/video2" before
-// "/dev/video10"). Metadata-only nodes and output devices are left out.
+// The paths of the video nodes, in node order ("/dev/video2" before "/dev/video10").
+std::vector<QString> ListVideoNodePaths();
+// Every node that captures video frames by streaming, in node order. Metadata-only nodes and
+// output devices are left out.
 std::vector<V4l2Node> ListVideoCaptureNodes();
 // The same query for one node; false when it is no streaming video capture node.
 bool QueryVideoCaptureNode(const QString& path, V4l2Node& node);

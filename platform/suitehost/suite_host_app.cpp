@@ -22,6 +22,42 @@ void SuiteHostApp::SetHelpNavigation(bool canGoBack, bool canGoForward)
     send(QStringLiteral("SetHelpNavigation"), {variantBool(canGoBack), variantBool(canGoForward)});
 }
 
+bool SuiteHostApp::GetOptions(qint32* options)
+{
+    constexpr int kAnswerTimeoutMs = 2000;
+    QDBusMessage call = QDBusMessage::createMethodCall(m_owner, kObjectPath, kInterface, QStringLiteral("GetOptions"));
+    call.setAutoStartService(false);
+    const QDBusReply<qint32> reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kAnswerTimeoutMs);
+    if (!reply.isValid()) return false;
+    if (options) *options = reply.value();
+    return true;
+}
+
+void SuiteHostApp::SetOptions(qint32 options)
+{
+    send(QStringLiteral("SetOptions"), {options});
+}
+
+void SuiteHostApp::ReportPageInitialized(qint32 hostValue, qint32 page)
+{
+    send(QStringLiteral("ReportPageInitialized"), {hostValue, page});
+}
+
+void SuiteHostApp::ReportPageHidden(qint32 hostValue, qint32 page)
+{
+    send(QStringLiteral("ReportPageHidden"), {hostValue, page});
+}
+
+void SuiteHostApp::RunModuleCommand(const QString& moduleId, const QString& command)
+{
+    send(QStringLiteral("RunModuleCommand"), {moduleId, command});
+}
+
+void SuiteHostApp::SetModal(qint32 state)
+{
+    send(QStringLiteral("SetModal"), {state});
+}
+
 void SuiteHostApp::send(const QString& method, const QVariantList& arguments)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(m_owner, kObjectPath, kInterface, method);

@@ -24,6 +24,18 @@ public:
     // Sent without waiting for an answer; the result is not used.
     void SetHelpNavigation(bool canGoBack, bool canGoForward);
 
+    // What the camera page tells and asks the host; results of the reports are not used.
+    // The host's option bits; false (and `options` untouched) when the host does not answer.
+    bool GetOptions(qint32* options);
+    void SetOptions(qint32 options);
+    // The page has created its windows, or has been hidden; `page` is the page's kind (7: camera).
+    void ReportPageInitialized(qint32 hostValue, qint32 page);
+    void ReportPageHidden(qint32 hostValue, qint32 page);
+    // Opens a module of the suite with a command ("/ViewPhotoRoll").
+    void RunModuleCommand(const QString& moduleId, const QString& command);
+    // -1 while the page runs something modal, 0 when it has ended.
+    void SetModal(qint32 state);
+
 private:
     explicit SuiteHostApp(QString owner) : m_owner(std::move(owner)) {}
     void send(const QString& method, const QVariantList& arguments);

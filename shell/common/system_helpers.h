@@ -2,6 +2,7 @@
 // and texts. Failure is an empty result, 0, null or false; nothing is shown.
 #pragma once
 
+#include "platform/shutterbox/record_profiles.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/types.h"
 
@@ -57,8 +58,9 @@ int WideToAnsi(const char16_t* text, char* buffer, int capacity);
 const char16_t* FindLastChar(const char16_t* text, char16_t character);
 std::uint32_t CurrentThreadId();
 
-// Whether the encoders of the recording formats that "Camera.conf" configures are present. When they
-// are, writes the version of the encoder library: major << 16 | minor, and micro << 16.
+// Whether the recording formats that "Camera.conf" configures can be recorded. When they can,
+// writes the version of the encoder library: major << 16 | minor, and micro << 16.
 bool GetWMFormatVersion(std::uint32_t* mostSignificant, std::uint32_t* leastSignificant);
-// Whether the video and audio encoders of the record type are present.
-bool RecordEncodersPresent(unsigned recordType);
+// Whether a recording of the record type can be made with these codecs (with sound or without):
+// the recorder's own profile of the type decides.
+bool RecordEncodersPresent(unsigned recordType, const shutterbox::CodecLookup& codecs = shutterbox::InstalledCodecs());

@@ -14,22 +14,6 @@
 using namespace shutterbox;
 using namespace capturetest;
 
-namespace {
-
-// The ids of the commands sent since the last look (or since the calls were cleared), in
-// hexadecimal.
-std::string Sent()
-{
-    static std::size_t seen = 0;
-    const std::vector<fake::Call>& calls = Script().calls;
-    if (seen > calls.size()) seen = 0;
-    std::ostringstream out;
-    for (std::size_t i = seen; i < calls.size(); ++i) out << (i > seen ? " " : "") << std::hex << std::uppercase << calls[i].command;
-    seen = calls.size();
-    return out.str();
-}
-
-}  // namespace
 
 class DeviceManagerTest : public FakeEngineTest {
 protected:
@@ -38,6 +22,18 @@ protected:
         FakeEngineTest::SetUp();
         Script().video = {Camera(u"Cam A"), Camera(u"Cam B")};
         Script().formats = {{640, 480}};
+    }
+
+    // The ids of the commands sent since the last look (or since the calls were cleared), in
+    // hexadecimal.
+    std::string Sent()
+    {
+        const std::vector<fake::Call>& calls = Script().calls;
+        if (seen > calls.size()) seen = 0;
+        std::ostringstream out;
+        for (std::size_t i = seen; i < calls.size(); ++i) out << (i > seen ? " " : "") << std::hex << std::uppercase << calls[i].command;
+        seen = calls.size();
+        return out.str();
     }
 
     // A manager under the record type with the first camera open.
@@ -52,6 +48,8 @@ protected:
         EXPECT_EQ(Sent(), "7D0 819 80E 7DD 818 BF2 BF8 BF2 BF8 BD3 BD1 BD8 817");
         return manager;
     }
+
+    std::size_t seen = 0;
 };
 
 TEST_F(DeviceManagerTest, SwitchedRecordingRunsInsideTheRecordCapableGraph)
@@ -175,26 +173,85 @@ TEST_F(DeviceManagerTest, ClosingOrDroppingADeviceThatRecordsStopsTheRecordingFi
     }
 }
 
-TEST_F(DeviceManagerTest, RecordTimeComesFromTheManagerWhileRecordingAndNothingWhenNoGraphRuns)
+TEST_F(DeviceManagerTest, RecordTimeComesFromTheManagerWhileRecordingAndFromTheEngineWhileItWrites)
 {
     auto manager = OpenCamera(kRecordMp4);
     std::uint32_t start = 77;
     std::uint32_t now = 77;
-    EXPECT_FALSE(manager->GetRecordTime(0, &start, &now));
-    EXPECT_EQ(start, 77u);
-    EXPECT_EQ(now, 77u);
+    EXPECT_FALSE(manager->GetRecordTime(0, &start, &now)) << "no graph runs";
     EXPECT_FALSE(manager->GetRecordTime(0, nullptr, &now));
     EXPECT_FALSE(manager->GetRecordTime(1, &start, &now)) << "not open";
-
     manager->StartPreview(0);
-    EXPECT_TRUE(manager->GetRecordTime(0, &start, &now));
-    EXPECT_EQ(start, 1000u);
-    EXPECT_EQ(now, 4000u);
+    EXPECT_FALSE(manager->GetRecordTime(0, &start, &now)) << "the preview writes nothing";
+    EXPECT_EQ(start, 77u);
+    EXPECT_EQ(now, 77u);
 
     manager->StartRecord(0, u"/videos/a.mp4");
     EXPECT_TRUE(manager->GetRecordTime(0, &start, &now));
     EXPECT_LE(now - start, 10000u);
-    EXPECT_NE(start, 1000u);
+    EXPECT_NE(start, 77u);
+
+    // Continuous capture: the preview's own file is being written, and the engine times it.
+    manager = OpenCamera(kRecordContinuous);
+    manager->StartPreview(0);
+    EXPECT_TRUE(manager->GetRecordTime(0, &start, &now));
+    EXPECT_EQ(start, 1000u);
+    EXPECT_EQ(now, 4000u);
+}
+
+// After every step of a preview restarted before and during a recording, the manager reports what
+// the engine does: whether it records and, only while something is written, the record time.
+TEST_F(DeviceManagerTest, RestartedPreviewEndsTheRecordingAndARecordingCanStartAgain)
+{
+    for (const unsigned type : {kRecordPerRecordingGraph, kRecordMp4, kRecordContinuous}) {
+        SCOPED_TRACE(type);
+        Script().graphs.clear();
+        auto manager = OpenCamera(type);
+        const bool previewWrites = type == kRecordContinuous;  // into its temporary file
+        const auto expectState = [&](const char* step, bool recording) {
+            std::uint32_t start = 0, now = 0;
+            EXPECT_EQ(manager->IsRecording(0), recording) << step;
+            EXPECT_EQ(manager->GetRecordTime(0, &start, &now), recording || previewWrites) << step;
+            if (recording) {
+                EXPECT_NE(start, Script().recordStart) << step << ": the manager's own start time";
+            }
+        };
+        ASSERT_TRUE(manager->StartPreview(0));
+        expectState("preview", false);
+        ASSERT_TRUE(manager->RestartPreview(0));
+        expectState("preview restarted", false);
+        ASSERT_TRUE(manager->StartRecord(0, u"/videos/first.wmv"));
+        expectState("recording", true);
+        ASSERT_TRUE(manager->RestartPreview(0));
+        expectState("restarted while recording", false);
+        ASSERT_TRUE(manager->StartRecord(0, u"/videos/second.wmv"));
+        expectState("recording again", true);
+        ASSERT_TRUE(manager->StopRecord(0));
+        expectState("stopped", false);
+    }
+}
+
+TEST_F(DeviceManagerTest, ClosingAPreviewOfOneGraphPerRecordingStopsNoRecording)
+{
+    auto manager = OpenCamera(kRecordPerRecordingGraph);
+    ASSERT_TRUE(manager->StartPreview(0));
+    EXPECT_FALSE(manager->IsRecording(0));
+    Script().calls.clear();
+    EXPECT_EQ(manager->CloseDevice(0), 1);
+    EXPECT_EQ(Count(cmd::kStopRecordGraph), 0);
+}
+
+TEST_F(DeviceManagerTest, ThePreviewsTemporaryFileGoesWhenTheDevicesAreDropped)
+{
+    for (const char* way : {"enumerate anew", "delete"}) {
+        auto manager = OpenCamera(kRecordContinuous);
+        ASSERT_TRUE(manager->StartPreview(0));
+        const QString previewFile = win::FromUtf16(LastCall(cmd::kSetRecordFile).text.c_str());
+        ASSERT_TRUE(testsupport::WriteFile(previewFile, "frames"));
+        if (way == std::string("delete")) manager.reset();
+        else manager->EnumDevices(1);
+        EXPECT_FALSE(QFile::exists(previewFile)) << way;
+    }
 }
 
 TEST_F(DeviceManagerTest, OpeningIntoAWindowFitsThePictureAndAFailedOpenLeavesNothingOpen)

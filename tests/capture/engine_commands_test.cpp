@@ -170,7 +170,9 @@ TEST_F(EngineCommandsTest, RecordFileAndRecordingKeepWhatTheEngineAccepted)
     EXPECT_EQ(webcam.GetRecordingState(), 0);
     EXPECT_EQ(webcam.GetRecordFileName(), "/videos/a.mp4");
 
+    // Switched on in a running graph.
     Script().results.clear();
+    ASSERT_EQ(webcam.Send<cmd::kStartRecordGraph>(0), 0);
     EXPECT_EQ(webcam.SetRecording(1, u"/videos/b.mp4"), 0);
     EXPECT_EQ(LastCall(cmd::kSetRecording).value[0], 1);
     EXPECT_EQ(LastCall(cmd::kSetRecording).text, u"/videos/b.mp4");

@@ -65,11 +65,11 @@ TEST_F(RealEngineTest, PreviewStillAndRecordingOfTheSyntheticCamera)
     ASSERT_EQ(manager.OpenDevice(reinterpret_cast<WindowHandle>(&window), camera, 1), win::S_OK);
     ASSERT_TRUE(manager.SetStillImageCallback(camera, &CountStill));
     ASSERT_TRUE(manager.StartPreview(camera));
-    QTest::qWait(300);
 
+    // The first frame comes once the stream runs.
     void* frame = nullptr;
     std::uint32_t length = 0;
-    ASSERT_TRUE(manager.GrabFrame(camera, &frame, &length));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.GrabFrame(camera, &frame, &length); }, 10000));
     EXPECT_TRUE(win::InspectPackedDib(frame, length));
     std::free(frame);
 

@@ -143,9 +143,12 @@ TEST(FormsLoader, TriesTheUsersLanguagesInOrderThenEnglishAndSkipsTagsThatAreNot
 {
     const QString folder = QStringLiteral("/opt/camera/forms");
     EXPECT_EQ(formdeck::CandidateBuilds(folder, kModule, {"de-DE", "../../lib", "fr", "es-ES_tradnl", "", "en-US"}),
-              (QStringList{folder + "/de-DE/libQZCameraUI.so", folder + "/fr/libQZCameraUI.so",
-                           folder + "/es-ES_tradnl/libQZCameraUI.so", folder + "/en-US/libQZCameraUI.so"}));
-    EXPECT_EQ(formdeck::CandidateBuilds(folder, kModule, {}), (QStringList{folder + "/en-US/libQZCameraUI.so"}));
+              (QStringList{folder + "/de-DE/libQZCameraUI.so", folder + "/de/libQZCameraUI.so",
+                           folder + "/fr/libQZCameraUI.so", folder + "/es-ES_tradnl/libQZCameraUI.so",
+                           folder + "/es/libQZCameraUI.so", folder + "/en-US/libQZCameraUI.so",
+                           folder + "/en/libQZCameraUI.so"}));
+    EXPECT_EQ(formdeck::CandidateBuilds(folder, kModule, {}),
+              (QStringList{folder + "/en-US/libQZCameraUI.so", folder + "/en/libQZCameraUI.so"}));
     EXPECT_TRUE(formdeck::CandidateBuilds(folder, QStringLiteral("../x"), {"de-DE"}).isEmpty());
 }
 
@@ -168,6 +171,13 @@ TEST(FormsLoader, LoadsTheFirstLanguageThatHasAWorkingBuild)
     EXPECT_EQ(BuildOf(english), QFileInfo(forms.filePath("en-US/libQZCameraUI.so")).canonicalFilePath());
     formdeck::destroy_UIFactory(french);
     formdeck::destroy_UIFactory(english);
+
+    // A region without a build of its own takes its language's build.
+    ASSERT_TRUE(place("nb", true));
+    IUIFactory* norwegian = formdeck::create_UIFactory(u"QZCameraUI.dll", {"nb-NO"}, forms.path());
+    ASSERT_TRUE(norwegian);
+    EXPECT_EQ(BuildOf(norwegian), QFileInfo(forms.filePath("nb/libQZCameraUI.so")).canonicalFilePath());
+    formdeck::destroy_UIFactory(norwegian);
 
     EXPECT_FALSE(formdeck::create_UIFactory(u"QZCameraUI.dll", {"fr-FR"}, forms.filePath("missing")));
     EXPECT_FALSE(formdeck::create_UIFactory(u"Other.dll", {"fr-FR"}, forms.path()));

@@ -12,7 +12,7 @@ public:
     CameraProcess()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_LOGGING_RULES", "qz.QZCamera.debug=true");
+        env.insert("QT_LOGGING_RULES", "qz.QZCamera*.debug=true");
         m_process.setProcessEnvironment(env);
         QObject::connect(&m_process, &QProcess::readyReadStandardError,
                          [this] { m_log += QString::fromUtf8(m_process.readAllStandardError()); });

@@ -95,31 +95,31 @@ TEST_F(PluginHostTest, HostEmbedsTheViewPicturesItAndTheProgramEndsAfterTheRelea
         << "create 1 is not VARIANT_TRUE: no page, nothing written";
 
     QWidget host;
-    host.resize(400, 300);
+    host.resize(900, 600);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     ASSERT_TRUE(plugin->call("SetHostParam", 7).type() != QDBusMessage::ErrorMessage);
     ASSERT_EQ(plugin->call("CreateView", qulonglong(host.winId())).type(), QDBusMessage::ReplyMessage);
     const WId view = QDBusReply<qulonglong>(plugin->call("GetViewWindow")).value();
     ASSERT_NE(view, 0u);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QueryWindow(view).size == QSize(400, 300); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QueryWindow(view).size == QSize(900, 600); }, 5000));
     EXPECT_EQ(QueryWindow(view).parent, xcb_window_t(host.winId()));
     EXPECT_TRUE(camera.waitForLog("page created: host value 7"));
     EXPECT_TRUE(camera.waitForLog("page start event 1"));
 
-    plugin->call("ResizeView", 5, 5, 200, 100);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QueryWindow(view).size == QSize(200, 100); }, 5000));
+    plugin->call("ResizeView", 5, 5, 800, 500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QueryWindow(view).size == QSize(800, 500); }, 5000));
 
     // A second host window: the same page moves into it, fitted to it, and starts again.
     QWidget secondHost;
-    secondHost.resize(300, 200);
+    secondHost.resize(700, 450);
     secondHost.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&secondHost));
     ASSERT_EQ(plugin->call("CreateViewEx", qulonglong(secondHost.winId()), 1, 2, 3, 4).type(),
               QDBusMessage::ReplyMessage);
     EXPECT_EQ(QDBusReply<qulonglong>(plugin->call("GetViewWindow")).value(), view);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QueryWindow(view).parent == xcb_window_t(secondHost.winId()); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QueryWindow(view).size == QSize(300, 200); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QueryWindow(view).size == QSize(700, 450); }, 5000));
     EXPECT_TRUE(camera.waitForLog("page start event 2"));
 
     const QByteArray jpeg = QDBusReply<QByteArray>(plugin->call("RenderViewToBytes", VariantBool(-1), 320, 240)).value();

@@ -1,6 +1,7 @@
 // The camera program as a whole, started twice, and its help driven by a host, on a display of its own.
 #include "camera_process.h"
 
+#include "capture/device_config.h"
 #include "shell/plugin_ids.h"
 
 #include <QDBusConnection>
@@ -99,6 +100,9 @@ void CloseWindow(xcb_window_t window)
 
 TEST_F(SecondStartTest, TheStandAloneWindowShowsItsTitleAndClosingItEndsTheProgram)
 {
+    // The first-run question, modal to the window, would keep it open.
+    const std::int32_t firstRunDone = 0;
+    CDeviceConfigInfoMgr().SetFirstRun(&firstRunDone);
     CameraProcess camera;
     camera.start();
     ASSERT_TRUE(camera.waitForLog("page start event 1")) << camera.log().toStdString();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -37,12 +38,28 @@ TEST(TransactionThread, HandsCopiesBackToTheReceiversThreadInOrder)
     for (QThread* t : receiver.threads) EXPECT_EQ(t, QThread::currentThread());
 }
 
-TEST(TransactionThread, EndingDropsWhatIsStillQueued)
+// A request that counts how many of its kind are alive.
+class CountedSearch : public QSearchTransaction {
+public:
+    explicit CountedSearch(int number) : QSearchTransaction(QString::number(number)) { ++alive; }
+    ~CountedSearch() override { --alive; }
+    static inline std::atomic<int> alive{0};
+};
+
+TEST(TransactionThread, EndingFreesWhatIsStillQueuedAndWhatWasHandedOnArrivesInOrder)
 {
+    Receiver receiver;
     auto thread = std::make_unique<TransactionThread>();
-    for (int i = 0; i < 100; ++i) thread->addTransaction(new QSearchTransaction(QString::number(i)));
-    thread.reset();  // must return, and free every queued request (checked by the sanitizer build)
-    SUCCEED();
+    QObject::connect(thread.get(), &TransactionThread::doTransaction, &receiver, &Receiver::take);
+    constexpr int kQueued = 100;
+    for (int i = 0; i < kQueued; ++i) thread->addTransaction(new CountedSearch(i));
+    thread.reset();
+    EXPECT_EQ(CountedSearch::alive, 0) << "every queued request is freed, handed on or not";
+
+    // What was handed on before the end arrives, in order and without a gap.
+    QCoreApplication::sendPostedEvents(&receiver);
+    ASSERT_LE(receiver.texts.size(), kQueued);
+    for (int i = 0; i < receiver.texts.size(); ++i) EXPECT_EQ(receiver.texts[i], QString::number(i));
 }
 
 }  // namespace

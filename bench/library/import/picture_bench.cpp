@@ -7,6 +7,7 @@
 // glib's headers (under vips) come before Qt's, whose "signals" keyword they use as a name.
 #include <vips/vips.h>
 
+#include "bench/library/import/bench_photo.h"
 #include "library/import/exif_record_io.h"
 #include "library/import/qorlib_helper.h"
 #include "platform/win/dib_image.h"
@@ -21,24 +22,6 @@
 #include <memory>
 
 namespace {
-
-// A photo-like picture: smooth gradients with a little noise.
-QImage photo(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB888);
-    quint32 seed = 12345;
-    for (int y = 0; y < height; ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = int(seed >> 28) - 8;
-            row[3 * x] = uchar(qBound(0, x * 255 / width + noise, 255));
-            row[3 * x + 1] = uchar(qBound(0, y * 255 / height + noise, 255));
-            row[3 * x + 2] = uchar(qBound(0, (x + y) * 127 / (width + height) + 64 + noise, 255));
-        }
-    }
-    return image;
-}
 
 _EXIF_INFORMATION cameraRecord()
 {
@@ -61,11 +44,11 @@ const char16_t* utf16(const QString& text)
 
 struct Inputs {
     QTemporaryDir dir;
-    QByteArray hdDib = win::ImageToPackedDib(photo(1920, 1080), 24);
+    QByteArray hdDib = win::ImageToPackedDib(BenchPhoto(1920, 1080), 24);
     QString bigPhoto = dir.filePath("big.jpg");
     Inputs()
     {
-        const QByteArray dib = win::ImageToPackedDib(photo(4000, 3000), 24);
+        const QByteArray dib = win::ImageToPackedDib(BenchPhoto(4000, 3000), 24);
         const _EXIF_INFORMATION info = cameraRecord();
         QorlibHelper().SaveBitmaptoFile(reinterpret_cast<const unsigned char*>(dib.constData()), std::size_t(dib.size()),
                                         utf16(bigPhoto), &info, 0, 0, 0);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -109,16 +110,19 @@ TEST_F(ConnectionTest, WritersOnTwoThreadsLoseNoRowWhileAThirdReads)
         ++writersDone;
     };
     std::thread first(writer, QStringLiteral("a")), second(writer, QStringLiteral("b"));
-    int reads = 0;
+    // The reader sees the rows grow and never loses one it has seen.
+    int shrank = 0;
+    int seen = 0;
     while (writersDone < 2) {
-        tags.queryRecord();
-        ++reads;
+        const int rows = int(tags.queryRecord().size());
+        shrank += rows < seen;
+        seen = std::max(seen, rows);
     }
     first.join();
     second.join();
     EXPECT_EQ(failures, 0);
+    EXPECT_EQ(shrank, 0);
     EXPECT_EQ(tags.queryRecord().size(), 2 * kPerWriter);
-    EXPECT_GT(reads, 0);
     tags.closeConnection();
 }
 

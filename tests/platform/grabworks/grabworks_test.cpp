@@ -1,10 +1,16 @@
 // The device classifier: kinds from V4L2 capabilities, name matches and flags through the library.
 #include "platform/grabworks/device_kinds.h"
+#include "platform/grabworks/node_cache.h"
 #include "platform/modules/modules.h"
 #include "platform/shutterbox/api/grabworks_api.h"
 #include "platform/win/utf16.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
 
 using grabworks::DeviceKinds;
 using shutterbox::V4l2Node;
@@ -57,6 +63,39 @@ TEST(DeviceKinds, CapabilitiesDecideTheKind)
         EXPECT_EQ(k.analogCapture, c.capture) << c.device;
         EXPECT_EQ(k.crossbarAudio, c.crossbar) << c.device;
     }
+}
+
+// Questions about devices reopen no node: a node is read when first seen and again only when
+// udev reports that it changed.
+TEST(NodeCache, ReadsANodeOnceAndAgainOnlyWhenUdevReportsAChange)
+{
+    std::vector<QString> present{"/dev/video0", "/dev/video2"};
+    std::map<QString, int> reads;
+    std::vector<grabworks::NodeChange> reported;
+    grabworks::NodeCache cache({
+        [&] { return present; },
+        [&](const QString& path, V4l2Node& node) {
+            ++reads[path];
+            node.path = path;
+            node.card = "card of " + path;
+            return path != "/dev/video2";  // a metadata node
+        },
+        [&] { return std::optional(std::exchange(reported, {})); },
+    });
+    const auto paths = [&] {
+        QStringList out;
+        for (const V4l2Node& node : cache.nodes()) out << node.path;
+        return out;
+    };
+    for (int question = 0; question < 50; ++question) ASSERT_EQ(paths(), QStringList{"/dev/video0"});
+    EXPECT_EQ(reads, (std::map<QString, int>{{"/dev/video0", 1}, {"/dev/video2", 1}}));
+
+    present.push_back("/dev/video4");
+    reported = {{"/dev/video4", false}, {"/dev/video0", false}};
+    EXPECT_EQ(paths(), (QStringList{"/dev/video0", "/dev/video4"}));
+    reported = {{"/dev/video0", true}};
+    EXPECT_EQ(paths(), QStringList{"/dev/video4"});
+    EXPECT_EQ(reads, (std::map<QString, int>{{"/dev/video0", 2}, {"/dev/video2", 1}, {"/dev/video4", 1}}));
 }
 
 TEST_F(GrabworksLibrary, AnUnknownNameIsAWebcamThatTakesSound)

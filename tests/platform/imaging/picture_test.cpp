@@ -176,6 +176,69 @@ TEST(UndoHistoryTest, DepthLimitDropsTheOldestSteps)
     EXPECT_EQ(undone, 20);
 }
 
+TEST(UndoHistoryTest, MemoryLimitDropsTheOldestStepsButNeverTheNewest)
+{
+    std::vector<int> log;
+    QorRef<QorPicture> picture(QorPicture::Create());
+    UndoHistory& history = picture->History();
+    history.SetEnabled(true);
+    history.SetMemoryLimit(250);
+    auto keeping = [&](int id, std::size_t bytes) {
+        QorAction* action = recordingAction(picture.get(), log, id);
+        action->SetKeptBytes(bytes);
+        return action;
+    };
+    keeping(1, 100)->Push(picture.get());
+    keeping(2, 100)->Push(picture.get());
+    EXPECT_TRUE(log.empty());
+    // A joined action counts with its step.
+    keeping(3, 100)->Join(history.Query(UndoSide::Undo).lastAction);
+    EXPECT_EQ(log, std::vector<int>{10});
+    EXPECT_EQ(history.Query(UndoSide::Undo).steps, 1);
+    EXPECT_EQ(history.KeptBytes(), 200u);
+    keeping(4, 1000)->Push(picture.get());
+    EXPECT_EQ(log, (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(history.Query(UndoSide::Undo).steps, 1);
+    EXPECT_EQ(history.KeptBytes(), 1000u);
+}
+
+// A photo-like picture: gradients with noise, and a few values at both ends that the stretch clips.
+QImage noisyPhoto(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    quint32 seed = 99;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = int(seed >> 28) - 8;
+            image.setPixel(x, y, qRgb(qBound(0, 40 + x * 150 / width + noise, 255), qBound(0, 30 + y * 160 / height + noise, 255),
+                                      x % 97 == 0 ? 255 : qBound(0, 90 + noise, 255)));
+        }
+    return image;
+}
+
+TEST(AdjustCommandTest, StepsKeepLittleOfThePixelsAndStillUndoExactly)
+{
+    const QImage photo = noisyPhoto(400, 300);
+    for (const QorType tool : {QorType::EnhanceTool, QorType::FixTool}) {
+        SCOPED_TRACE(static_cast<int>(tool));
+        QorRef<QorPicture> picture = PictureOf(photo);
+        picture->History().SetEnabled(true);
+        QorRef<QorCommandContext> context(QorCommandContext::Create());
+        QorRef<QorToolList> tools(QorToolList::Create());
+        tools->Add(QorRef<QorObject>(Qor0CreateObj(static_cast<std::uint32_t>(tool))).get(), -1);
+        context->SetPicture(picture.get());
+        context->SetToolList(tools.get());
+        ASSERT_EQ(context->RunCommand(static_cast<int>(tool)), 1);
+        const QImage adjusted = picture->Layer(1)->Pixels();
+        EXPECT_LT(picture->History().KeptBytes(), std::size_t(adjusted.sizeInBytes()) / 5);
+        ASSERT_EQ(picture->History().Undo(), 0);
+        EXPECT_EQ(Rgb(picture->Layer(1)->Pixels()), Rgb(photo));
+        ASSERT_EQ(picture->History().Redo(), 0);
+        EXPECT_EQ(picture->Layer(1)->Pixels(), adjusted);
+    }
+}
+
 TEST(AdjustCommandTest, EnhanceAndFixChangeAndUndoExactly)
 {
     // A dull, blue-tinted picture: every channel uses only part of its range.

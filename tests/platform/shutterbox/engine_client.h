@@ -6,6 +6,7 @@
 #include "platform/shutterbox/api/shutterbox_api.h"
 #include "platform/win/utf16.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
@@ -29,7 +30,12 @@ public:
         m_uninit = m_library.function<shutterbox::UnInitCaptureObjectFn>(shutterbox::kUnInitCaptureObjectSymbol);
         m_call = m_library.function<shutterbox::ShutterboxInterfaceFn>(shutterbox::kShutterboxInterfaceSymbol);
     }
-    ~EngineClient() { m_library.close(); }
+    ~EngineClient()
+    {
+        // Events the engine posted are delivered (and freed) while its code is still loaded.
+        QCoreApplication::sendPostedEvents();
+        m_library.close();
+    }
     EngineClient(const EngineClient&) = delete;
     EngineClient& operator=(const EngineClient&) = delete;
 

@@ -8,6 +8,8 @@
 #include "platform/win/types.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 
@@ -56,6 +58,25 @@ TEST_F(EngineTest, OffersTheSyntheticCameraWithItsMicrophone)
     EXPECT_TRUE(std::any_of(microphones.begin(), microphones.end(), [](const shutterbox::AudioDeviceInfo& r) {
         return win::FromUtf16(r.displayName) == QStringLiteral("QZ Synthetic Microphone");
     }));
+}
+
+TEST_F(EngineTest, SyntheticCameraIsHiddenWhenAskedEvenWithoutAnyOtherCamera)
+{
+    const auto synthetic = [](const auto& records) {
+        return std::count_if(records.begin(), records.end(), [](const auto& r) {
+            return win::FromUtf16(r.displayName).startsWith(QStringLiteral("QZ Synthetic"));
+        });
+    };
+    const QByteArray previous = qgetenv("QZ_SYNTHETIC_CAMERA");
+    qputenv("QZ_SYNTHETIC_CAMERA", "0");
+    EXPECT_EQ(synthetic(engine.cameras()), 0);
+    EXPECT_EQ(synthetic(engine.microphones()), 0);
+    // Unset: offered exactly when there is no other camera.
+    qunsetenv("QZ_SYNTHETIC_CAMERA");
+    const auto cameras = engine.cameras();
+    const auto offered = synthetic(cameras);
+    EXPECT_EQ(offered, std::size_t(offered) == cameras.size() ? 1 : 0);
+    qputenv("QZ_SYNTHETIC_CAMERA", previous);
 }
 
 TEST_F(EngineTest, ListsFormatsAndRunsAtTheNearestOfferedSize)
@@ -212,16 +233,26 @@ TEST_F(EngineTest, PropertyPageOpensModallyOverTheGivenWindow)
     window.show();
     device = engine.openSyntheticCamera();
     ASSERT_NE(device, 0u);
+    // The page is closed as soon as it is up; should it never come up as the modal window, every
+    // dialog is closed after the deadline, so the test fails instead of hanging.
     QWidget* shown = nullptr;
     QWidget* parent = nullptr;
-    QTimer::singleShot(100, [&] {
-        shown = QApplication::activeModalWidget();
-        if (!shown) return;
-        parent = shown->parentWidget();
-        shown->close();
+    QDeadlineTimer deadline(10000);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal;
+            parent = modal->parentWidget();
+            modal->close();
+        } else if (deadline.hasExpired()) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (qobject_cast<QDialog*>(top)) top->close();
+        }
     });
+    poll.start(10);
     std::uintptr_t handle = reinterpret_cast<std::uintptr_t>(&window);
     EXPECT_EQ(engine.send(device, cmd::kShowPropertyPage, At(handle)), 0);
+    poll.stop();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(parent, &window);
 }

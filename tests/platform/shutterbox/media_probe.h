@@ -4,8 +4,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QString>
+
+#include <algorithm>
 
 namespace testsupport {
 
@@ -47,6 +50,36 @@ inline ProbedMedia Probe(const QString& path)
         }
     }
     return media;
+}
+
+// Where the picture and the sound of a media file end: the latest end (time plus length) of a
+// packet of each, in seconds; -1 for a stream the file does not have.
+struct StreamEnds {
+    double video = -1;
+    double audio = -1;
+};
+
+inline StreamEnds ProbeStreamEnds(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                              QStringLiteral("stream=index,codec_type:packet=stream_index,pts_time,duration_time"),
+                                              QStringLiteral("-of"), QStringLiteral("json"), path});
+    StreamEnds ends;
+    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) return ends;
+    const QJsonObject root = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    QMap<int, QString> kinds;
+    for (const QJsonValue& s : root.value(QStringLiteral("streams")).toArray())
+        kinds[s.toObject().value(QStringLiteral("index")).toInt()] = s.toObject().value(QStringLiteral("codec_type")).toString();
+    for (const QJsonValue& p : root.value(QStringLiteral("packets")).toArray()) {
+        const QJsonObject packet = p.toObject();
+        const double end = packet.value(QStringLiteral("pts_time")).toString().toDouble() +
+                           packet.value(QStringLiteral("duration_time")).toString().toDouble();
+        const QString kind = kinds.value(packet.value(QStringLiteral("stream_index")).toInt());
+        if (kind == QLatin1String("video")) ends.video = std::max(ends.video, end);
+        if (kind == QLatin1String("audio")) ends.audio = std::max(ends.audio, end);
+    }
+    return ends;
 }
 
 }  // namespace testsupport

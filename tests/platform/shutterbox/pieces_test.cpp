@@ -3,15 +3,24 @@
 #include "platform/shutterbox/frame_converter.h"
 #include "platform/shutterbox/frame_source.h"
 #include "platform/shutterbox/record_profiles.h"
+#include "platform/shutterbox/sound_capture.h"
 #include "platform/shutterbox/temporal_denoise.h"
 #include "platform/shutterbox/view_transform.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <linux/videodev2.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace shutterbox;
 
@@ -154,4 +163,45 @@ TEST(TemporalDenoise, HalvesSmallChangesAndPassesMovement)
     QImage off = frameOf(180);
     denoise.apply(off);
     EXPECT_EQ(off.pixelColor(0, 0).red(), 180);
+}
+
+// A microphone that takes its time to start (a sound server slow to answer) holds up nobody: the
+// recording's sound begins once it runs.
+TEST(SoundCapture, AMicrophoneSlowToStartHoldsUpNeitherTheStartNorItsSound)
+{
+    struct SlowMicrophone final : AudioSource {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool released = false;
+        bool start() override
+        {
+            std::unique_lock lock(mutex);
+            return changed.wait_for(lock, std::chrono::seconds(10), [this] { return released; });
+        }
+        void stop() override {}
+        ReadStatus read(AudioChunk& chunk, int) override
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            chunk.samples.assign(2 * kAudioChannels, 1);
+            return ReadStatus::Frame;
+        }
+    };
+    auto owned = std::make_unique<SlowMicrophone>();
+    SlowMicrophone& microphone = *owned;
+    std::atomic<int> chunks{0};
+    SoundCapture capture(std::move(owned), [&](AudioChunk) { ++chunks; });
+    QElapsedTimer timer;
+    timer.start();
+    capture.start();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(chunks, 0);
+    {
+        std::lock_guard lock(microphone.mutex);
+        microphone.released = true;
+    }
+    microphone.changed.notify_all();
+    QDeadlineTimer deadline(5000);
+    while (chunks < 3 && !deadline.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(deadline.hasExpired()) << "no sound after the microphone started";
+    capture.stop();
 }

@@ -142,8 +142,11 @@ TEST_F(RecordingTest, ClosingOrLosingTheDeviceWhileRecordingLeavesACompleteFile)
     qunsetenv("QZ_SYNTHETIC_CAMERA_LOSS_AFTER");
     ASSERT_NE(device, 0u);
     startRecording(2, path("lost.avi"));
+    // The loss is handled on the GUI thread right after the stream stops: the file is then complete.
     ASSERT_TRUE(WaitFor([&] { return engine.read(device, cmd::kGraphRunning) == 0; }, 10000));
-    QTest::qWait(100);  // the loss is handled on the GUI thread right after
+    std::uint32_t start = 0, now = 0;
+    ASSERT_TRUE(WaitFor([&] { return engine.send(device, cmd::kRecordTimes, At(start), At(now)) != 0; }, 10000))
+        << "the recording is still open";
     ExpectComplete(Probe(path("lost.avi")), avi, 2.0);
 }
 
@@ -180,7 +183,7 @@ TEST_F(RecordingTest, MutedRecordingKeepsItsSoundTrackSilent)
     }
 }
 
-TEST_F(RecordingTest, Mp4OfAKilledRecordingProcessStillPlays)
+TEST_F(RecordingTest, Mp4OfAKilledRecordingProcessPlaysUpToShortlyBeforeTheKill)
 {
     const QString file = path("killed.mp4");
     QProcess helper;
@@ -188,11 +191,15 @@ TEST_F(RecordingTest, Mp4OfAKilledRecordingProcessStillPlays)
     ASSERT_TRUE(helper.waitForStarted());
     ASSERT_TRUE(WaitFor([&] { return helper.canReadLine() && helper.readLine().startsWith("recording"); }, 10000))
         << helper.readAllStandardError().toStdString();
-    record(kRecordMs);
+    timer.start();
+    record(4000);
+    const double recorded = timer.elapsed() / 1000.0;
     ::kill(pid_t(helper.processId()), SIGKILL);
     ASSERT_TRUE(helper.waitForFinished());
     const ProbedMedia media = Probe(file);
     ASSERT_TRUE(media.readable);
     EXPECT_EQ(media.videoCodec, QLatin1String("h264"));
-    EXPECT_GT(media.duration, 0.0);
+    // Every complete fragment (one a second) is on the disk.
+    EXPECT_GE(media.duration, recorded - 2.0);
+    EXPECT_LE(media.duration, recorded + 0.5);
 }

@@ -2,6 +2,7 @@
 #include "shell/common/system_helpers.h"
 #include "tests/support/temp_home.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -199,7 +202,11 @@ TEST(FileHelpers, FoldersAndExtensions)
 TEST(FileHelpers, FreeDiskSpace)
 {
     testsupport::TempHome home;
-    EXPECT_GT(GetFreeDiskSpace(home.path()), 0u);
+    struct statvfs volume{};
+    ASSERT_EQ(::statvfs(QFile::encodeName(home.path()).constData(), &volume), 0);
+    const double available = double(volume.f_bavail) * double(volume.f_frsize);
+    // What the file system says, give or take what others write meanwhile.
+    EXPECT_NEAR(double(GetFreeDiskSpace(home.path())), available, 256.0 * 1024 * 1024);
     EXPECT_EQ(GetFreeDiskSpace(QString()), 0u);
     EXPECT_EQ(GetFreeDiskSpace(home.filePath("no/such/folder")), 0u);
 }
@@ -246,5 +253,27 @@ TEST(EncoderCheck, DefaultRecordingFormatsCanBeEncoded)
     std::uint32_t most = 0, least = 0;
     ASSERT_TRUE(GetWMFormatVersion(&most, &least));
     EXPECT_GE(most, 0x00090000u);  // what the program's start asks for
-    for (unsigned type : {21u, 10u, 11u}) EXPECT_TRUE(RecordEncodersPresent(type)) << type;
+}
+
+// The check reads the recorder's own profiles: a type whose container or picture encoder is gone
+// cannot be recorded; one whose sound encoder is gone is recorded without sound.
+TEST(EncoderCheck, FollowsTheRecordProfilesWithEachOfTheirCodecsTakenAway)
+{
+    const shutterbox::CodecLookup& installed = shutterbox::InstalledCodecs();
+    for (const shutterbox::RecordProfile& profile : shutterbox::RecordProfiles()) {
+        const unsigned type = profile.recordType >= 0 ? unsigned(profile.recordType) : 11u;
+        EXPECT_TRUE(RecordEncodersPresent(type)) << type;
+        const struct {
+            const char* taken;
+            bool recordable;
+        } cases[] = {{profile.muxer, false}, {profile.videoEncoder, false}, {profile.audioEncoder, true}};
+        for (const auto& c : cases) {
+            const auto kept = [&c](const char* name) { return std::strcmp(name, c.taken) != 0; };
+            const shutterbox::CodecLookup without{
+                [&](const char* muxer) { return kept(muxer) && installed.hasMuxer(muxer); },
+                [&](const char* encoder) { return kept(encoder) && installed.hasEncoder(encoder); },
+            };
+            EXPECT_EQ(RecordEncodersPresent(type, without), c.recordable) << type << " without " << c.taken;
+        }
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 using namespace shutterbox;
 
@@ -108,6 +109,47 @@ void writeScriptedOutputs(std::uint32_t command, const std::uintptr_t (&p)[3])
     }
 }
 
+// Preview and recording, as the real engine runs them.
+std::int32_t graphCommand(fake::Graph& graph, std::uint32_t command, const std::uintptr_t (&p)[3])
+{
+    constexpr std::int32_t kRefused = 1;
+    const auto in = [&](int i) { return *reinterpret_cast<const std::int32_t*>(p[i]); };
+    switch (command) {
+    case cmd::kStartPreviewGraph:
+        graph.running = true;
+        graph.writing = false;
+        return 0;
+    case cmd::kStartRecordGraph:
+        graph.running = true;
+        graph.writing = (graph.container == kRecordPerRecordingGraph || graph.container == kRecordContinuous) &&
+                        !std::exchange(graph.recordFile, {}).empty();
+        return 0;
+    case cmd::kStopPreviewGraph:
+    case cmd::kStopRecordGraph:
+        graph.running = graph.writing = false;
+        return 0;
+    case cmd::kSetRecordFile: graph.recordFile = text(reinterpret_cast<const char16_t*>(p[0]), 4096); return 0;
+    case cmd::kSetRecordContainer: graph.container = in(0); return 0;
+    case cmd::kSetRecording: {
+        if (!in(0)) {
+            graph.writing = false;
+            return 0;
+        }
+        if (graph.writing && !p[1]) return 0;  // goes on writing the same file
+        const std::u16string path = p[1] ? text(reinterpret_cast<const char16_t*>(p[1]), 4096) : std::exchange(graph.recordFile, {});
+        if (path.empty() || !graph.running) return kRefused;
+        graph.writing = true;
+        return 0;
+    }
+    case cmd::kRecordTimes:
+        if (!graph.writing) return kRefused;
+        put(p[0], script().recordStart);
+        put(p[1], script().recordNow);
+        return 0;
+    default: return 0;
+    }
+}
+
 // The engine's own answers; the result of the command.
 std::int32_t answer(std::uintptr_t handle, std::uint32_t command, const std::uintptr_t (&p)[3])
 {
@@ -125,10 +167,14 @@ std::int32_t answer(std::uintptr_t handle, std::uint32_t command, const std::uin
         put(p[1], &s.audio[index()]);
         return 0;
     case cmd::kStartPreviewGraph:
-    case cmd::kStartRecordGraph: s.running[handle] = true; return 0;
+    case cmd::kStartRecordGraph:
     case cmd::kStopPreviewGraph:
-    case cmd::kStopRecordGraph: s.running[handle] = false; return 0;
-    case cmd::kGraphRunning: put(p[0], output(command, s.running[handle] ? 1 : 0)); return 0;
+    case cmd::kStopRecordGraph:
+    case cmd::kSetRecordFile:
+    case cmd::kSetRecordContainer:
+    case cmd::kSetRecording:
+    case cmd::kRecordTimes: return graphCommand(s.graphs[handle], command, p);
+    case cmd::kGraphRunning: put(p[0], output(command, s.graphs[handle].running ? 1 : 0)); return 0;
     case cmd::kGetOptionFlags: put(p[0], output(command, static_cast<std::int32_t>(s.optionFlags))); return 0;
     case cmd::kSetOptionFlags: s.optionFlags = *reinterpret_cast<const std::uint32_t*>(p[0]); return 0;
     case cmd::kFormatCount: put(p[0], output(command, static_cast<std::int32_t>(s.formats.size()))); return 0;
@@ -141,7 +187,6 @@ std::int32_t answer(std::uintptr_t handle, std::uint32_t command, const std::uin
     case cmd::kGetFrameRate: put(p[0], s.frameRate); return 0;
     case cmd::kSetPanRect: s.pan = *reinterpret_cast<const PanRect*>(p[0]); return 0;
     case cmd::kGetPanRect: put(p[0], s.pan); return 0;
-    case cmd::kRecordTimes: put(p[0], s.recordStart); put(p[1], s.recordNow); return 0;
     case cmd::kAnalogSignal:
     case cmd::kDigitalSignal: put(p[0], output(command, 1)); return 0;
     case cmd::kSetStillImageCallback: s.stillImageCallback = reinterpret_cast<StillImageCallback>(p[0]); return 0;

@@ -41,6 +41,17 @@ struct Call {
     std::vector<std::uint8_t> overlayHeader;  // the first 40 bytes of a text overlay bitmap
 };
 
+// What the engine does with one device, as far as preview and recording go: a graph runs, and it
+// writes a file or not. A record graph writes the file named before it starts when its container is
+// one of a graph per recording (11) or continuous capture (24); recording switched on takes the path
+// given, or that file.
+struct Graph {
+    bool running = false;
+    bool writing = false;
+    std::int32_t container = 0;
+    std::u16string recordFile;
+};
+
 struct Script {
     // Devices.
     std::vector<shutterbox::VideoDeviceInfo> video;
@@ -62,7 +73,7 @@ struct Script {
     // State kept by the engine.
     std::uint32_t optionFlags = 0;
     shutterbox::PanRect pan{0, 0, 639, 479};
-    std::map<std::uintptr_t, bool> running;
+    std::map<std::uintptr_t, Graph> graphs;           // by device handle
     std::map<std::uintptr_t, std::int32_t> objects;  // live objects and their kinds
     std::uintptr_t nextHandle = 0x100;
     shutterbox::StillImageCallback stillImageCallback = nullptr;
