@@ -8,7 +8,6 @@
 
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <array>
 
 BackgroundSearch::BackgroundSearch(QObject*) {}
@@ -47,9 +46,7 @@ void BackgroundSearch::run()
         const std::array<SQLiteDatabase*, 4> written = {service->getImageThumbnailSmallDB(), service->getVideoInfoDB(),
                                                         service->getOnlineImageInfoDB(),
                                                         service->getOnlineImageThumbnailSmallDB()};
-        if (std::ranges::find(written, nullptr) == written.end()) {
-            collections::SetSynchronous(written, collections::kSynchronousNormal);
-        }
+        collections::SetSynchronous(written, collections::kSynchronousNormal);
         for (const QString& folder : {GetMyPicturesFolder(), GetMyVideosFolder(), GetMyMusicFolder()}) {
             if (m_stop) break;
             // A folder that cannot be resolved is skipped: an empty path would list the working folder.

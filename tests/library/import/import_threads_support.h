@@ -53,8 +53,12 @@ win::HGLOBAL DibBlock(const QImage& image);
 // The picture of BMP file bytes; a null image when they are not a BMP file.
 QImage FromBmp(const QByteArray& bytes);
 
+// How long a test waits for a worker: they run at idle priority, which a busy machine starves for long
+// stretches.
+inline constexpr int kWorkerDeadlineMs = 90000;
+
 // Spins the event loop until `done` or the deadline; whether it became true.
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 30000);
+bool WaitFor(const std::function<bool()>& done, int milliseconds = kWorkerDeadlineMs);
 
 // The value of one column of the first row of `where` ("fullPath='...'"), or an invalid value.
 QVariant Column(SQLiteDatabase& table, const QString& column, const QString& where);

@@ -64,7 +64,7 @@ protected:
     {
         BackgroundSearch search;
         search.Start();
-        ASSERT_TRUE(search.wait(30000));
+        ASSERT_TRUE(search.wait(kWorkerDeadlineMs));
     }
 
     std::vector<std::vector<std::vector<std::string>>> rows()
