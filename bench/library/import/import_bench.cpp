@@ -1,10 +1,10 @@
 // Importing a folder of 1,000 JPEGs (listing it by the supported types, then the photo import
 // thread: EXIF, four thumbnails of 64, 128, 256 and 384 pixels and the rows), against libvips
 // making the same four thumbnail sizes of the same files; and a rescan of the folder by the folder
-// scanner with nothing changed, against its first scan. Both sides of each pair run on a thread
-// at idle priority, as the library's workers do, into a library in a temporary home. The time of
-// an iteration is the processor time the process spent on it (user and system), so that the ratios
-// hold on a loaded machine, where idle-priority threads wait for long stretches.
+// scanner with nothing changed, against its first scan, into a library in a temporary home. The
+// library's workers run at idle priority, which a busy machine starves for minutes: here both sides
+// of each pair run on a thread of normal priority, and the time of an iteration is the processor
+// time the process spent on it (user and system), so that the ratios hold on a loaded machine.
 // glib's headers (under vips) come before Qt's, whose "signals" keyword they use as a name.
 #include <vips/vips.h>
 
@@ -124,11 +124,11 @@ void measured(benchmark::State& state, const std::function<void()>& work)
     state.SetIterationTime(processorSeconds() - start);
 }
 
-// Runs `work` on a thread at idle priority and waits for it.
-void onIdleThread(const std::function<void()>& work)
+// Runs `work` on a thread of normal priority and waits for it.
+void onThread(const std::function<void()>& work)
 {
     QThread* thread = QThread::create(work);
-    thread->start(QThread::IdlePriority);
+    thread->start(QThread::NormalPriority);
     thread->wait();
     delete thread;
 }
@@ -155,6 +155,7 @@ void ImportFolder_ours(benchmark::State& state)
             QList<QString> paths = in.listing();
             AddFileToPhotoLibrary importer;
             importer.Start2(paths);
+            importer.setPriority(QThread::NormalPriority);
             importer.Stop();
         });
     }
@@ -164,7 +165,7 @@ void ImportFolder_reference(benchmark::State& state)
 {
     const Inputs& in = inputs();
     for (auto _ : state) {
-        measured(state, [&] { onIdleThread([&] {
+        measured(state, [&] { onThread([&] {
             for (const QString& path : in.listing()) {
                 const QByteArray file = QFile::encodeName(path);
                 for (int box : kThumbnailBoxes) {
@@ -181,10 +182,10 @@ void ImportFolder_reference(benchmark::State& state)
     }
 }
 
-// One walk of the folder by the folder scanner on an idle thread that holds the photo side.
+// One walk of the folder by the folder scanner on a thread that holds both sides of the library.
 void walkFolder()
 {
-    onIdleThread([] {
+    onThread([] {
         getDatabaseService()->Initialize(true);
         getDatabaseService()->Initialize(false);
         SearchFolder().start(inputs().folder, false);
