@@ -1,7 +1,6 @@
-// The video rows: storing a video from the import, writing flagged columns, the worker connection.
+// The video rows: storing a video, writing flagged columns, the trash can, the worker connection.
 #include "library/collections/video_files.h"
 
-#include "library/collections/stored_photo.h"
 #include "library/collections/table_sql.h"
 #include "library/collections/update_statement.h"
 #include "library/storage/database_service.h"
@@ -43,22 +42,67 @@ VideoInfoDB& VideoInfoTable()
     return *getDatabaseService()->getVideoInfoDB();
 }
 
+// The stored row of the video's key (path as stored, clip marks) with the columns asked for.
+QSqlQuery StoredRow(const char* columns, const DBVideoInfo& info)
+{
+    VideoInfoDB& videos = VideoInfoTable();
+    return collections::Select(
+        videos,
+        OnTable(videos, "select %2 from %1 where fullPath=? and markIn=? and markOut=? ").arg(QLatin1String(columns)),
+        {info.fullPath, info.markIn, info.markOut});
+}
+
+// Whether the stored time and size differ from the record's (times to the second).
+bool Changed(const QVariant& storedTime, const QVariant& storedSize, const DBVideoInfo& info)
+{
+    return storage::DateTimeFromSql(storedTime).toSecsSinceEpoch() != info.modifyDate.toSecsSinceEpoch() ||
+           storedSize.toLongLong() != info.fileSize;
+}
+
+bool RunOnVideo(const char* statement, int id)
+{
+    VideoInfoDB& videos = VideoInfoTable();
+    return collections::Execute(videos, OnTable(videos, statement).arg(id));
+}
+
 }  // namespace
+
+bool QVXVideoFiles::addPhotoFileToDB(DBVideoInfo& info)
+{
+    QSqlQuery row = StoredRow("modifyDate,fIsDeleted,id,fileSize", info);
+    QVXVideoFile item;
+    if (!row.next()) {
+        row.finish();
+        if (!VideoInfoTable().insertRecord(&info)) return true;
+        item.setDBImageInfo(info);
+        addPhotoFile(&item);
+        return true;
+    }
+    info.id = row.value(2).toInt();
+    const bool inTrash = row.value(1).toInt() != 0;
+    const bool changed = Changed(row.value(0), row.value(3), info);
+    row.finish();
+    item.setDBImageInfo(info);
+    if (inTrash) {
+        if (RunOnVideo("update %1 set fIsDeleted=0 where id=%2", info.id)) addPhotoFile(&item);
+    } else if (changed) {
+        updatePhotoFileToDB(&item, VideoUpdate::All);
+    }
+    return true;
+}
 
 bool QVXVideoFiles::_savePhotoFileToDB(DBVideoInfo& info)
 {
-    VideoInfoDB& videos = VideoInfoTable();
-    QSqlQuery row = collections::Select(
-        videos, OnTable(videos, "select modifyDate, id, fileSize from %1 where fullPath=? and markIn=? and markOut=? "),
-        {info.fullPath, info.markIn, info.markOut});
+    QSqlQuery row = StoredRow("modifyDate, id, fileSize", info);
     if (!row.next()) {
-        videos.insertRecord(&info);
+        row.finish();
+        VideoInfoTable().insertRecord(&info);
         return true;
     }
     // The caller goes on with the stored row, changed or not.
     info.id = row.value(1).toInt();
-    const bool changed = !collections::SameSecond(storage::DateTimeFromSql(row.value(0)), info.modifyDate) ||
-                         row.value(2).toLongLong() != info.fileSize;
+    const bool changed = Changed(row.value(0), row.value(2), info);
+    row.finish();
     if (changed) {
         QVXVideoFile item;
         item.setDBImageInfo(info);
@@ -81,6 +125,33 @@ bool QVXVideoFiles::updatePhotoFileToDB(QVXVideoFile* photoFile, QVFileUpdateFla
         held.infoComplete = photoFile->infoComplete;
     });
     if (placed.item) emit photoFileUpdated(placed.index, placed.item);
+    return true;
+}
+
+bool QVXVideoFiles::sendPhotoFileToTrashcan(QVXVideoFile* photoFile)
+{
+    if (!photoFile || !RunOnVideo("update %1 set fIsDeleted=1 where id=%2", photoFile->videoInfo.id)) return false;
+    deletePhotoFile(photoFile);
+    return true;
+}
+
+bool QVXVideoFiles::RestorePhotoFileFromTrashcan(QVXVideoFile* photoFile)
+{
+    if (!photoFile || !RunOnVideo("update %1 set fIsDeleted=0 where fIsDeleted=1 and id=%2", photoFile->videoInfo.id))
+        return false;
+    deletePhotoFile(photoFile);
+    photoFile->videoInfo.fIsDeleted = false;
+    return true;
+}
+
+bool QVXVideoFiles::EmptyPhotoFile(QVXVideoFile* photoFile, bool deleted)
+{
+    if (!photoFile) return false;
+    VideoInfoDB& videos = VideoInfoTable();
+    const QString statement =
+        OnTable(videos, "delete from %1 where fIsDeleted=%2 and id=%3").arg(deleted ? 1 : 0).arg(photoFile->videoInfo.id);
+    if (!collections::Execute(videos, statement)) return false;
+    deletePhotoFile(photoFile);
     return true;
 }
 

@@ -8,9 +8,19 @@
 #include <memory>
 
 namespace {
+
 constexpr int kVideoRead = 2;
 constexpr int kVideoNotRead = 1;
 constexpr int kThumbnailBox = 256;
+
+// Every video collection of the library completes its videos through its own service.
+[[maybe_unused]] const bool registered = [] {
+    SetVideoToDoWorkerMaker([](QVXVideoFiles* videos) -> std::unique_ptr<VideoToDoWorker> {
+        return std::make_unique<VideoBackgroundService>(videos);
+    });
+    return true;
+}();
+
 }  // namespace
 
 VideoBackgroundService::VideoBackgroundService(QVXVideoFiles* collection) : m_collection(collection) {}
@@ -57,14 +67,6 @@ int VideoBackgroundService::GetVideoInfo(QVXVideoFile& file)
     return kVideoRead;
 }
 
-void VideoBackgroundService::writeBack(QVXVideoFile& file, int readResult)
-{
-    file.infoComplete = true;
-    // Only what was read is written, so a change made to the video meanwhile stays.
-    if (readResult == kVideoRead && m_collection->updatePhotoFileToDB(&file, VideoUpdate::ReadInformation)) return;
-    m_collection->completeToDo(&file);
-}
-
 void VideoBackgroundService::run()
 {
     const videohelper::Reference plugin;  // one reference for the whole run
@@ -72,11 +74,9 @@ void VideoBackgroundService::run()
     m_collection->threadOpenConnection();
     while (!m_stop) {
         m_wake.reset();
-        const std::unique_ptr<QVXVideoFile> item(m_collection->GetNextFileToDO());
-        if (item && !m_stop) {
-            const int read = GetVideoInfo(*item);
-            if (!m_stop) writeBack(*item, read);
-        }
+        // A read that a stop overtook is dropped: nothing of it is written.
+        CompleteNextToDo(*m_collection,
+                         [this](QVXVideoFile& video) { return !m_stop && GetVideoInfo(video) == kVideoRead && !m_stop; });
         WaitForNextFolder();
     }
     m_collection->threadCloseConnection();

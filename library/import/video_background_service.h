@@ -1,9 +1,11 @@
 // The worker thread of a video collection that completes the videos still lacking their
 // information or thumbnail: it takes them one by one from the collection, reads each through the
 // video helper plug-in and writes what it read back through the collection. It sleeps while nothing
-// is left and wakes when the collection restarts it. The collection owns it.
+// is left and wakes when the collection restarts it. Every video collection made in the library gets
+// one (the import part registers it) and owns it.
 #pragma once
 
+#include "library/collections/video_todo_worker.h"
 #include "library/import/manual_reset_event.h"
 
 #include <QThread>
@@ -13,7 +15,7 @@
 class QVXVideoFile;
 class QVXVideoFiles;
 
-class VideoBackgroundService : public QThread {
+class VideoBackgroundService : public QThread, public VideoToDoWorker {
     Q_OBJECT
 
 public:
@@ -25,7 +27,7 @@ public:
     // Starts the thread at idle priority.
     bool Start();
     // Wakes the running thread, or starts it.
-    bool Restart();
+    bool Restart() override;
     // Asks the thread to end and waits until it has: the video being read is finished (a read through
     // the plug-in is one file's work) and dropped, nothing of it is written.
     bool Stop();
@@ -38,9 +40,6 @@ protected:
     void run() override;
 
 private:
-    // Ends the item's to-do state: its information stored when read, else marked done in memory.
-    void writeBack(QVXVideoFile& file, int readResult);
-
     QVXVideoFiles* m_collection;
     ManualResetEvent m_wake;
     std::atomic<bool> m_stop{false};

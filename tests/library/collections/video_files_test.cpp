@@ -1,163 +1,260 @@
-// The video collection's rows: the update writes exactly the flagged columns and the held item
-// follows, and the import's store decides between insert, update and nothing by path and marks.
+// The video collection: the to-do state of videos without a thumbnail and the worker's write-back,
+// lookups of whole files and clips, the three loads, storing a video from outside, and the trash can.
 #include "library/collections/video_files.h"
 #include "tests/library/collections/collections_test_support.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <set>
-
 using namespace collectionstest;
+using ::testing::ElementsAre;
 
 namespace {
 
-class VideoFilesTest : public testsupport::TempHomeTest {
-protected:
-    storagetest::OpenSide videoSide{false};
-    VideoInfoDB& videos = *getDatabaseService()->getVideoInfoDB();
+DBVideoInfo VideoRecord(int n, int markIn = -1, int markOut = -1)
+{
+    DBVideoInfo v;
+    v.name = QStringLiteral("Video %1").arg(n);
+    v.fullPath = QStringLiteral("/home/user/Videos/clip_%1.mp4").arg(n);
+    v.fileSize = 3'000'000'000LL + n;
+    v.modifyDate = QDateTime(QDate(2024, 3, 1 + n), QTime(10, 0, 5));
+    v.rating = 2;
+    v.markIn = markIn;
+    v.markOut = markOut;
+    return v;
+}
 
-    // A record with every column set; `n` makes the values differ.
-    static DBVideoInfo Record(int n)
+// Counts the collection's calls; the test runs the worker's steps itself.
+class CountingWorker : public VideoToDoWorker {
+public:
+    explicit CountingWorker(int& restarts) : m_restarts(restarts) {}
+    bool Restart() override
     {
-        DBVideoInfo r;
-        r.name = QStringLiteral("Video %1").arg(n);
-        r.description = QStringLiteral("about %1").arg(n);
-        r.fullPath = QStringLiteral("/home/user/Videos/trip %1.mp4").arg(n);
-        r.fileSize = 5'000'000'000LL + n;
-        r.format = QStringLiteral("mp%1").arg(n);
-        r.createDate = QDateTime(QDate(2024, 1, 1 + n), QTime(8, 0, 0));
-        r.accessDate = QDateTime(QDate(2024, 2, 1 + n), QTime(8, 0, 0));
-        r.modifyDate = QDateTime(QDate(2024, 3, 1 + n), QTime(8, 0, 0));
-        r.rating = 1 + n;
-        r.resolutionX = 640 + n;
-        r.resolutionY = 480 + n;
-        r.duration = 1000 + n;
-        r.aspectRatioX = 4 + n;
-        r.aspectRatioY = 3 + n;
-        r.artist = QStringLiteral("artist %1").arg(n);
-        r.genre = QStringLiteral("genre %1").arg(n);
-        r.thumbnail = BmpBytes(4, 2, qRgb(10 * n, 20, 30));
-        r.year = 2000 + n;
-        r.lastPlayed = QDateTime(QDate(2024, 4, 1 + n), QTime(8, 0, 0));
-        r.mostPlayed = 10 + n;
-        r.fIsDeleted = n % 2;
-        r.fIsEdited = n % 2;
-        r.originalPath = QStringLiteral("/originals/%1.mp4").arg(n);
-        r.fIsCaptured = n % 2;
-        r.markIn = n;
-        r.markOut = 100 + n;
-        return r;
+        ++m_restarts;
+        return true;
     }
 
-    QVariantList row(int id)
-    {
-        const auto rows = Rows(videos, QStringLiteral("select * from VideoInfo where id=%1").arg(id));
-        return rows.isEmpty() ? QVariantList() : rows[0];
-    }
-
-    QStringList columnsThatDiffer(const QVariantList& a, const QVariantList& b)
-    {
-        const QStringList names = videos.getTableColumns();
-        QStringList differ;
-        for (int c = 0; c < names.size(); ++c)
-            if (storagetest::Describe(a.value(c)) != storagetest::Describe(b.value(c))) differ.append(names[c]);
-        return differ;
-    }
+private:
+    int& m_restarts;
 };
 
-TEST_F(VideoFilesTest, AnUpdateWritesExactlyTheFlaggedColumnsAndTheHeldItemFollows)
+class VideoFilesTest : public testsupport::TempHomeTest {
+protected:
+    VideoFilesTest()
+    {
+        SetVideoToDoWorkerMaker([this](QVXVideoFiles*) { return std::make_unique<CountingWorker>(restarts); });
+    }
+    ~VideoFilesTest() override { SetVideoToDoWorkerMaker({}); }
+
+    // Stores the record's row through a scratch collection; the record takes its id.
+    void store(DBVideoInfo& record)
+    {
+        QVXVideoFiles scratch;
+        scratch._savePhotoFileToDB(record);
+    }
+
+    int restarts = 0;
+    storagetest::OpenSide videoSide{false};
+    VideoInfoDB& table = *getDatabaseService()->getVideoInfoDB();
+};
+
+TEST_F(VideoFilesTest, ToDoPipelineWritesWhatWasReadAndEndsTheToDoState)
 {
+    DBVideoInfo first = VideoRecord(1);
+    DBVideoInfo trashed = VideoRecord(2);
+    trashed.fIsDeleted = true;
+    DBVideoInfo withThumbnail = VideoRecord(3);
+    withThumbnail.thumbnail = BmpBytes(4, 2, qRgb(1, 2, 3));
+    for (DBVideoInfo* record : {&first, &trashed, &withThumbnail}) store(*record);
+
+    QVXVideoFiles videos;
+    for (DBVideoInfo* record : {&first, &trashed, &withThumbnail}) {
+        QVXVideoFile item;
+        item.setDBImageInfo(*record);
+        videos.addPhotoFile(&item);
+    }
+    EXPECT_FALSE(videos.getPhotoFile(0)->infoComplete);
+    EXPECT_TRUE(videos.getPhotoFile(1)->infoComplete);
+    EXPECT_TRUE(videos.getPhotoFile(2)->infoComplete);
+    EXPECT_FALSE(videos.getPhotoFile(0)->fileExists);
+    EXPECT_EQ(restarts, 1);
+
+    // Renamed while the worker reads: the name stays, what was read is stored.
+    videos.getPhotoFile(0)->videoInfo.name = QStringLiteral("Renamed");
+    ASSERT_TRUE(Exec(table, QStringLiteral("update VideoInfo set name='Renamed' where id=%1").arg(first.id)));
+    int reads = 0;
+    const auto read = [&](QVXVideoFile& video) {
+        ++reads;
+        video.videoInfo.name = QStringLiteral("stale copy");
+        video.videoInfo.resolutionX = 1920;
+        video.videoInfo.resolutionY = 1080;
+        video.videoInfo.aspectRatioX = 16;
+        video.videoInfo.aspectRatioY = 9;
+        video.videoInfo.duration = 4200;
+        video.videoInfo.thumbnail = BmpBytes(8, 4, qRgb(9, 9, 9));
+        return true;
+    };
+    QSignalSpy updated(&videos, &QVXVideoFiles::photoFileUpdated);
+    EXPECT_TRUE(CompleteNextToDo(videos, read));
+    EXPECT_FALSE(CompleteNextToDo(videos, read));
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(updated.count(), 1);
+    EXPECT_EQ(restarts, 2);  // the hand-out woke the worker again
+
+    const QVXVideoFile* held = videos.getPhotoFile(0);
+    EXPECT_TRUE(held->infoComplete);
+    EXPECT_EQ(held->videoInfo.name, QStringLiteral("Renamed"));
+    EXPECT_EQ(held->videoInfo.resolutionX, 1920);
+    EXPECT_FALSE(held->videoInfo.thumbnail.isNull());
+    const auto row = Rows(table, QStringLiteral("select name, resolutionX, resolutionY, aspectRatioX, aspectRatioY, "
+                                                "duration, length(thumbnail) > 0 from VideoInfo where id=%1")
+                                     .arg(first.id));
+    EXPECT_EQ(row[0], (QVariantList{QStringLiteral("Renamed"), 1920, 1080, 16, 9, 4200, 1}));
+}
+
+TEST_F(VideoFilesTest, AFailedReadOrWriteBackIsNotHandedOutAgain)
+{
+    DBVideoInfo a = VideoRecord(1);
+    DBVideoInfo b = VideoRecord(2);
+    store(a);
+    store(b);
+    QVXVideoFiles videos;
+    videos.loadImageInfoFromDatabase();
+    ASSERT_EQ(videos.photoFilesCount(), 2);
+
+    RefuseWrites(table);
+    int reads = 0;
+    const auto readable = [&](QVXVideoFile&) { return ++reads, true; };
+    const auto unreadable = [&](QVXVideoFile&) { return ++reads, false; };
+    EXPECT_TRUE(CompleteNextToDo(videos, readable));    // write refused
+    EXPECT_TRUE(CompleteNextToDo(videos, unreadable));  // not read at all
+    EXPECT_FALSE(CompleteNextToDo(videos, readable));
+    EXPECT_EQ(reads, 2);
+    EXPECT_TRUE(videos.getPhotoFile(0)->infoComplete);
+    EXPECT_TRUE(videos.getPhotoFile(1)->infoComplete);
+    AllowWrites(table);
+}
+
+TEST_F(VideoFilesTest, PathLookupsFindWholeFilesInAnyCase)
+{
+    QVXVideoFiles videos;
+    QVXVideoFile clip;
+    clip.videoInfo = VideoRecord(1, 0, 5000);
+    clip.videoInfo.id = 1;
+    QVXVideoFile whole;
+    whole.videoInfo = VideoRecord(1);
+    whole.videoInfo.id = 2;
+    videos.addPhotoFile(&clip);
+    videos.addPhotoFile(&whole);
+
+    QString otherCase = whole.videoInfo.fullPath.toUpper();
+    EXPECT_EQ(videos.findPhotoFile(otherCase), videos.getPhotoFile(1));
+    EXPECT_EQ(videos.getPhotoFileIndex(otherCase), 1);
+    EXPECT_EQ(videos.findPhotoFileByID(1), videos.getPhotoFile(0));
+
+    QSignalSpy updated(&videos, &QVXVideoFiles::photoFileUpdated);
+    QSignalSpy deleted(&videos, &QVXVideoFiles::photoFileDeleted);
+    QVXVideoFile unknown;
+    unknown.videoInfo.id = 99;
+    EXPECT_TRUE(videos.updatePhotoFile(&unknown));
+    EXPECT_FALSE(videos.deletePhotoFile(&unknown));
+    EXPECT_EQ(updated.count() + deleted.count(), 0);
+    EXPECT_TRUE(videos.deletePhotoFile(&whole));
+    EXPECT_EQ(deleted.count(), 1);
+    EXPECT_EQ(videos.findPhotoFile(otherCase), nullptr);
+}
+
+TEST_F(VideoFilesTest, LoadsTakeTheirRowsAndTheRollAndTrashCanSkipHeldOnes)
+{
+    DBVideoInfo library = VideoRecord(1);
+    DBVideoInfo captured = VideoRecord(2);
+    captured.fIsCaptured = true;
+    DBVideoInfo trashed = VideoRecord(3);
+    trashed.fIsDeleted = true;
+    for (DBVideoInfo* record : {&library, &captured, &trashed}) store(*record);
+
     struct Case {
-        QVFileUpdateFlag flags;
-        QStringList columns;
+        void (QVXVideoFiles::*load)();
+        int afterTwoLoads;
     };
-    const Case cases[] = {
-        {VideoUpdate::Name, {"name"}},
-        {VideoUpdate::FileSize | VideoUpdate::ModifyDate, {"fileSize", "modifyDate"}},
-        {VideoUpdate::Duration | VideoUpdate::Thumbnail, {"duration", "thumbnail"}},
-        {VideoUpdate::Marks, {"markIn", "markOut"}},
-        {VideoUpdate::ReadInformation,
-         {"resolutionX", "resolutionY", "duration", "aspectRatioX", "aspectRatioY", "artist", "thumbnail"}},
-        {VideoUpdate::All,
-         {"name", "description", "fileSize", "modifyDate", "rating", "resolutionX", "resolutionY", "duration",
-          "aspectRatioX", "aspectRatioY", "artist", "genre", "thumbnail", "year", "lastPlayed", "mostPlayed",
-          "fIsDeleted", "fIsEdited", "originalPath", "markIn", "markOut"}},
-    };
-    for (const Case& c : cases) {
-        DBVideoInfo stored = Record(0);
-        ASSERT_TRUE(videos.insertRecord(&stored));
-        QVXVideoFiles files;
-        QVXVideoFile held;
-        held.setDBImageInfo(stored);
-        files.addPhotoFile(&held);
-        const QVariantList before = row(stored.id);
-
-        QVXVideoFile changed;
-        changed.videoInfo = Record(1);
-        changed.videoInfo.id = stored.id;
-        ASSERT_TRUE(files.updatePhotoFileToDB(&changed, c.flags));
-        EXPECT_EQ(columnsThatDiffer(before, row(stored.id)), c.columns) << c.flags;
-        const DBVideoInfo& inMemory = files.getPhotoFile(0)->videoInfo;
-        EXPECT_EQ(inMemory.name, (c.flags & VideoUpdate::Name) ? changed.videoInfo.name : stored.name) << c.flags;
-        EXPECT_EQ(inMemory.resolutionX, (c.flags & VideoUpdate::Resolution) ? 641 : 640) << c.flags;
-        EXPECT_EQ(inMemory.fullPath, stored.fullPath) << c.flags;
+    for (const Case& c : {Case{&QVXVideoFiles::loadImageInfoFromDatabase, 4}, Case{&QVXVideoFiles::loadVideoRoll, 1},
+                          Case{&QVXVideoFiles::loadTrashCan, 1}}) {
+        QVXVideoFiles videos;
+        (videos.*c.load)();
+        (videos.*c.load)();
+        EXPECT_EQ(videos.photoFilesCount(), c.afterTwoLoads);
     }
-    QVXVideoFiles files;
-    QVXVideoFile nothing;
-    EXPECT_FALSE(files.updatePhotoFileToDB(&nothing, 0));
+    QVXVideoFiles roll;
+    roll.loadVideoRoll();
+    EXPECT_TRUE(roll.getPhotoFile(0)->videoInfo.fIsCaptured);
+    EXPECT_EQ(roll.getPhotoFile(0)->videoInfo.fileSize, captured.fileSize);
+    EXPECT_EQ(roll.getPhotoFile(0)->videoInfo.modifyDate, captured.modifyDate);
 }
 
-TEST_F(VideoFilesTest, StoringDecidesByPathAndMarksAndTheRecordLeavesWithItsRowsId)
+TEST_F(VideoFilesTest, StoringFromOutsideInsertsRestoresOrRewrites)
 {
-    QVXVideoFiles writer;
-    DBVideoInfo video = Record(2);
-    video.markIn = video.markOut = -1;
-    ASSERT_TRUE(writer._savePhotoFileToDB(video));
-    const int id = video.id;
-    EXPECT_GT(id, 0);
+    QVXVideoFiles videos;
+    QSignalSpy added(&videos, &QVXVideoFiles::photoFileAdded);
+    QSignalSpy updated(&videos, &QVXVideoFiles::photoFileUpdated);
 
-    DBVideoInfo again = video;  // unchanged: nothing written
-    again.id = 0;
-    again.name = QStringLiteral("not written");
-    writer._savePhotoFileToDB(again);
-    EXPECT_EQ(again.id, id);
-    EXPECT_EQ(row(id).value(1).toString(), video.name);
+    DBVideoInfo fresh = VideoRecord(1);
+    ASSERT_TRUE(videos.addPhotoFileToDB(fresh));
+    EXPECT_GT(fresh.id, 0);
+    EXPECT_EQ(added.count(), 1);
 
-    DBVideoInfo resized = again;  // another size: every column rewritten
-    resized.fileSize += 1;
-    resized.resolutionX = 1920;
-    writer._savePhotoFileToDB(resized);
-    EXPECT_EQ(resized.id, id);
-    EXPECT_EQ(row(id).value(1).toString(), QStringLiteral("not written"));
-    EXPECT_EQ(row(id).value(10).toInt(), 1920);
+    DBVideoInfo same = VideoRecord(1);
+    same.name = QStringLiteral("not written");
+    ASSERT_TRUE(videos.addPhotoFileToDB(same));
+    EXPECT_EQ(added.count() + updated.count(), 1);
 
-    DBVideoInfo clip = video;  // a clip of the same file is a row of its own
-    clip.markIn = 0;
-    clip.markOut = 5000;
-    writer._savePhotoFileToDB(clip);
-    EXPECT_NE(clip.id, id);
-    EXPECT_EQ(Rows(videos, QStringLiteral("select id from VideoInfo")).size(), 2);
-    EXPECT_EQ(writer.photoFilesCount(), 0);
+    DBVideoInfo clip = VideoRecord(1, 0, 5000);
+    ASSERT_TRUE(videos.addPhotoFileToDB(clip));
+    EXPECT_NE(clip.id, fresh.id);
+
+    DBVideoInfo grown = VideoRecord(1);
+    grown.fileSize += 1;
+    grown.name = QStringLiteral("Grown");
+    ASSERT_TRUE(videos.addPhotoFileToDB(grown));
+    EXPECT_EQ(updated.count(), 1);
+    EXPECT_EQ(videos.findPhotoFileByID(fresh.id)->videoInfo.name, QStringLiteral("Grown"));
+
+    ASSERT_TRUE(videos.sendPhotoFileToTrashcan(videos.findPhotoFileByID(fresh.id)));
+    EXPECT_EQ(videos.photoFilesCount(), 1);
+    DBVideoInfo back = VideoRecord(1);
+    ASSERT_TRUE(videos.addPhotoFileToDB(back));
+    EXPECT_EQ(back.id, fresh.id);
+    EXPECT_EQ(CountRows(table, QStringLiteral("where fIsDeleted=0")), 2);
+    EXPECT_EQ(Rows(table, QStringLiteral("select name from VideoInfo where id=%1").arg(fresh.id))[0][0],
+              QStringLiteral("Grown"));
 }
 
-TEST_F(VideoFilesTest, AddedItemsNoteTheirFileAndThoseWithAThumbnailOrInTheTrashAreComplete)
+TEST_F(VideoFilesTest, TrashCanRestoreAndEmpty)
 {
-    QVXVideoFiles files;
-    QVXVideoFile withThumbnail;
-    withThumbnail.videoInfo = Record(0);  // in memory only; its file does not exist
-    QVXVideoFile trashed;
-    trashed.videoInfo = Record(1);
-    trashed.videoInfo.thumbnail = QByteArray();
-    ASSERT_TRUE(files.addPhotoFile(&withThumbnail));
-    ASSERT_TRUE(files.addPhotoFile(&trashed));
-    for (int n = 0; n < 2; ++n) {
-        EXPECT_TRUE(files.getPhotoFile(n)->infoComplete);
-        EXPECT_FALSE(files.getPhotoFile(n)->fileExists);
-    }
-    EXPECT_EQ(files.GetNextFileToDO(), nullptr);
-    EXPECT_EQ(files.getPhotoFile(0)->getPixmapSmall().size(), QSize(4, 2));
-    EXPECT_TRUE(files.getPhotoFile(1)->getPixmapSmall().isNull());
-    EXPECT_TRUE(files.getPhotoFile(0)->getPixmapMini().isNull());
+    DBVideoInfo a = VideoRecord(1);
+    store(a);
+    QVXVideoFiles library;
+    library.loadImageInfoFromDatabase();
+    ASSERT_TRUE(library.sendPhotoFileToTrashcan(library.getPhotoFile(0)));
+    EXPECT_EQ(library.photoFilesCount(), 0);
+
+    QVXVideoFiles trash;
+    trash.loadTrashCan();
+    ASSERT_EQ(trash.photoFilesCount(), 1);
+    QVXVideoFile* item = trash.getPhotoFile(0);
+    // The trash mark does not match: nothing is deleted, the item still leaves the collection.
+    EXPECT_TRUE(trash.EmptyPhotoFile(item, false));
+    EXPECT_EQ(CountRows(table), 1);
+    trash.loadTrashCan();
+    ASSERT_TRUE(trash.RestorePhotoFileFromTrashcan(trash.getPhotoFile(0)));
+    EXPECT_EQ(CountRows(table, QStringLiteral("where fIsDeleted=0")), 1);
+
+    QVXVideoFiles again;
+    again.loadImageInfoFromDatabase();
+    ASSERT_TRUE(again.EmptyPhotoFile(again.getPhotoFile(0), false));
+    EXPECT_EQ(CountRows(table), 0);
+
+    QVXVideoFile none;
+    EXPECT_FALSE(again.updatePhotoFileToDB(&none, 0));
 }
 
 }  // namespace
