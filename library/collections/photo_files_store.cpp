@@ -2,48 +2,15 @@
 #include "library/collections/photo_files.h"
 
 #include "library/collections/photo_tables.h"
+#include "library/collections/stored_photo.h"
 #include "library/collections/table_sql.h"
 #include "library/collections/thumbnail_rows.h"
 
+using collections::FindStoredPhoto;
 using collections::OnTable;
+using collections::StoredPhoto;
 
 namespace {
-
-// What the library holds under a path: the first row's id, time, size and trash mark.
-struct StoredPhoto {
-    bool found = false;
-    int id = 0;
-    QDateTime modified;
-    qint64 size = 0;
-    bool inTrash = false;
-};
-
-StoredPhoto FindStoredPhoto(ImageInfoDB& infos, const QString& fullPath)
-{
-    QSqlQuery row = collections::Select(
-        infos, OnTable(infos, "select mediaModifyDate, fIsDeleted, id, fileSize from %1 where fullPath=?"), {fullPath});
-    StoredPhoto stored;
-    if (!row.next()) return stored;
-    stored.found = true;
-    stored.modified = storage::DateTimeFromSql(row.value(0));
-    stored.inTrash = row.value(1).toInt() != 0;
-    stored.id = row.value(2).toInt();
-    stored.size = row.value(3).toLongLong();
-    return stored;
-}
-
-// Times count to the second, as the table stores them.
-bool SameSecond(const QDateTime& a, const QDateTime& b)
-{
-    if (!a.isValid() || !b.isValid()) return a.isValid() == b.isValid();
-    return a.toSecsSinceEpoch() == b.toSecsSinceEpoch();
-}
-
-// The file was replaced or touched since the row was written.
-bool Changed(const StoredPhoto& stored, const DBImageInfo& info)
-{
-    return !SameSecond(stored.modified, info.mediaModifyDate) || stored.size != info.fileSize;
-}
 
 QVXPhotoFile ItemOf(const DBImageInfo& info)
 {
@@ -83,7 +50,7 @@ bool QVXPhotoFiles::_savePhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini
         return true;
     }
     info.id = stored.id;
-    if (Changed(stored, info)) {
+    if (collections::PhotoChanged(stored, info)) {
         QVXPhotoFile item = ItemOf(info);
         updatePhotoFileToDB(&item, PhotoUpdate::All);
     }
@@ -105,7 +72,7 @@ bool QVXPhotoFiles::addPhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini, 
         // Back from the trash can: only the mark changes; the row keeps its columns and thumbnails.
         const QString unmark = OnTable(infos, "update %1 set fIsDeleted=%2 where id=%3").arg(0).arg(info.id);
         if (collections::Execute(infos, unmark)) addAndSelect(info);
-    } else if (Changed(stored, info)) {
+    } else if (collections::PhotoChanged(stored, info)) {
         saveThumbnail(mini, small, medium, large);
         QVXPhotoFile item = ItemOf(info);
         updatePhotoFileToDB(&item, PhotoUpdate::All);

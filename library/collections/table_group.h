@@ -15,6 +15,8 @@ void BeginTransactions(Tables tables);
 void CommitTransactions(Tables tables);
 // 0 hands writes to the system without waiting for the disk; 2 waits for each commit to reach it.
 void SetSynchronous(Tables tables, int mode);
+// 1 waits for the disk only at checkpoints: a crash may lose the last commits, never the file.
+inline constexpr int kSynchronousNormal = 1;
 void OpenConnections(Tables tables);
 void CloseConnections(Tables tables);
 

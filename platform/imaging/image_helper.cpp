@@ -1,0 +1,49 @@
+#include "platform/imaging/image_helper.h"
+
+#include "platform/win/dib.h"
+#include "platform/win/dib_image.h"
+
+#include <cstring>
+
+namespace {
+
+win::HGLOBAL blockOf(const void* bytes, std::size_t length)
+{
+    win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE, length);
+    if (!block) return nullptr;
+    std::memcpy(win::GlobalLock(block), bytes, length);
+    win::GlobalUnlock(block);
+    return block;
+}
+
+// The picture of the DIB in the block; a null image when it is malformed.
+QImage imageOf(win::HGLOBAL dib)
+{
+    const void* bits = win::GlobalLock(dib);
+    if (!bits) return {};
+    const QImage image = win::DibToImage(bits, win::GlobalSize(dib));  // a copy of the pixels
+    win::GlobalUnlock(dib);
+    return image;
+}
+
+}  // namespace
+
+win::HGLOBAL IxDibDuplicate(win::HGLOBAL dib)
+{
+    const void* bits = win::GlobalLock(dib);
+    if (!bits) return nullptr;
+    const std::optional<win::DibLayout> layout = win::InspectPackedDib(bits, win::GlobalSize(dib));
+    win::HGLOBAL copy = layout ? blockOf(bits, layout->pixelOffset + layout->imageBytes) : nullptr;
+    win::GlobalUnlock(dib);
+    return copy;
+}
+
+win::HGLOBAL IxDibResampleHQ(win::HGLOBAL dib, int width, int height)
+{
+    if (width < 1 || height < 1) return nullptr;
+    const QImage image = imageOf(dib);
+    if (image.isNull()) return nullptr;
+    const QImage resampled = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QByteArray packed = win::ImageToPackedDib(resampled, 24);
+    return packed.isEmpty() ? nullptr : blockOf(packed.constData(), std::size_t(packed.size()));
+}

@@ -1,0 +1,11 @@
+// The image helper library's DIB calls that the media library uses: packed DIBs in global memory,
+// checked against their block's size before a pixel is read.
+#pragma once
+
+#include "platform/win/global_memory.h"
+
+// A new global-memory copy of the packed DIB in the block; null for a malformed DIB or no memory.
+win::HGLOBAL IxDibDuplicate(win::HGLOBAL dib);
+// A new 24-bit bottom-up packed DIB of width x height holding the DIB's picture resampled with a
+// smooth filter; null for a malformed DIB, a size below 1 or no memory.
+win::HGLOBAL IxDibResampleHQ(win::HGLOBAL dib, int width, int height);
