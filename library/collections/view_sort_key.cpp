@@ -1,0 +1,79 @@
+#include "library/collections/view_sort_key.h"
+
+#include <QCollator>
+
+#include <limits>
+
+namespace {
+
+// One collator per thread, in the locale in force when the thread first collates: a collator
+// is not to be shared between threads.
+const QCollator& UserCollator()
+{
+    thread_local const QCollator collator;
+    return collator;
+}
+
+template <class T>
+int ThreeWay(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+}  // namespace
+
+SortKeySource SortKeySource::Missing()
+{
+    SortKeySource key;
+    key.missing = true;
+    return key;
+}
+
+SortKeySource SortKeySource::Number(qint64 value)
+{
+    SortKeySource key;
+    key.number = value;
+    return key;
+}
+
+SortKeySource SortKeySource::Date(const QDateTime& value)
+{
+    return Number(value.isValid() ? value.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min());
+}
+
+SortKeySource SortKeySource::Text(const QString& value)
+{
+    SortKeySource key;
+    key.text = value;
+    return key;
+}
+
+void CachedSortKey::refresh(SortKeySource source)
+{
+    m_missing = source.missing;
+    m_group = source.group;
+    m_number = source.number;
+    if (source.text.isEmpty()) {
+        m_text.clear();
+        m_collated.reset();
+        return;
+    }
+    if (m_collated && source.text == m_text) return;
+    m_text = std::move(source.text);
+    m_collated = UserCollator().sortKey(m_text);
+}
+
+int CachedSortKey::compare(const CachedSortKey& a, const CachedSortKey& b)
+{
+    if (const int byGroup = ThreeWay(a.m_group, b.m_group)) return byGroup;
+    if (const int byNumber = ThreeWay(a.m_number, b.m_number)) return byNumber;
+    if (!a.m_collated || !b.m_collated) return ThreeWay(bool(a.m_collated), bool(b.m_collated));
+    return a.m_collated->compare(*b.m_collated);
+}
+
+bool CachedSortKey::goesBefore(const CachedSortKey& a, const CachedSortKey& b, Qt::SortOrder order)
+{
+    if (a.m_missing || b.m_missing) return !a.m_missing;
+    const int c = compare(a, b);
+    return order == Qt::AscendingOrder ? c < 0 : c > 0;
+}
