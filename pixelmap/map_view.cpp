@@ -215,7 +215,9 @@ void LockMapView(MapView& view, void* object, std::uint32_t kind, std::int32_t p
     default: return;  // no storage the toolkit can open
     }
 
+    bool fullWidth = true;
     if (ok && rect) {
+        fullWidth = rect->left == 0 && static_cast<std::uint32_t>(rect->right) == s.width;
         if (!rectInside(*rect, s.width, s.height)) {
             ok = false;
         } else {
@@ -228,7 +230,8 @@ void LockMapView(MapView& view, void* object, std::uint32_t kind, std::int32_t p
             s.height = static_cast<std::uint32_t>(rect->bottom - rect->top);
         }
     }
-    if (!ok || s.width < 1 || s.height < 1 || !s.data) {
+    // Operations walk rows with a signed 32-bit step.
+    if (!ok || s.width < 1 || s.height < 1 || !s.data || s.pitch > std::uint32_t(INT32_MAX)) {
         if (held) release(kind, object);
         return;
     }
@@ -240,6 +243,7 @@ void LockMapView(MapView& view, void* object, std::uint32_t kind, std::int32_t p
     view.height = s.height;
     view.format = s.format;
     view.available = s.bytes;
+    view.wholeRows = fullWidth && std::size_t(s.pitch) * s.height <= s.bytes;
     SetViewFlip(view, false);
 }
 

@@ -22,6 +22,8 @@ struct MapView {
     std::ptrdiff_t rowStep = 0;              // signed step from one picture row to the next
     std::uint8_t* firstRow = nullptr;        // the first row as operations walk the view
     std::size_t available = 0;               // bytes of the map's storage from `data` on
+    bool wholeRows = false;                  // the area spans its map's width and the storage holds
+                                             // all its rows at full pitch
 };
 
 // Locks the area `rect` (null: the whole map) of `object`. wholeSurface matters only for surfaces:

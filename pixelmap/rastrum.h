@@ -26,6 +26,7 @@ QZ_EXPORT int ResizeMap(void* dstObject, MapKind dstKind, int dstParam, RastrumR
                         MapKind srcKind, int srcParam, RastrumRect* srcRect, int mode);
 // Resizes one record's map into another's, fitted to the display aspect and with field orders kept.
 QZ_EXPORT int ResizeMapDib(MapDib dst, MapDib src, int mode);
+// As ResizeMapDib with mode 1, from the source rectangle into the destination rectangle (null: whole).
 QZ_EXPORT int ResizeMapDibWithRect(MapDib dst, RastrumRect* dstRect, MapDib src, RastrumRect* srcRect);
 // The scaler's entry with its arguments unchanged.
 QZ_EXPORT void ResizeBuffer(void* dst, int dstWidth, int dstHeight, int dstPitch, int dstFormat, void* src,
@@ -51,6 +52,8 @@ QZ_EXPORT int FillColorToMapDib(MapDib record, RastrumRect* rect, std::uint32_t 
 // when srcParam has bit 0x10000; the destination may be no larger than the source.
 QZ_EXPORT int NotYV12toYV12Map(void* dstObject, MapKind dstKind, int dstParam, RastrumRect* dstRect,
                                void* srcObject, MapKind srcKind, int srcParam, RastrumRect* srcRect, int srcLayout);
+// Resamples a YV12 picture (or a rectangle of it) into another, or into a rectangle of another that is
+// framed in black; two whole pictures of one size are copied.
 QZ_EXPORT int YV12ResizetoYV12Map(void* dstObject, MapKind dstKind, int dstParam, RastrumRect* dstRect,
                                   void* srcObject, MapKind srcKind, int srcParam, RastrumRect* srcRect, int mode);
 // An RGB24 surface of width x ((height + 1) / 2) that holds a YV12 picture of width x height.
@@ -62,6 +65,8 @@ QZ_EXPORT void FreeMapDib(MapDib* record, int freeData);
 QZ_EXPORT void ClearMapDibData(MapDib* record);
 QZ_EXPORT int FillMapDibWithNewMap(MapDib* record, MapKind kind, int width, int height, int bitsPerPixel,
                                    int aspectX, int aspectY);
+// A new record holding a new map of the source's kind with a copy of its pixels (YV12 records as
+// YV12, others at their view's depth), progressive; null when the copy cannot be made.
 QZ_EXPORT MapDib* CloneMapDib(const MapDib* source);
 
 // --- colour mix -----------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
+// The SSE2 forms of the YV12 row converters, the plain ones, and the choice of the fastest form.
 #include "pixelmap/yv12_rows.h"
 
 #include "pixelmap/map_types.h"
+#include "pixelmap/yv12_row_walk.h"
 
 #include <emmintrin.h>
 
@@ -10,82 +12,9 @@
 namespace pixelmap {
 namespace {
 
-// One row pair: luma rows y0 and y1, chroma samples u and v, source rows s0 and s1, `width` pixels
-// (even).
-using PairFn = void (*)(std::uint8_t* y0, std::uint8_t* y1, std::uint8_t* u, std::uint8_t* v, const std::uint8_t* s0,
-                        const std::uint8_t* s1, std::uint32_t width);
-// Luma of one row.
-using LumaFn = void (*)(std::uint8_t* y, const std::uint8_t* s, std::uint32_t width);
+using namespace yv12;
 
-// --- plain references -------------------------------------------------------------------------------
-
-constexpr std::uint8_t rgbLuma(int r, int g, int b)
-{
-    return static_cast<std::uint8_t>(std::min(255, (66 * r + 129 * g + 25 * b + 4096) >> 8));
-}
-constexpr std::uint8_t rgbU(int sumR, int sumG, int sumB)
-{
-    return static_cast<std::uint8_t>(((112 * sumB - 74 * sumG - 38 * sumR) >> 10) + 128);
-}
-constexpr std::uint8_t rgbV(int sumR, int sumG, int sumB)
-{
-    return static_cast<std::uint8_t>(((112 * sumR - 94 * sumG - 18 * sumB) >> 10) + 128);
-}
-
-template <int Bytes>
-void rgbPairReference(std::uint8_t* y0, std::uint8_t* y1, std::uint8_t* u, std::uint8_t* v, const std::uint8_t* s0,
-                      const std::uint8_t* s1, std::uint32_t width)
-{
-    for (std::uint32_t x = 0; x < width; x += 2) {
-        int sumR = 0, sumG = 0, sumB = 0;
-        for (const std::uint8_t* p : {s0 + x * Bytes, s0 + (x + 1) * Bytes, s1 + x * Bytes, s1 + (x + 1) * Bytes}) {
-            sumB += p[0];
-            sumG += p[1];
-            sumR += p[2];
-        }
-        y0[x] = rgbLuma(s0[x * Bytes + 2], s0[x * Bytes + 1], s0[x * Bytes]);
-        y0[x + 1] = rgbLuma(s0[(x + 1) * Bytes + 2], s0[(x + 1) * Bytes + 1], s0[(x + 1) * Bytes]);
-        y1[x] = rgbLuma(s1[x * Bytes + 2], s1[x * Bytes + 1], s1[x * Bytes]);
-        y1[x + 1] = rgbLuma(s1[(x + 1) * Bytes + 2], s1[(x + 1) * Bytes + 1], s1[(x + 1) * Bytes]);
-        u[x / 2] = rgbU(sumR, sumG, sumB);
-        v[x / 2] = rgbV(sumR, sumG, sumB);
-    }
-}
-
-template <int Bytes>
-void rgbLumaReference(std::uint8_t* y, const std::uint8_t* s, std::uint32_t width)
-{
-    for (std::uint32_t x = 0; x < width; ++x, s += Bytes) y[x] = rgbLuma(s[2], s[1], s[0]);
-}
-
-// Packed YUV: every 4 bytes hold two pixels; YOffset is the first luma byte, UOffset the U byte
-// (V two bytes later). Chroma comes from the first row of the pair only.
-template <int YOffset, int UOffset>
-void packedPairReference(std::uint8_t* y0, std::uint8_t* y1, std::uint8_t* u, std::uint8_t* v,
-                         const std::uint8_t* s0, const std::uint8_t* s1, std::uint32_t width)
-{
-    for (std::uint32_t x = 0; x < width; x += 2) {
-        const std::uint8_t* p0 = s0 + 2 * x;
-        const std::uint8_t* p1 = s1 + 2 * x;
-        y0[x] = p0[YOffset];
-        y0[x + 1] = p0[YOffset + 2];
-        y1[x] = p1[YOffset];
-        y1[x + 1] = p1[YOffset + 2];
-        u[x / 2] = p0[UOffset];
-        v[x / 2] = p0[UOffset + 2];
-    }
-}
-
-template <int YOffset>
-void packedLumaReference(std::uint8_t* y, const std::uint8_t* s, std::uint32_t width)
-{
-    for (std::uint32_t x = 0; x < width; x += 2, s += 4) {
-        y[x] = s[YOffset];
-        y[x + 1] = s[YOffset + 2];
-    }
-}
-
-// --- SSE2 -------------------------------------------------------------------------------------------
+// --- SSE2 kernels -----------------------------------------------------------------------------------
 
 // Four RGB24 pixels (12 bytes, read as 16) spread to 32-bit lanes; the top byte of each lane is
 // the next pixel's first byte and is ignored.
@@ -196,71 +125,66 @@ void packedPairSse2(std::uint8_t* y0, std::uint8_t* y1, std::uint8_t* u, std::ui
     }
 }
 
-// --- the row walk ---------------------------------------------------------------------------------
-
-// Runs the SIMD form over whole groups that it may read and the reference over the rest of each row
-// pair; an odd last row gets its luma.
+// The plain and the SSE2 form of each converter.
 template <PairFn Simd, PairFn Reference, LumaFn Luma, std::uint32_t SrcBytes, std::uint32_t Group,
           std::uint32_t OverreadPixels>
-void convertRows(std::uint8_t* dstY, std::uint8_t* dstU, std::uint8_t* dstV, const std::uint8_t* src,
-                 std::uint32_t rows, std::uint32_t srcWidth, std::uint32_t dstWidth, std::uint32_t dstPitch,
-                 std::ptrdiff_t srcPitch)
-{
-    const std::uint32_t width = std::min(srcWidth, dstWidth) & ~1u;
-    const std::uint32_t readable = srcWidth > OverreadPixels ? srcWidth - OverreadPixels : 0;
-    const std::uint32_t simdWidth = Simd == Reference ? 0 : std::min(width, readable) / Group * Group;
-    const std::uint32_t rest = width - simdWidth;
-    const std::uint32_t chromaPitch = dstPitch / 2;
-    for (std::uint32_t pair = 0; pair < rows / 2; ++pair) {
-        const std::uint8_t* s0 = src + std::ptrdiff_t(2 * pair) * srcPitch;
-        const std::uint8_t* s1 = s0 + srcPitch;
-        std::uint8_t* y0 = dstY + std::size_t(2 * pair) * dstPitch;
-        std::uint8_t* y1 = y0 + dstPitch;
-        std::uint8_t* u = dstU + std::size_t(pair) * chromaPitch;
-        std::uint8_t* v = dstV + std::size_t(pair) * chromaPitch;
-        if (simdWidth) Simd(y0, y1, u, v, s0, s1, simdWidth);
-        if (rest) {
-            const std::size_t at = std::size_t(simdWidth) * SrcBytes;
-            Reference(y0 + simdWidth, y1 + simdWidth, u + simdWidth / 2, v + simdWidth / 2, s0 + at, s1 + at, rest);
-        }
-    }
-    if (rows % 2) Luma(dstY + std::size_t(rows - 1) * dstPitch, src + std::ptrdiff_t(rows - 1) * srcPitch, width);
-}
-
-// The two forms of each converter: the reference alone, and SIMD with the reference for the rest.
-template <PairFn Simd, PairFn Reference, LumaFn Luma, std::uint32_t SrcBytes, std::uint32_t Group,
-          std::uint32_t OverreadPixels>
-struct Converter {
-    static constexpr RowsToYV12Fn fast = convertRows<Simd, Reference, Luma, SrcBytes, Group, OverreadPixels>;
-    static constexpr RowsToYV12Fn plain = convertRows<Reference, Reference, Luma, SrcBytes, Group, OverreadPixels>;
+struct Forms {
+    static constexpr RowsToYV12Fn simd = ConvertRows<Simd, Reference, Luma, SrcBytes, Group, OverreadPixels>;
+    static constexpr RowsToYV12Fn plain = ConvertRows<Reference, Reference, Luma, SrcBytes, Group, OverreadPixels>;
 };
 
 // RGB24 groups read 16 bytes for 12: the last four bytes must lie in the row.
-using Rgb24 = Converter<rgbPairSse2<3>, rgbPairReference<3>, rgbLumaReference<3>, 3, 8, 2>;
-using Rgb32 = Converter<rgbPairSse2<4>, rgbPairReference<4>, rgbLumaReference<4>, 4, 8, 0>;
-using Uyvy = Converter<packedPairSse2<1, 0>, packedPairReference<1, 0>, packedLumaReference<1>, 2, 16, 0>;
-using Yuy2 = Converter<packedPairSse2<0, 1>, packedPairReference<0, 1>, packedLumaReference<0>, 2, 16, 0>;
+using Rgb24 = Forms<rgbPairSse2<3>, RgbPairReference<3>, RgbLumaReference<3>, 3, 8, 2>;
+using Rgb32 = Forms<rgbPairSse2<4>, RgbPairReference<4>, RgbLumaReference<4>, 4, 8, 0>;
+using Uyvy = Forms<packedPairSse2<1, 0>, PackedPairReference<1, 0>, PackedLumaReference<1>, 2, 16, 0>;
+using Yuy2 = Forms<packedPairSse2<0, 1>, PackedPairReference<0, 1>, PackedLumaReference<0>, 2, 16, 0>;
 
 }  // namespace
 
-#define PIXELMAP_DEFINE_CONVERTER(name, traits, form)                                                          \
-    void name(std::uint8_t* dstY, std::uint8_t* dstU, std::uint8_t* dstV, const std::uint8_t* src,             \
-              std::uint32_t rows, std::uint32_t srcWidth, std::uint32_t dstWidth, std::uint32_t dstPitch,       \
-              std::ptrdiff_t srcPitch)                                                                         \
-    {                                                                                                          \
-        traits::form(dstY, dstU, dstV, src, rows, srcWidth, dstWidth, dstPitch, srcPitch);                     \
+#define PIXELMAP_CONVERTER_PARAMETERS                                                                        \
+    std::uint8_t *dstY, std::uint8_t *dstU, std::uint8_t *dstV, const std::uint8_t *src, std::uint32_t rows,  \
+        std::uint32_t srcWidth, std::uint32_t dstWidth, std::uint32_t dstPitch, std::ptrdiff_t srcPitch
+#define PIXELMAP_CONVERTER_ARGUMENTS dstY, dstU, dstV, src, rows, srcWidth, dstWidth, dstPitch, srcPitch
+#define PIXELMAP_DEFINE_CONVERTER(name, form) \
+    void name(PIXELMAP_CONVERTER_PARAMETERS) { form(PIXELMAP_CONVERTER_ARGUMENTS); }
+
+// A layout's plain form in `reference` and its SSE2 form in `sse2`.
+#define PIXELMAP_DEFINE_FORMS(name, forms)                    \
+    namespace reference {                                     \
+    PIXELMAP_DEFINE_CONVERTER(name, forms::plain)             \
+    }                                                         \
+    namespace sse2 {                                          \
+    PIXELMAP_DEFINE_CONVERTER(name, forms::simd)              \
     }
-PIXELMAP_DEFINE_CONVERTER(Rgb24RowsToYV12, Rgb24, fast)
-PIXELMAP_DEFINE_CONVERTER(Rgb32RowsToYV12, Rgb32, fast)
-PIXELMAP_DEFINE_CONVERTER(UyvyRowsToYV12, Uyvy, fast)
-PIXELMAP_DEFINE_CONVERTER(Yuy2RowsToYV12, Yuy2, fast)
-namespace reference {
-PIXELMAP_DEFINE_CONVERTER(Rgb24RowsToYV12, Rgb24, plain)
-PIXELMAP_DEFINE_CONVERTER(Rgb32RowsToYV12, Rgb32, plain)
-PIXELMAP_DEFINE_CONVERTER(UyvyRowsToYV12, Uyvy, plain)
-PIXELMAP_DEFINE_CONVERTER(Yuy2RowsToYV12, Yuy2, plain)
-}  // namespace reference
+PIXELMAP_DEFINE_FORMS(Rgb24RowsToYV12, Rgb24)
+PIXELMAP_DEFINE_FORMS(Rgb32RowsToYV12, Rgb32)
+PIXELMAP_DEFINE_FORMS(UyvyRowsToYV12, Uyvy)
+PIXELMAP_DEFINE_FORMS(Yuy2RowsToYV12, Yuy2)
+#undef PIXELMAP_DEFINE_FORMS
+
+bool ProcessorHasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// The RGB converters take their AVX2 form where the processor has it.
+#define PIXELMAP_DEFINE_FASTEST(name)                                                    \
+    void name(PIXELMAP_CONVERTER_PARAMETERS)                                             \
+    {                                                                                    \
+        static const RowsToYV12Fn form = ProcessorHasAvx2() ? avx2::name : sse2::name;   \
+        form(PIXELMAP_CONVERTER_ARGUMENTS);                                              \
+    }
+PIXELMAP_RGB_YV12_CONVERTERS(PIXELMAP_DEFINE_FASTEST)
+PIXELMAP_DEFINE_CONVERTER(UyvyRowsToYV12, sse2::UyvyRowsToYV12)
+PIXELMAP_DEFINE_CONVERTER(Yuy2RowsToYV12, sse2::Yuy2RowsToYV12)
+#undef PIXELMAP_DEFINE_FASTEST
 #undef PIXELMAP_DEFINE_CONVERTER
+#undef PIXELMAP_CONVERTER_ARGUMENTS
+#undef PIXELMAP_CONVERTER_PARAMETERS
 
 RowsToYV12Fn Yv12ConverterForLayout(std::uint32_t layout)
 {

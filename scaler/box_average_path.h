@@ -2,6 +2,8 @@
 // modes 3 and 4. The driver builds the box tables and bands; the path walks the rows.
 #pragma once
 
+#include "scaler/scale_call.h"
+
 #include <cstdint>
 
 namespace scaler {
@@ -16,7 +18,7 @@ struct BoxAverageJob {
     std::uint32_t width;
     std::uint32_t height;
     std::int32_t dstPitch;
-    std::int32_t boxFactor;  // max(trunc(scaleX), trunc(scaleY))
+    std::int32_t boxFactor;  // BoxFactor(scaleX, scaleY)
     std::uint32_t xTrail;
     std::uint32_t yTrail;
     std::uint32_t xLead;
@@ -30,8 +32,11 @@ struct BoxAverageJob {
     std::uint32_t dstPixelBytes;  // 3 or 4
 };
 
-// Runs the job and answers true; answers false, writing nothing, while this build has no box-average path,
-// and the driver then interpolates as in mode 1.
-bool RunBoxAveragePath(const BoxAverageJob& job);
+// The larger of the two scales truncated toward zero; it tells how wide and tall the blocks can be. A scale
+// beyond the 32-bit range counts as the largest factor.
+std::int32_t BoxFactor(double scaleX, double scaleY);
+
+// Writes the job's destination rows with the row work done in the given arithmetic.
+void RunBoxAveragePath(const BoxAverageJob& job, RowArithmetic arithmetic);
 
 }  // namespace scaler

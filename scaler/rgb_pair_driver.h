@@ -9,8 +9,8 @@
 
 namespace scaler {
 
-template <class Src, class Dst>
-bool RunBoxModes(const ScaleCall& c, ScaleTableBlock& t)
+template <class L, class Src, class Dst>
+void RunBoxModes(const ScaleCall& c, ScaleTableBlock& t)
 {
     BuildAxes(t, c, Src::kBytes, c.mode);
     ClampTrailingColumns<Src, Dst>(t.x, c.dstWidth);
@@ -24,7 +24,7 @@ bool RunBoxModes(const ScaleCall& c, ScaleTableBlock& t)
                             c.dstWidth,
                             c.dstHeight,
                             c.dstPitch,
-                            std::max(TruncToInt(c.scaleX), TruncToInt(c.scaleY)),
+                            BoxFactor(c.scaleX, c.scaleY),
                             t.x.trail,
                             t.y.trail,
                             t.x.lead,
@@ -36,7 +36,7 @@ bool RunBoxModes(const ScaleCall& c, ScaleTableBlock& t)
                             c.mode == 4,
                             Src::kBytes,
                             Dst::kBytes};
-    return RunBoxAveragePath(job);
+    RunBoxAveragePath(job, L::kSimd ? RowArithmetic::Simd : RowArithmetic::Reference);
 }
 
 // Modes 1 and 5 (RGB24 on either side): edge rows interpolate along the row, edge columns down the column.
@@ -124,8 +124,8 @@ void ScaleRgbPair(const ScaleCall& call)
     if (!t.ok()) return;
     ScaleCall c = call;
     if (c.mode == 3 || c.mode == 4) {
-        if (RunBoxModes<Src, Dst>(c, t)) return;
-        c.mode = 1;
+        RunBoxModes<L, Src, Dst>(c, t);
+        return;
     }
     if (c.mode == 6) c.mode = 1;  // mode 6's coverage words are no interpolation weights
     BuildAxes(t, c, Src::kBytes, c.mode);

@@ -123,8 +123,9 @@ void BuildBox(TableWriter& out, std::uint32_t n, std::int64_t size, double offse
         } else if (a > last) {
             out.Put(i, Band::Trailing, last, coverage ? kNoSourceCoverage : 0);
         } else if (a < 0) {
+            // A block from before the source start counts the pixels up to its end, at most the whole axis.
             const std::uint32_t share = coverage ? std::uint32_t(255 - TruncToInt(e * 255 / scale + 0.5)) : 0;
-            out.Put(i, Band::Leading, 0, share << 16 | std::uint32_t(b));
+            out.Put(i, Band::Leading, 0, share << 16 | std::uint32_t(b < size ? b : size));
         } else if (b > last) {
             const std::uint32_t share =
                 coverage ? CappedShare(TruncToInt(255 - ((double(size) - s) * 255 / scale + 0.5))) : 0;

@@ -18,14 +18,17 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration) continue;
+            // "<case>/ours" or "<case>/reference", with what the library appends (such as "/real_time").
             const std::string name = r.benchmark_name();
-            const auto slash = name.rfind('/');
-            if (slash == std::string::npos) continue;
-            const std::string side = name.substr(slash + 1);
-            if (side != "ours" && side != "reference") continue;
-            times[name.substr(0, slash)][side] = r.GetAdjustedRealTime();
-            for (const auto& [counter, value] : r.counters)
-                times[name.substr(0, slash) + " " + counter][side] = value.value;
+            for (const std::string side : {"ours", "reference"}) {
+                const std::string marker = "/" + side;
+                const auto at = name.find(marker);
+                const auto after = at == std::string::npos ? at : at + marker.size();
+                if (at == std::string::npos || (after != name.size() && name[after] != '/')) continue;
+                const std::string base = name.substr(0, at);
+                times[base][side] = r.GetAdjustedRealTime();
+                for (const auto& [counter, value] : r.counters) times[base + " " + counter][side] = value.value;
+            }
         }
     }
     void Finalize() override

@@ -1,43 +1,13 @@
 #include "pixelmap/rastrum.h"
+#include "tests/pixelmap/test_maps.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-namespace {
-
-// A DIB made by the toolkit, with access to its stored rows.
-struct Dib {
-    Dib(int width, int height, int bits) : block(CreateDIB(width, height, bits)), width(width), height(height)
-    {
-        pitch = std::size_t((width * bits + 31) / 32 * 4);
-    }
-    ~Dib() { win::GlobalFree(block); }
-    std::uint8_t* pixels()
-    {
-        auto* p = static_cast<std::uint8_t*>(win::GlobalLock(block));
-        win::GlobalUnlock(block);
-        return p + 40;
-    }
-    std::uint8_t* storedRow(int r) { return pixels() + r * pitch; }
-
-    win::HGLOBAL block;
-    int width, height;
-    std::size_t pitch;
-};
-
-struct Memory {
-    Memory(std::uint32_t width, std::uint32_t height, std::uint32_t pitch, std::uint32_t format)
-        : bytes(std::size_t(pitch) * height, 0xAB), info{MapBufferInfoTag, pitch, nullptr, width, height, 0, format}
-    {
-        info.data = bytes.data();
-    }
-    std::vector<std::uint8_t> bytes;
-    MapBufferInfo info;
-};
-
-}  // namespace
+using testmaps::Dib;
+using testmaps::Memory;
 
 TEST(MapExports, FillWritesThePixelBytesOfEachFormat)
 {

@@ -1,9 +1,12 @@
 #include "pixelmap/rastrum.h"
 #include "platform/framevat/framevat.h"
+#include "tests/pixelmap/test_maps.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+
+#include <cstring>
 
 namespace {
 
@@ -34,7 +37,8 @@ TEST(Exports, PlainNamesAreFoundByName)
           "QuickTimeInit", "QuickTimeEnd", "DDrawGetBitCount", "DDGetDDraw", "DDGetSurfaceDimension",
           "DDFillSurfaceByColor", "DDFillSurface7ByColor", "CreateNewMapDib", "FreeMapDib", "ClearMapDibData",
           "FillMapDibWithNewMap", "FillColorToMap", "FillColorToMapDib", "ChangeTwoBuffer", "ColorMixLineBuffer",
-          "DDrawReInit"}) {
+          "DDrawReInit", "ResizeMap", "FileldChangeMap", "InterLaceMap", "RotateMap", "ResizeBuffer",
+          "YV12ResizetoYV12Map", "ResizeMapDib", "CloneMapDib", "ResizeMapDibWithRect"}) {
         EXPECT_NE(dlsym(RTLD_DEFAULT, name), nullptr) << name;
     }
     // Internals stay hidden.
@@ -123,4 +127,88 @@ TEST_F(RecordTest, ClearingFreesOnlyWhatTheRecordOwns)
     }
     FreeMapDib(nullptr, 1);
     ClearMapDibData(nullptr);
+}
+
+namespace {
+
+// The first pixel byte of a record's map, whatever its kind.
+std::uint8_t* mapBytes(const MapDib& record)
+{
+    switch (record.kind) {
+    case MapKindHDib: {
+        auto block = static_cast<win::HGLOBAL>(record.object);
+        auto* bytes = static_cast<std::uint8_t*>(win::GlobalLock(block));
+        win::GlobalUnlock(block);
+        return bytes + 40;
+    }
+    case MapKindMemory: return static_cast<std::uint8_t*>(static_cast<MapBufferInfo*>(record.object)->data);
+    case MapKindOmbr: return static_cast<std::uint8_t*>(static_cast<OmbrImage*>(record.object)->pixels);
+    default: {
+        auto* surface = static_cast<ddraw::IDirectDrawSurface*>(record.object);
+        ddraw::DDSURFACEDESC desc;
+        surface->Lock(nullptr, &desc, ddraw::DDLOCK_WAIT, nullptr);
+        surface->Unlock(nullptr);
+        return static_cast<std::uint8_t*>(desc.lpSurface);
+    }
+    }
+}
+
+}  // namespace
+
+TEST_F(RecordTest, CloneWithoutObjectCopiesTheFields)
+{
+    MapDib source;
+    source.kind = MapKindHDib;
+    source.fieldOrder = 2;
+    source.layout = 1;
+    source.width = 7;
+    source.aspectY = 9;
+    MapDib* clone = CloneMapDib(&source);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(std::memcmp(clone, &source, sizeof(MapDib)), 0);
+    FreeMapDib(clone, 1);
+    EXPECT_EQ(CloneMapDib(nullptr), nullptr);
+}
+
+TEST_F(RecordTest, CloneCopiesThePixelsIntoANewMapOfTheSameKind)
+{
+    MapDib source;
+    ASSERT_EQ(FillMapDibWithNewMap(&source, MapKindHDib, 6, 4, 24, 16, 9), 1);
+    source.fieldOrder = 2;
+    testmaps::FillRandom(mapBytes(source), 20 * 4, 12);  // rows of 18 pixel bytes, padded to 20
+    MapDib* clone = CloneMapDib(&source);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone->object, source.object);
+    EXPECT_EQ(clone->kind, MapKindHDib);
+    EXPECT_EQ(clone->ownsObject, 1u);
+    EXPECT_EQ(clone->fieldOrder, 0u);
+    EXPECT_EQ(clone->layout, 0u);
+    EXPECT_EQ(clone->aspectX, 16u);
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(std::memcmp(mapBytes(*clone) + 20 * r, mapBytes(source) + 20 * r, 18), 0);
+    FreeMapDib(clone, 1);
+    ClearMapDibData(&source);
+
+    // A map that cannot be read gives no clone.
+    MapDib unreadable = testmaps::Record(reinterpret_cast<void*>(0x10), MapKind(0x1234));
+    EXPECT_EQ(CloneMapDib(&unreadable), nullptr);
+}
+
+TEST_F(RecordTest, Yv12RecordsCloneAsYv12OfTheirKind)
+{
+    for (const RecordKind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        MapDib source;
+        ASSERT_EQ(FillMapDibWithNewMap(&source, k.kind, 6, 5, 12, 4, 3), 1);
+        // A surface holds the picture in whole row pairs: 6 x 6.
+        const std::size_t bytes = k.kind == MapKindDDSurface ? 36 + 2 * 9 : 30 + 2 * 6;
+        testmaps::FillRandom(mapBytes(source), bytes, 13);
+        MapDib* clone = CloneMapDib(&source);
+        ASSERT_NE(clone, nullptr);
+        EXPECT_EQ(clone->kind, k.kind);
+        EXPECT_EQ(clone->layout, std::uint32_t(MapLayoutYV12));
+        EXPECT_EQ(clone->width, 6u);
+        EXPECT_EQ(std::memcmp(mapBytes(*clone), mapBytes(source), bytes), 0);
+        FreeMapDib(clone, 1);
+        ClearMapDibData(&source);
+    }
 }

@@ -15,16 +15,30 @@ using testsupport::GuardedPicture;
 struct Layout {
     const char* name;
     int bytes;
-    RowsToYV12Fn fast;
+    RowsToYV12Fn fast;   // the form the processor runs
     RowsToYV12Fn plain;
+    RowsToYV12Fn sse2;
+    RowsToYV12Fn avx2;   // null where there is none
 };
 
 const Layout kLayouts[] = {
-    {"RGB24", 3, pixelmap::Rgb24RowsToYV12, pixelmap::reference::Rgb24RowsToYV12},
-    {"RGB32", 4, pixelmap::Rgb32RowsToYV12, pixelmap::reference::Rgb32RowsToYV12},
-    {"UYVY", 2, pixelmap::UyvyRowsToYV12, pixelmap::reference::UyvyRowsToYV12},
-    {"YUY2", 2, pixelmap::Yuy2RowsToYV12, pixelmap::reference::Yuy2RowsToYV12},
+    {"RGB24", 3, pixelmap::Rgb24RowsToYV12, pixelmap::reference::Rgb24RowsToYV12, pixelmap::sse2::Rgb24RowsToYV12,
+     pixelmap::avx2::Rgb24RowsToYV12},
+    {"RGB32", 4, pixelmap::Rgb32RowsToYV12, pixelmap::reference::Rgb32RowsToYV12, pixelmap::sse2::Rgb32RowsToYV12,
+     pixelmap::avx2::Rgb32RowsToYV12},
+    {"UYVY", 2, pixelmap::UyvyRowsToYV12, pixelmap::reference::UyvyRowsToYV12, pixelmap::sse2::UyvyRowsToYV12,
+     nullptr},
+    {"YUY2", 2, pixelmap::Yuy2RowsToYV12, pixelmap::reference::Yuy2RowsToYV12, pixelmap::sse2::Yuy2RowsToYV12,
+     nullptr},
 };
+
+// The SIMD forms of a layout that this processor can run.
+std::vector<std::pair<const char*, RowsToYV12Fn>> simdForms(const Layout& layout)
+{
+    std::vector<std::pair<const char*, RowsToYV12Fn>> forms{{"SSE2", layout.sse2}};
+    if (layout.avx2 && pixelmap::ProcessorHasAvx2()) forms.emplace_back("AVX2", layout.avx2);
+    return forms;
+}
 
 // The three planes of a width x height picture, each ending at its own guard page.
 struct Planes {
@@ -56,7 +70,9 @@ std::array<int, 3> convertSolid(int r, int g, int b)
                 std::uint8_t* p = src.row(row) + x * layout.bytes;
                 p[0] = std::uint8_t(b), p[1] = std::uint8_t(g), p[2] = std::uint8_t(r);
             }
-        for (RowsToYV12Fn fn : {layout.fast, layout.plain}) {
+        std::vector<RowsToYV12Fn> forms{layout.plain};
+        for (const auto& form : simdForms(layout)) forms.push_back(form.second);
+        for (RowsToYV12Fn fn : forms) {
             Planes out(16, 2);
             convert(fn, out, src, 16, 2);
             result = {out.y[15], out.u[7], out.v[7]};
@@ -81,7 +97,7 @@ TEST(Yv12Rows, ChromaOfMixedBlockFloorsTheSums)
 {
     // Four different pixels (B, G, R): sums B 40, G 330, R 560.
     const std::uint8_t pixels[2][2][3] = {{{10, 200, 30}, {0, 50, 255}}, {{30, 80, 20}, {0, 0, 255}}};
-    for (RowsToYV12Fn fn : {kLayouts[0].fast, kLayouts[0].plain}) {
+    for (RowsToYV12Fn fn : {kLayouts[0].fast, kLayouts[0].plain, kLayouts[0].sse2}) {
         GuardedPicture src(6, 2, 0, false);
         for (int r = 0; r < 2; ++r) std::memcpy(src.row(r), pixels[r], 6);
         Planes out(2, 2);
@@ -92,22 +108,26 @@ TEST(Yv12Rows, ChromaOfMixedBlockFloorsTheSums)
     }
 }
 
-TEST(Yv12Rows, FastFormsMatchThePlainOnesOnAnySizeAndPitch)
+TEST(Yv12Rows, SimdFormsMatchThePlainOnesOnAnySizeAndPitch)
 {
     std::mt19937 random(24);
     for (const Layout& layout : kLayouts) {
         for (int round = 0; round < 60; ++round) {
-            const std::uint32_t width = 1 + random() % 70, height = 1 + random() % 7;
+            const std::uint32_t width = 1 + random() % 90, height = 1 + random() % 7;
             const bool bottomUp = random() % 2;
             GuardedPicture src(width * layout.bytes, height, random() % 9, bottomUp);
             for (std::size_t i = 0; i < src.buffer.size(); ++i) src.buffer[i] = std::uint8_t(random());
-            Planes fast(width, height), plain(width, height);
-            convert(layout.fast, fast, src, width, height);
+            Planes plain(width, height);
             convert(layout.plain, plain, src, width, height);
-            SCOPED_TRACE(testing::Message() << layout.name << " " << width << "x" << height << " pitch " << src.pitch);
-            EXPECT_TRUE(equal(fast.y, plain.y));
-            EXPECT_TRUE(equal(fast.u, plain.u));
-            EXPECT_TRUE(equal(fast.v, plain.v));
+            for (const auto& [form, fn] : simdForms(layout)) {
+                SCOPED_TRACE(testing::Message() << layout.name << " " << form << " " << width << "x" << height
+                                                << " pitch " << src.pitch);
+                Planes fast(width, height);
+                convert(fn, fast, src, width, height);
+                EXPECT_TRUE(equal(fast.y, plain.y));
+                EXPECT_TRUE(equal(fast.u, plain.u));
+                EXPECT_TRUE(equal(fast.v, plain.v));
+            }
         }
     }
 }

@@ -80,12 +80,31 @@ TEST(ScaleImage, BoxModesNeedAReductionByTwoOnBothAxes)
     EXPECT_EQ(Scaled(src, 4, 8, 8, 4, uneven, &kRed), mode2);
     EXPECT_EQ(Scaled(src, 4, 8, 8, 3, uneven, &kRed), mode1);
 
-    // Both scales 2.0: the box modes stay and go to the box-average path; while this build has none, they
-    // interpolate as mode 1 (mode 4 with no trace of the red background).
+    // Both scales 2.0: the box modes stay. Destination row 0 and column 0 lie before the source: mode 3 leaves
+    // the row as it was and makes the column black through its kernel; mode 4 blends both against black (not
+    // the red background) and keeps their fourth bytes. Every other pixel is the average of a 2 x 2 block.
     const Mapping halving{-2.0, 2.0, -2.0, 2.0};
-    const auto halved = Scaled(src, 4, 12, 6, 1, halving, &kRed);
-    EXPECT_EQ(Scaled(src, 4, 12, 6, 3, halving, &kRed), halved);
-    EXPECT_EQ(Scaled(src, 4, 12, 6, 4, halving, &kRed), halved);
+    TestImage boxed(4, 12, 6, 2);
+    TestImage blended(4, 12, 6, 2);
+    Scale(boxed, src, 3, halving, &kRed);
+    Scale(blended, src, 4, halving, &kRed);
+    const std::uint8_t p = TestImage::kPattern;
+    for (std::uint32_t y = 0; y < 6; ++y) {
+        for (std::uint32_t x = 0; x < 12; ++x) {
+            std::vector<std::uint8_t> box{p, p, p, p};
+            std::vector<std::uint8_t> blend{0, 0, 0, p};
+            if (y > 0 && x == 0) box = {0, 0, 0, 0};
+            if (y > 0 && x > 0) {
+                for (std::uint32_t c = 0; c < 4; ++c)
+                    box[c] = std::uint8_t((src.pixel(2 * x - 2, 2 * y - 2)[c] + src.pixel(2 * x - 1, 2 * y - 2)[c] +
+                                           src.pixel(2 * x - 2, 2 * y - 1)[c] + src.pixel(2 * x - 1, 2 * y - 1)[c]) >>
+                                          2);
+                blend = box;
+            }
+            EXPECT_EQ(Pixel(boxed, x, y), box) << x << "," << y;
+            EXPECT_EQ(Pixel(blended, x, y), blend) << x << "," << y;
+        }
+    }
 }
 
 TEST(ScaleImage, ASizeOfOneSamplesTheNearestInEveryMode)

@@ -52,6 +52,7 @@ const TableCase kCases[] = {
     // [-1.5, 2.5) covers 2.5 of 4 source pixels: background share 255 - 159.
     {"box with a leading partial edge", 4, 100, 1, 1, -1.5, 4.0, {0}, {96u << 16 | 2}, 1, 1},
     {"box whose start snaps onto sample 0", 4, 100, 1, 1, -1.0, 4.0, {0}, {3}, 0, 1},
+    {"box from before the source start past its end", 3, 3, 1, 1, -1.5, 10.0, {0}, {3}, 1, 1},
     {"box with a trailing partial edge", 4, 10, 1, 1, 8.5, 4.0, {8}, {158u << 16 | 2}, 0, 0},
     {"box wholly outside the source", 4, 10, 2, 1, -9.0, 4.0, {0, 0}, {0x00FF0000, 0x00FF0000}, 2, 2},
     // Five destination rows of ten: pairs of field rows 0 and 2, and the fifth row on the even field of the
