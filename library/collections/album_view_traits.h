@@ -39,13 +39,8 @@ inline int PhotoCountOf(QVXPhotoOnlineAlbum& album)
 }  // namespace albumviews
 
 template <class Item>
-struct AlbumViewTraits {
+struct AlbumViewTraits : MarkFocusViewRules {
     using ViewItem = Item;
-    static constexpr int cacheCount = 400;
-    static constexpr int checkCount = 50;
-    static constexpr FocusRule focusRule = FocusRule::MarkOnly;
-    static constexpr bool refocusSame = false;
-    static constexpr bool resortWhenForced = true;
 
     static NewItemPlace newItemPlace(int type) { return type == 0 ? NewItemPlace::End : NewItemPlace::Sorted; }
     static bool sorts(int type) { return type > 0 && type <= albumviews::kLastAlbumSortType; }
@@ -92,6 +87,7 @@ void FillFrom(Collection& collection, SortedView<Traits>& view, ThenUnderLock th
     while (view.count() > albums.size()) view.takeAt(view.count() - 1);
     while (view.count() < albums.size()) view.insertAt(view.count(), std::make_unique<typename Traits::ViewItem>());
     for (int i = 0; i < albums.size(); ++i) view.peek(i)->setTarget(albums[i]);
+    view.keysChanged();
     thenUnderLock();
     collection.unlockBuffer();
 }

@@ -69,7 +69,7 @@ void QVXPhotoAlbumsSort::addPhotoAlbum(int iIndex, QVXPhotoAlbum* pPhotoAlbum)
 
 void QVXPhotoAlbumsSort::updatePhotoAlbum(int iIndex, QVXPhotoAlbum* pPhotoAlbum)
 {
-    m_view.needUpdate().set();
+    noteItemChanged();
     emit photoAlbumUpdated(iIndex, pPhotoAlbum);
 }
 

@@ -95,7 +95,7 @@ void QVXPhotoFilesSort::addPhotoFile(int, QVXPhotoFile* pPhotoFile)
 
 void QVXPhotoFilesSort::updatePhotoFile(int, QVXPhotoFile* pPhotoFile)
 {
-    m_view.needUpdate().set();
+    noteItemChanged();
     emit photoFileUpdated(pPhotoFile);
 }
 

@@ -22,13 +22,8 @@ enum PhotosSortType {
 // Which photo files a view takes: every one, those of the photo roll, or those outside it.
 enum PhotosFilterType { PhotosFilterAll = 0, PhotosFilterPhotoRoll = 1, PhotosFilterNotPhotoRoll = 2 };
 
-struct PhotoFileViewTraits {
+struct PhotoFileViewTraits : PhotoViewRules {
     using ViewItem = QVXViewPhotoFile;
-    static constexpr int cacheCount = 400;
-    static constexpr int checkCount = 50;
-    static constexpr FocusRule focusRule = FocusRule::SelectedItem;
-    static constexpr bool refocusSame = false;
-    static constexpr bool resortWhenForced = true;
     static NewItemPlace newItemPlace(int type);
     static bool sorts(int type);
     static SortKeySource key(const ViewItem& item, int type);

@@ -9,14 +9,11 @@
 #include <QMetaType>
 #include <QObject>
 
-struct PhotoObjectViewTraits {
+struct PhotoObjectViewTraits : MarkFocusViewRules {
     using ViewItem = QVXViewPhotoObject;
     // A window of 50 items, up to 400 looked at a step.
     static constexpr int cacheCount = 50;
     static constexpr int checkCount = 400;
-    static constexpr FocusRule focusRule = FocusRule::MarkOnly;
-    static constexpr bool refocusSame = false;
-    static constexpr bool resortWhenForced = false;
     static NewItemPlace newItemPlace(int) { return NewItemPlace::End; }
     static bool sorts(int) { return false; }
     static SortKeySource key(const ViewItem&, int) { return {}; }

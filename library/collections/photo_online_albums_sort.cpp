@@ -69,7 +69,7 @@ void QVXPhotoOnlineAlbumsSort::addPhotoOnlineAlbum(int iIndex, QVXPhotoOnlineAlb
 
 void QVXPhotoOnlineAlbumsSort::updatePhotoOnlineAlbum(int iIndex, QVXPhotoOnlineAlbum* pPhotoOnlineAlbum)
 {
-    m_view.needUpdate().set();
+    noteItemChanged();
     emit photoOnlineAlbumUpdated(iIndex, pPhotoOnlineAlbum);
 }
 

@@ -85,7 +85,7 @@ void QVXPhotoOnlineFilesSort::addPhotoOnlineFile(int, QVXPhotoOnlineFile* pPhoto
 
 void QVXPhotoOnlineFilesSort::updatePhotoOnlineFile(int, QVXPhotoOnlineFile* pPhotoOnlineFile)
 {
-    m_view.needUpdate().set();
+    noteItemChanged();
     emit photoOnlineFileUpdated(pPhotoOnlineFile);
 }
 

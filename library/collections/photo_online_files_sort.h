@@ -19,13 +19,8 @@ enum OnlinePhotosSortType {
     OnlinePhotosSortRating = 6,
 };
 
-struct PhotoOnlineFileViewTraits {
+struct PhotoOnlineFileViewTraits : MarkFocusViewRules {
     using ViewItem = QVXViewPhotoOnlineFile;
-    static constexpr int cacheCount = 400;
-    static constexpr int checkCount = 50;
-    static constexpr FocusRule focusRule = FocusRule::MarkOnly;
-    static constexpr bool refocusSame = false;
-    static constexpr bool resortWhenForced = true;
     static NewItemPlace newItemPlace(int type);
     static bool sorts(int type);
     static SortKeySource key(const ViewItem& item, int type);

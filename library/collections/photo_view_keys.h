@@ -30,7 +30,7 @@ SortKeySource RecordKey(const Record& record, int type, People people)
     switch (type) {
     case 1: return SortKeySource::Date(record.mediaModifyDate);
     case 2: return SortKeySource::Text(record.name);
-    case 3: return SortKeySource::Text(people().join(QLatin1Char(',')));
+    case 3: return SortKeySource::OwnedText(people().join(QLatin1Char(',')));
     case 4: return SortKeySource::Text(record.address);
     case 5: return SortKeySource::Text(record.mediaTag);
     case 6: return SortKeySource::Number(record.mediaRating);

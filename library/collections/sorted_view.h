@@ -3,7 +3,7 @@
 // releases decoded pictures far from the items the page looks at. It has no Qt object and emits
 // nothing: each view wraps one and announces what it reports.
 //
-// Traits describes one view:
+// Traits describes one view (the rules below give a family's constants):
 //   using ViewItem;                                   the view item type
 //   static constexpr int cacheCount, checkCount;      the release window and the items looked at per step
 //   static constexpr FocusRule focusRule;             how the focus is found
@@ -36,6 +36,29 @@ enum class FocusRule {
 };
 
 enum class NewItemPlace { End, Sorted, Front };
+
+// The rules that the views of one family share, for their traits to derive from.
+// Photo files: focus on a selected item; a forced request for the current key sorts again.
+struct PhotoViewRules {
+    static constexpr int cacheCount = 400;
+    static constexpr int checkCount = 50;
+    static constexpr FocusRule focusRule = FocusRule::SelectedItem;
+    static constexpr bool refocusSame = false;
+    static constexpr bool resortWhenForced = true;
+};
+
+// Albums, online albums and online photos: as photo files, with the focus on the mark alone.
+struct MarkFocusViewRules : PhotoViewRules {
+    static constexpr FocusRule focusRule = FocusRule::MarkOnly;
+};
+
+// Videos and playlists: the focus falls back to the first selected item and is marked again on
+// request; a forced request for the current key is only announced.
+struct VideoViewRules : PhotoViewRules {
+    static constexpr FocusRule focusRule = FocusRule::FirstSelected;
+    static constexpr bool refocusSame = true;
+    static constexpr bool resortWhenForced = false;
+};
 
 // The item a view item of one kind points to; null for no view item.
 template <class ViewItem>
@@ -97,10 +120,12 @@ public:
     void sort(int type, Qt::SortOrder order)
     {
         std::lock_guard lock(m_orderMutex);
+        // Keys depend on the type alone: a new direction reads none again.
+        if (type != m_sortType) ++m_keyGeneration;
         m_sortType = type;
         m_sortOrder = order;
         if (!Traits::sorts(type)) return;
-        for (Entry& entry : m_entries) entry.key.refresh(Traits::key(*entry.item, type));
+        for (int i = 0; i < count(); ++i) keyed(i);
         std::stable_sort(m_entries.begin(), m_entries.end(), [order](const Entry& a, const Entry& b) {
             return CachedSortKey::goesBefore(a.key, b.key, order);
         });
@@ -149,6 +174,10 @@ public:
         m_entries.erase(m_entries.begin() + index);
         return item;
     }
+
+    // The items changed in ways that may move them under the sort type (an update notice, new
+    // numbers, new targets): their keys are read again when next compared.
+    void keysChanged() { ++m_keyGeneration; }
 
     // Destroys every view item.
     void clear()
@@ -294,42 +323,54 @@ private:
     struct Entry {
         std::unique_ptr<ViewItem> item;
         CachedSortKey key;
+        quint64 keyGeneration = 0;  // the key is current while it equals the view's
     };
 
     bool valid(int index) const { return index >= 0 && index < count(); }
 
     // Where the new entry goes among the sorted ones: after every entry that goes before it and
     // in front of every entry that it goes before; among entries with its key, in front of the
-    // last of them. A bisection of about log2(n) + 2 comparisons.
+    // last of them. A bisection of about log2(n) + 2 comparisons, or one for an item that goes
+    // after every other.
     int sortedPosition(Entry& entry)
     {
         const int n = count();
         if (n == 0) return 0;
-        entry.key.refresh(Traits::key(*entry.item, m_sortType));
+        refresh(entry);
         const auto less = [this](Entry& a, Entry& b) {
             return CachedSortKey::goesBefore(a.key, b.key, m_sortOrder);
         };
+        // Items that arrive in order go to the end without a search; in a sorted list that is where
+        // the search puts them.
+        if (less(keyed(n - 1), entry)) return n;
         int lo = 0;
         int hi = n - 1;
         while (lo != hi) {
             const int mid = (lo + hi + 1) / 2;
-            if (less(entry, refreshed(mid)))
+            if (less(entry, keyed(mid)))
                 hi = mid - 1;
             else
                 lo = mid;
         }
-        return less(refreshed(lo), entry) ? lo + 1 : lo;
+        return less(keyed(lo), entry) ? lo + 1 : lo;
     }
 
-    // The entry at the index with its key read again from its item.
-    Entry& refreshed(int index)
+    // The entry at the index, its key read from its item unless nothing changed since it was.
+    Entry& keyed(int index)
     {
         Entry& entry = m_entries[index];
-        entry.key.refresh(Traits::key(*entry.item, m_sortType));
+        if (entry.keyGeneration != m_keyGeneration) refresh(entry);
         return entry;
     }
 
+    void refresh(Entry& entry)
+    {
+        entry.key.refresh(Traits::key(*entry.item, m_sortType));
+        entry.keyGeneration = m_keyGeneration;
+    }
+
     std::vector<Entry> m_entries;
+    quint64 m_keyGeneration = 1;
     int m_sortType = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::mutex m_orderMutex;  // sorting, insertion and removal

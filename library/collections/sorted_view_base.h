@@ -44,6 +44,8 @@ protected:
             if (!force) return false;
             if (!Traits::resortWhenForced) return true;
         }
+        // A forced request reads every key again: the page knows of changes that the view may not.
+        if (force) m_view.keysChanged();
         m_view.sort(type, order);
         return true;
     }
@@ -57,6 +59,14 @@ protected:
         const int index = m_view.place(std::move(item));
         m_view.needUpdate().set();
         return index;
+    }
+
+    // An update notice: the page is to look again, and the items' keys are read again when next
+    // compared.
+    void noteItemChanged()
+    {
+        m_view.needUpdate().set();
+        m_view.keysChanged();
     }
 
     // The index of the first view item whose target has that record id, or -1.

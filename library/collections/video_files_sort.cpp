@@ -65,6 +65,7 @@ void QVXVideoFilesSort::addPhotoFilePlusID(int index, QVXVideoFile* file, int id
 void QVXVideoFilesSort::renumberFrom(int index)
 {
     for (int i = index; i < m_view.count(); ++i) m_view.peek(i)->SetCustomID(i + 1);
+    m_view.keysChanged();
 }
 
 int QVXVideoFilesSort::PhotoFileToIndex(QVXVideoFile* file)
@@ -126,7 +127,7 @@ QVXVideoFilesSort& QVXVideoFilesSort::operator=(QVXVideoFilesSort& other)
 void QVXVideoFilesSort::updatePhotoFile(int, QVXVideoFile* pPhotoFile)
 {
     if (!pPhotoFile || indexOfRecord(pPhotoFile->videoInfo.id) < 0) return;
-    m_view.needUpdate().set();
+    noteItemChanged();
     emit photoFileUpdated(pPhotoFile);
 }
 
@@ -146,6 +147,7 @@ void QVXVideoFilesSort::deletePhotoFileByIndex(int iIndex)
         QVXViewVideoFile* item = m_view.peek(i);
         if (item->GetCustomID() > gone) item->SetCustomID(item->GetCustomID() - 1);
     }
+    m_view.keysChanged();
     emit photoFileDeleted();
 }
 

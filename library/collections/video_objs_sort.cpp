@@ -145,7 +145,7 @@ void QVXVideoObjsSort::updateObject(Item* item)
     if (!item) return;
     QVXViewVideoObj* entry = m_view.peek(m_view.indexOfFirst(SameItemAs(*item)));
     if (!entry) return;
-    m_view.needUpdate().set();
+    noteItemChanged();
     emit photoFileUpdated(entry);
 }
 

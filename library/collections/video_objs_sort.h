@@ -9,13 +9,10 @@
 #include <QMetaType>
 #include <QObject>
 
-struct VideoObjViewTraits {
+struct VideoObjViewTraits : VideoViewRules {
     using ViewItem = QVXViewVideoObj;
-    static constexpr int cacheCount = 400;
-    static constexpr int checkCount = 50;
+    // The focus is on the mark alone.
     static constexpr FocusRule focusRule = FocusRule::MarkOnly;
-    static constexpr bool refocusSame = true;
-    static constexpr bool resortWhenForced = false;
     static NewItemPlace newItemPlace(int type);
     static bool sorts(int type);
     static SortKeySource key(const ViewItem& item, int type);

@@ -78,7 +78,7 @@ void QVXVideoPlaylistsSort::addPhotoAlbum(int iIndex, QVXVideoPlaylist* pPhotoAl
 void QVXVideoPlaylistsSort::updatePhotoAlbum(int iIndex, QVXVideoPlaylist* pPhotoAlbum)
 {
     if (!pPhotoAlbum || indexOfRecord(pPhotoAlbum->dbVideoPlayListInfo.id) < 0) return;
-    m_view.needUpdate().set();
+    noteItemChanged();
     emit photoAlbumUpdated(iIndex, pPhotoAlbum);
 }
 

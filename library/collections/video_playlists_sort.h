@@ -9,13 +9,8 @@
 
 #include <QObject>
 
-struct VideoPlaylistViewTraits {
+struct VideoPlaylistViewTraits : VideoViewRules {
     using ViewItem = QVXViewVideoPlaylist;
-    static constexpr int cacheCount = 400;
-    static constexpr int checkCount = 50;
-    static constexpr FocusRule focusRule = FocusRule::FirstSelected;
-    static constexpr bool refocusSame = true;
-    static constexpr bool resortWhenForced = false;
     static NewItemPlace newItemPlace(int type);
     static bool sorts(int type);
     static SortKeySource key(const ViewItem& item, int type);

@@ -41,25 +41,36 @@ SortKeySource SortKeySource::Date(const QDateTime& value)
     return Number(value.isValid() ? value.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min());
 }
 
-SortKeySource SortKeySource::Text(const QString& value)
+SortKeySource SortKeySource::Text(const QString& field)
 {
     SortKeySource key;
-    key.text = value;
+    key.textField = &field;
     return key;
 }
 
-void CachedSortKey::refresh(SortKeySource source)
+SortKeySource SortKeySource::OwnedText(QString value)
+{
+    SortKeySource key;
+    key.ownedText = std::move(value);
+    return key;
+}
+
+void CachedSortKey::refresh(const SortKeySource& source)
 {
     m_missing = source.missing;
     m_group = source.group;
     m_number = source.number;
-    if (source.text.isEmpty()) {
+    const QString& text = source.text();
+    if (text.isEmpty()) {
         m_text.clear();
         m_collated.reset();
         return;
     }
-    if (m_collated && source.text == m_text) return;
-    m_text = std::move(source.text);
+    // A text still shared with the one collated last is that text: a change would have detached it.
+    if (!m_collated.isEmpty() && text.isSharedWith(m_text)) return;
+    const bool sameText = !m_collated.isEmpty() && text == m_text;
+    m_text = text;
+    if (sameText) return;
     m_collated = UserCollator().sortKey(m_text);
 }
 
@@ -67,8 +78,9 @@ int CachedSortKey::compare(const CachedSortKey& a, const CachedSortKey& b)
 {
     if (const int byGroup = ThreeWay(a.m_group, b.m_group)) return byGroup;
     if (const int byNumber = ThreeWay(a.m_number, b.m_number)) return byNumber;
-    if (!a.m_collated || !b.m_collated) return ThreeWay(bool(a.m_collated), bool(b.m_collated));
-    return a.m_collated->compare(*b.m_collated);
+    if (a.m_collated.isEmpty() || b.m_collated.isEmpty())
+        return ThreeWay(!a.m_collated.isEmpty(), !b.m_collated.isEmpty());
+    return a.m_collated.compare(b.m_collated);
 }
 
 bool CachedSortKey::goesBefore(const CachedSortKey& a, const CachedSortKey& b, Qt::SortOrder order)

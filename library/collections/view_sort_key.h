@@ -8,28 +8,60 @@
 #include <QString>
 #include <Qt>
 
-#include <optional>
 
 // The key of one item under one sort type, as read from the item: a rank of its own kind first
 // (group), then a number (dates as milliseconds), then a text. Fields a sort type does not use stay
-// at their defaults, so two items without any key compare equal.
+// at their defaults, so two items without any key compare equal. A source is read at once, while
+// the item it was read from stays as it is: a text field is referred to, not copied.
 struct SortKeySource {
     bool missing = false;  // no item behind the view item: it goes after every item in both directions
     int group = 0;
     qint64 number = 0;
-    QString text;
 
     static SortKeySource Missing();
     static SortKeySource Number(qint64 value);
     // A null or invalid date goes before every valid one.
     static SortKeySource Date(const QDateTime& value);
-    static SortKeySource Text(const QString& value);
+    // A field of the item.
+    static SortKeySource Text(const QString& field);
+    static SortKeySource Text(QString&&) = delete;
+    // A text made for the occasion.
+    static SortKeySource OwnedText(QString value);
+
+    const QString& text() const { return textField ? *textField : ownedText; }
+
+private:
+    const QString* textField = nullptr;
+    QString ownedText;
+};
+
+// A collation key that moves without touching its reference count, so that sorting moves keys
+// freely; empty until a key is assigned.
+class MovableCollatorKey : public QCollatorSortKey {
+public:
+    MovableCollatorKey() : QCollatorSortKey(nullptr) {}
+    MovableCollatorKey(const MovableCollatorKey&) = default;
+    MovableCollatorKey(MovableCollatorKey&& other) noexcept : QCollatorSortKey(nullptr) { swap(other); }
+    MovableCollatorKey& operator=(const MovableCollatorKey&) = default;
+    MovableCollatorKey& operator=(MovableCollatorKey&& other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
+    MovableCollatorKey& operator=(QCollatorSortKey&& key) noexcept
+    {
+        swap(key);
+        return *this;
+    }
+
+    bool isEmpty() const { return !d; }
+    void reset() { MovableCollatorKey().swap(*this); }
 };
 
 class CachedSortKey {
 public:
     // Takes the item's current key; the collation key of an unchanged text is kept.
-    void refresh(SortKeySource source);
+    void refresh(const SortKeySource& source);
 
     // Whether `a` goes before `b` in `order` (Qt::AscendingOrder, any other value descending):
     // a strict weak order in which equal keys are unordered and missing items go last.
@@ -43,5 +75,5 @@ private:
     int m_group = 0;
     qint64 m_number = 0;
     QString m_text;
-    std::optional<QCollatorSortKey> m_collated;  // empty for an empty text
+    MovableCollatorKey m_collated;  // empty for an empty text
 };

@@ -52,7 +52,7 @@ const NamedPhotos& Photos()
 
 void InsertAndSort_ours(benchmark::State& state)
 {
-    auto& files = const_cast<std::deque<QVXPhotoFile>&>(Photos().files);
+    auto& files = const_cast<std::deque<QVXPhotoFile>&>(Photos().files);  // made before the timing
     for (auto _ : state) {
         auto view = std::make_unique<QVXPhotoFilesSort>();
         view->sortBy(PhotosSortFileName, Qt::AscendingOrder, false);
@@ -67,7 +67,7 @@ void InsertAndSort_ours(benchmark::State& state)
 
 void InsertAndSort_reference(benchmark::State& state)
 {
-    const std::vector<QString>& names = Photos().names;
+    const std::vector<QString>& names = Photos().names;  // made before the timing
     for (auto _ : state) {
         const QCollator collator;
         std::vector<std::pair<QCollatorSortKey, int>> keyed;
