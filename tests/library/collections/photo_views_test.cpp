@@ -121,6 +121,21 @@ TEST_F(PhotoViewTest, EqualDatesAndUnsortedAdditions)
     EXPECT_EQ(Names(unsorted), "delta alpha charlie bravo");
 }
 
+TEST_F(PhotoViewTest, ARenamedPhotoIsComparedByItsNewNameOnceTheViewIsTold)
+{
+    QVXPhotoFilesSort view;
+    view.sortBy(PhotosSortFileName, Qt::AscendingOrder, false);
+    view.addPhotoFile(0, photo(kPhotos[1]));  // alpha
+    QVXPhotoFile* renamed = photo(kPhotos[0]);  // delta
+    view.addPhotoFile(0, renamed);
+    // Renamed in place, as the collection does when it copies an update into its item; the
+    // notice does not move it, but later additions compare with the new name.
+    renamed->dbImageInfo.name.replace(0, 5, QStringLiteral("azure"));
+    view.updatePhotoFile(0, renamed);
+    view.addPhotoFile(0, photo(kPhotos[3]));  // bravo
+    EXPECT_EQ(Names(view), "alpha azure bravo");
+}
+
 TEST_F(PhotoViewTest, FilterDecidesWhatIsAddedButNotWhatIsAnnounced)
 {
     struct Case {
