@@ -5,6 +5,7 @@
 #include "library/storage/online_image_db.h"
 
 #include <QMetaType>
+#include <QStringList>
 
 class QVXPhotoOnlineFile {
 public:
@@ -16,10 +17,15 @@ public:
     void setDBOnlineImageInfo(DBOnlineImageInfo& info) { dbOnlineImageInfo = info; }
     QString getFullPath() const { return dbOnlineImageInfo.fullPath; }
     QString getName() const { return dbOnlineImageInfo.name; }
+    // The names of the people found in the photo; none are read yet.
+    QStringList& getPeopleNameList() { return peopleNameList; }
     // Drops the decoded thumbnails; the item holds none yet.
     void saveMemory() {}
 
     DBOnlineImageInfo dbOnlineImageInfo;
+
+private:
+    QStringList peopleNameList;
 };
 
 Q_DECLARE_METATYPE(QVXPhotoOnlineFile*)

@@ -16,8 +16,7 @@ SortKeySource PhotoOnlineFileViewTraits::key(const ViewItem& item, int type)
 {
     QVXPhotoOnlineFile* file = item.getQVXPhotoOnlineFile();
     if (!file) return SortKeySource::Missing();
-    // Online photos carry no face rows: by who they are all alike.
-    return photoviews::RecordKey(file->dbOnlineImageInfo, type, [] { return QStringList(); });
+    return photoviews::RecordKey(file->dbOnlineImageInfo, type, [file] { return file->getPeopleNameList(); });
 }
 
 void PhotoOnlineFileViewTraits::release(ViewItem& item)
