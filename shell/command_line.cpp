@@ -11,7 +11,7 @@ struct SwitchName {
 };
 
 // Compared in this order; each must end where the token ends.
-constexpr std::array<SwitchName, 4> kSwitches{{
+const std::array<SwitchName, 4> kSwitches{{
     {QLatin1String("UnregServer"), ServerSwitch::UnregServer},
     {QLatin1String("RegServer"), ServerSwitch::RegServer},
     {QLatin1String("UnregServerPerUser"), ServerSwitch::UnregServerPerUser},

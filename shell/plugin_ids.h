@@ -6,17 +6,17 @@
 namespace shell {
 
 // The well-known bus name of the class (its version-independent programmatic id).
-inline constexpr QLatin1String kPluginServiceName("VezErudoz.QVXPlugIn");
+inline const QLatin1String kPluginServiceName("VezErudoz.QVXPlugIn");
 // The class object: creates one plug-in object per call and takes server locks.
-inline constexpr QLatin1String kClassObjectPath("/QVXPlugIn");
-inline constexpr QLatin1String kClassObjectInterface("VezErudoz.QVXPlugIn.ClassFactory");
+inline const QLatin1String kClassObjectPath("/QVXPlugIn");
+inline const QLatin1String kClassObjectInterface("VezErudoz.QVXPlugIn.ClassFactory");
 // Plug-in objects live at kClassObjectPath + "/" + a number, with this interface.
-inline constexpr QLatin1String kPluginInterface("VezErudoz.IQVXPlugin");
+inline const QLatin1String kPluginInterface("VezErudoz.IQVXPlugin");
 
-inline constexpr QLatin1String kPluginClassId("{C18C74E8-5648-4172-B03C-744D111B2D25}");
-inline constexpr QLatin1String kPluginClassName("QVXPlugIn Class");
+inline const QLatin1String kPluginClassId("{C18C74E8-5648-4172-B03C-744D111B2D25}");
+inline const QLatin1String kPluginClassName("QVXPlugIn Class");
 
 // The argument that the bus adds when it starts the program for a client.
-inline constexpr QLatin1String kEmbeddingArgument("-Embedding");
+inline const QLatin1String kEmbeddingArgument("-Embedding");
 
 }  // namespace shell

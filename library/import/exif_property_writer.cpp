@@ -17,6 +17,12 @@ void setExif(QorPicture* picture, std::uint32_t id, const T& value, std::uint32_
     picture->SetExifProperty({id, const_cast<T*>(&value), size});
 }
 
+// EXIF knows the orientations 1 to 8; anything else is written as the upright 1.
+std::uint16_t validOrientation(std::uint16_t orientation)
+{
+    return orientation >= 1 && orientation <= 8 ? orientation : std::uint16_t{1};
+}
+
 bool isPosition(const _EXIF_INFORMATION& info)
 {
     const char16_t lat = info.GPSLatitudeRef[0];
@@ -54,7 +60,7 @@ int CExifPropertyWriter::SetNormalExifInfo(QorPicture* picture)
 int CExifPropertyWriter::SetExifCamera(QorPicture* picture, const _EXIF_INFORMATION* info)
 {
     if (!picture || !info) return 0;
-    setExif(picture, ExifId::Orientation, info->Orientation);
+    setExif(picture, ExifId::Orientation, validOrientation(info->Orientation));
     const std::size_t makeLength = win::FromUtf16Field(info->Make, kExifText260).size();
     setExif(picture, ExifId::Make, info->Make, static_cast<std::uint32_t>(makeLength * 2 + 2));
     const _QORDIV dotsPerInch{180, 1};
@@ -67,7 +73,7 @@ int CExifPropertyWriter::SetExifCamera(QorPicture* picture, const _EXIF_INFORMAT
 int CExifPropertyWriter::SetExifOrientation(QorPicture* picture, std::uint16_t orientation)
 {
     if (!picture) return 0;
-    setExif(picture, ExifId::Orientation, orientation >= 1 && orientation <= 8 ? orientation : std::uint16_t{1});
+    setExif(picture, ExifId::Orientation, validOrientation(orientation));
     return 1;
 }
 

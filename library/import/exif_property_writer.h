@@ -21,8 +21,8 @@ public:
     static int SetExifTime(Canvora::QorPicture* picture);
     // PixelXDimension and PixelYDimension from the picture's canvas. Returns 1.
     static int SetNormalExifInfo(Canvora::QorPicture* picture);
-    // Orientation and Make from the record, then a resolution of 180 dots per inch. 0 when either
-    // argument is null.
+    // Orientation (as SetExifOrientation) and Make from the record, then a resolution of 180 dots per
+    // inch. 0 when either argument is null.
     static int SetExifCamera(Canvora::QorPicture* picture, const _EXIF_INFORMATION* info);
     // Orientation; a value outside 1 to 8 writes 1, the upright picture. 0 for a null picture.
     static int SetExifOrientation(Canvora::QorPicture* picture, std::uint16_t orientation);

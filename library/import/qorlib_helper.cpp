@@ -117,7 +117,8 @@ int QorlibHelper::SaveImgFile(QorPicture* picture, const char16_t* path, const _
     if (exif) CExifPropertyWriter().SetExifGPSInfo(picture, exif);
     std::int32_t quality = 100;
     picture->SetProperty({PropertyId::SaveQuality, &quality, sizeof quality});
-    const int result = picture->Save(file);
+    // A photo's data reaches the disk before it takes its name, so a power cut never leaves an empty one.
+    const int result = picture->Save(file, SaveDurability::Synced);
     if (result != 0) qCDebug(lcPictureHelper) << "cannot save" << file << result;
     return result == 0 ? 1 : 0;
 }

@@ -1,11 +1,14 @@
-// A write statement prepared once on a connection's SQLite handle and run again with new values.
-// The table classes' statements go through here rather than through QSqlQuery, whose binding costs
-// more than SQLite's own work on an insert; the connection itself stays a Qt one.
+// A write statement prepared once on a connection and run again with new values.
+// The table classes' statements are stepped on SQLite's own statement rather than through QSqlQuery,
+// whose binding costs more than SQLite's own work on an insert. The statement itself belongs to a
+// QSqlQuery, so the Qt driver finalises it whenever the connection is closed, by whomever; it is
+// prepared again on its next run.
 #pragma once
 
 #include "library/storage/sql_value.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <memory>
@@ -21,9 +24,8 @@ sqlite3* NativeHandle(const QSqlDatabase& db);
 
 class PreparedStatement {
 public:
-    // Null, with the reason in `error`, when the text cannot be prepared.
-    static std::unique_ptr<PreparedStatement> prepare(sqlite3* db, const QString& text, QString& error);
-    ~PreparedStatement();
+    // Null, with the reason in `error`, when the text cannot be prepared on `db`.
+    static std::unique_ptr<PreparedStatement> prepare(const QSqlDatabase& db, const QString& text, QString& error);
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
 
@@ -34,11 +36,14 @@ public:
     qint64 lastInsertId() const;
 
 private:
-    PreparedStatement(sqlite3* db, sqlite3_stmt* statement) : m_db(db), m_statement(statement) {}
-    int bind(int position, const QVariant& value);
+    PreparedStatement(const QSqlDatabase& db, const QString& text) : m_query(db), m_text(text) {}
+    // The SQLite statement, prepared again when the connection was closed since; null when that fails.
+    sqlite3_stmt* statement(QString& error);
+    int bind(sqlite3_stmt* statement, int position, const QVariant& value);
 
-    sqlite3* m_db;
-    sqlite3_stmt* m_statement;
+    QSqlQuery m_query;
+    QString m_text;
+    sqlite3* m_db = nullptr;
 };
 
 }  // namespace storage

@@ -16,9 +16,11 @@ QChar* PutDigits(QChar* out, int value, int width)
 QVariant SqlValue(const QDateTime& time)
 {
     if (!time.isValid()) return QVariant(QVariant::String);
-    const QDate date = time.date();
-    const QTime clock = time.time();
-    if (date.year() < 0 || date.year() > 9999) return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    // The text carries no offset and is read back as local time, so it is the local time of the instant.
+    const QDateTime local = time.timeSpec() == Qt::LocalTime ? time : time.toLocalTime();
+    const QDate date = local.date();
+    const QTime clock = local.time();
+    if (date.year() < 0 || date.year() > 9999) return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     // Written digit by digit: formatting through a pattern costs as much as the insert that binds it.
     QString text(19, Qt::Uninitialized);
     QChar* out = text.data();

@@ -10,13 +10,15 @@
 
 #include "library/storage/sql_value.h"
 
-#include <QMutex>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <vector>
+
+namespace storage {
+class ThreadConnections;
+}
 
 class SQLiteDatabase {
 public:
@@ -38,11 +40,15 @@ public:
 
     // Counts one more open for the calling thread and makes sure its connection exists and is open.
     // True when it is; false when the file cannot be opened as a database, in which case nothing
-    // stays registered and the next call tries again.
+    // stays registered and the next call tries again. Table objects of one thread that have the same
+    // connection name share that connection.
     virtual bool openConnection();
-    // Counts one close for the calling thread; at its last close the connection is closed and removed.
+    // Counts one close for the calling thread; at its last close the connection is let go, and it is
+    // closed and removed when no other table object of the thread uses it. A thread that ends
+    // without closing has its connections closed at its end.
     virtual void closeConnection();
-    // The calling thread's connection; an invalid database for a thread that has not opened it.
+    // The calling thread's connection, opened again when a caller closed it; an invalid database for
+    // a thread that has not opened it.
     virtual QSqlDatabase getDatabase();
     // The data folder and the file name; empty when the folder cannot be resolved.
     virtual QString getDatabasePath() const;
@@ -73,13 +79,8 @@ protected:
     void addMissingColumns(const QStringList& columns, std::initializer_list<LaterColumn> later);
 
 private:
-    struct ThreadEntry;
     QString getRealConnectionName() const;
-    ThreadEntry* entryOfCallingThread();  // under m_mutex
-    void dropConnection(ThreadEntry& entry, const QString& connectionName);
-    bool addConnection(ThreadEntry& entry, const QString& connectionName);
     bool run(const QString& statement, const storage::SqlValues& values, bool keepPrepared, int* newId, bool quiet);
 
-    std::vector<std::unique_ptr<ThreadEntry>> m_threads;  // in the order the threads first opened
-    QMutex m_mutex;
+    std::shared_ptr<storage::ThreadConnections> m_connections;
 };

@@ -23,9 +23,4 @@ ThreadIdentity CurrentThread()
     return {thisThread.id, thisThread.serial};
 }
 
-void SetThreadIdForTesting(quint32 id)
-{
-    thisThread.id = id;
-}
-
 }  // namespace storage

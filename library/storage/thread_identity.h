@@ -12,8 +12,4 @@ struct ThreadIdentity {
 
 ThreadIdentity CurrentThread();
 
-// Makes the calling thread report `id` as its operating-system id from now on. Only for tests that
-// stand in for a thread whose id the system handed out again after the first one ended.
-void SetThreadIdForTesting(quint32 id);
-
 }  // namespace storage

@@ -10,9 +10,9 @@
 
 namespace suitehost {
 
-inline constexpr QLatin1String kServiceName("Lumenhall.SuiteHostApp");
-inline constexpr QLatin1String kObjectPath("/SuiteHostApp");
-inline constexpr QLatin1String kInterface("Lumenhall.ISuiteHostApp");
+inline const QLatin1String kServiceName("Lumenhall.SuiteHostApp");
+inline const QLatin1String kObjectPath("/SuiteHostApp");
+inline const QLatin1String kInterface("Lumenhall.ISuiteHostApp");
 // The host's class id, for the record: {F47B88A1-1DEE-43e1-97DA-D528D5A6E1E7}.
 
 class SuiteHostApp {

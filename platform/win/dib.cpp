@@ -14,7 +14,8 @@ const RGBQUAD* DibLayout::colorTable() const
 const std::uint32_t* DibLayout::masks() const
 {
     if (header->biCompression != BI_BITFIELDS) return nullptr;
-    // With a 40-byte header the masks follow it; larger headers hold them at the same offset.
+    // With a 40-byte header the masks follow it; larger headers (52 bytes and up) hold them at the
+    // same offset.
     return reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(header) + 40);
 }
 
@@ -44,7 +45,9 @@ std::optional<DibLayout> InspectPackedDib(const void* data, std::size_t length)
     }
     if (h.biCompression == BI_BITFIELDS) {
         if (h.biBitCount != 16 && h.biBitCount != 32) return std::nullopt;
+        // The masks follow a 40-byte header; a larger one must hold them itself (bytes 40 to 51).
         if (h.biSize == sizeof(BITMAPINFOHEADER)) d.maskBytes = 12;
+        else if (h.biSize < sizeof(BITMAPINFOHEADER) + 12) return std::nullopt;
     } else if (h.biCompression != BI_RGB) {
         return std::nullopt;
     }

@@ -143,7 +143,9 @@ TEST_F(EngineCommandsTest, EachObjectIsMadeWithItsKindAndReleasedWithTheSameKind
     EXPECT_TRUE(Script().objects.empty());
     ASSERT_EQ(Script().released.size(), made.size());
     for (const auto& [kind, handle] : Script().released) {
-        const auto it = std::find_if(made.begin(), made.end(), [&](const Made& m) { return m.handle == handle; });
+        const auto releasedHandle = handle;  // a lambda cannot capture a structured binding under clang 14
+        const auto it =
+            std::find_if(made.begin(), made.end(), [&](const Made& m) { return m.handle == releasedHandle; });
         ASSERT_NE(it, made.end());
         EXPECT_EQ(it->kind, kind);
     }

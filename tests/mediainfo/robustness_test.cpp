@@ -160,12 +160,13 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedCorpus,
 // and through the chain.
 TEST(DamagedCorpus, KeptFuzzerInputs)
 {
-    QDirIterator it(testsupport::SourcePath("fuzz/inputs"), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(testsupport::SourcePath("fuzz/corpus"), QDir::Files, QDirIterator::Subdirectories);
+    const QString prefix = QStringLiteral("fuzz_mediainfo_");
     while (it.hasNext()) {
         const QString path = it.next();
         const QString target = QFileInfo(path).dir().dirName();
-        if (!target.startsWith("mediainfo_")) continue;
-        const ParserRow* row = FindParser(target.mid(10).toStdString());
+        if (!target.startsWith(prefix)) continue;
+        const ParserRow* row = FindParser(target.mid(prefix.size()).toStdString());
         ASSERT_TRUE(row) << target.toStdString();
         const std::vector<std::uint8_t> bytes = ReadAll(path);
         const int own = row->passOneCodes.size() ? *row->passOneCodes.begin() : 0;

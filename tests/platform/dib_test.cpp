@@ -108,4 +108,14 @@ TEST(Dib, HeadersThatDoNotMatchTheirBufferAreRefused)
         EXPECT_FALSE(InspectPackedDib(copy.constData(), copy.size())) << m.what;
         EXPECT_TRUE(DibToImage(copy.constData(), copy.size()).isNull()) << m.what;
     }
+
+    // Bit-field masks live after a 40-byte header or inside one of 52 bytes or more; a header in
+    // between has no place for them.
+    for (const DWORD headerSize : {41u, 44u, 51u}) {
+        QByteArray fields = ImageToPackedDib(testPicture(4, 4), 32) + QByteArray(12, '\0');
+        auto* header = reinterpret_cast<BITMAPINFOHEADER*>(fields.data());
+        header->biSize = headerSize;
+        header->biCompression = BI_BITFIELDS;
+        EXPECT_FALSE(InspectPackedDib(fields.constData(), fields.size())) << headerSize;
+    }
 }

@@ -1,6 +1,6 @@
 // Photos through the picture helper against Debian-packaged references, on the same pixels and files:
 // - saving a 1920x1080 DIB with its EXIF block, against libjpeg-turbo encoding the same pixels at the
-//   same quality and subsampling plus exiv2 writing the same tags;
+//   same quality and subsampling plus exiv2 writing the same tags; both sync the file's data;
 // - reading a 12-megapixel photo's EXIF from its header, against exiv2's own read of the block, and
 //   against decoding the whole photo;
 // - reading that photo reduced to fit 384 pixels, against libvips' thumbnail (one thread each).
@@ -20,6 +20,7 @@
 #include <turbojpeg.h>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -116,7 +117,8 @@ void SavePhoto_reference(benchmark::State& state)
         io.seek(0, Exiv2::BasicIo::beg);
         const Exiv2::DataBuf bytes = io.read(long(io.size()));
         QFile out(QString::fromStdString(path));
-        if (!out.open(QIODevice::WriteOnly) || out.write(reinterpret_cast<const char*>(bytes.pData_), bytes.size_) != bytes.size_)
+        if (!out.open(QIODevice::WriteOnly) || out.write(reinterpret_cast<const char*>(bytes.pData_), bytes.size_) != bytes.size_
+            || !out.flush() || fdatasync(out.handle()) != 0)
             state.SkipWithError("not written");
         tjFree(jpeg);
     }

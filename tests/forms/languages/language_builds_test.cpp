@@ -38,11 +38,28 @@ QString FormsFolder()
     return testsupport::StagePath(QStringLiteral("bin/forms"));
 }
 
+std::map<std::string, IUIFactory*>& LoadedFactories()
+{
+    static std::map<std::string, IUIFactory*> factories;
+    return factories;
+}
+
+// Hands every loaded factory back to its build when the tests are over.
+class FactoriesHandedBack : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        for (const auto& [language, factory] : LoadedFactories()) formdeck::destroy_UIFactory(factory);
+        LoadedFactories().clear();
+    }
+};
+[[maybe_unused]] ::testing::Environment* const factoriesHandedBack =
+    ::testing::AddGlobalTestEnvironment(new FactoriesHandedBack);
+
 // The factory of a build, loaded once; the loader would fall back to English for a build that is missing.
 IUIFactory* FactoryOf(const std::string& language)
 {
-    static std::map<std::string, IUIFactory*> factories;
-    IUIFactory*& factory = factories[language];
+    IUIFactory*& factory = LoadedFactories()[language];
     if (!factory) {
         const QString tag = QString::fromStdString(language);
         EXPECT_TRUE(QFileInfo::exists(FormsFolder() + QLatin1Char('/') + tag + QStringLiteral("/libQZCameraUI.so")))

@@ -1,6 +1,7 @@
 #include "library/import/exif_property_writer.h"
 #include "library/import/qorlib_helper.h"
 #include "platform/imaging/exif_ids.h"
+#include "tests/library/import/file_sync_probe.h"
 #include "tests/library/import/import_test_util.h"
 #include "tests/support/exiftool.h"
 #include "tests/support/temp_home.h"
@@ -106,6 +107,41 @@ TEST_F(PhotoSaveTest, WithoutAPositionThereIsNoGpsDirectory)
         for (const QString& key : formats.keys()) EXPECT_FALSE(key.startsWith("GPS:")) << name << key.toStdString();
     }
     EXPECT_EQ(ExifTool(path("norecord.jpg")).value("IFD0:Make").toString(), QString());
+}
+
+TEST_F(PhotoSaveTest, ARecordOrientationOutsideOneToEightIsWrittenUpright)
+{
+    const struct {
+        std::uint16_t record;
+        int written;
+    } cases[] = {{0, 1}, {9, 1}, {6, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        _EXIF_INFORMATION info = cameraRecord(false);
+        info.Orientation = c.record;
+        const QString name = QStringLiteral("orientation_%1.jpg").arg(c.record);
+        ASSERT_EQ(save(Pattern(64, 48), name, &info), 1);
+        EXPECT_EQ(ExifTool(path(name)).value("IFD0:Orientation").toInt(), c.written);
+        EXPECT_EQ(testsupport::ExifToolWarnings(path(name)), QString());
+    }
+}
+
+TEST_F(PhotoSaveTest, APhotosDataIsSyncedBeforeItTakesItsName)
+{
+    const _EXIF_INFORMATION info = cameraRecord(false);
+    for (const char* name : {"synced.jpg", "synced.bmp"}) {
+        SCOPED_TRACE(name);
+        importtest::ClearFileEvents();
+        ASSERT_EQ(save(Pattern(64, 48), name, &info), 1);
+        const QStringList events = importtest::FileEvents();
+        const auto renamed = std::find_if(events.begin(), events.end(), [&](const QString& event) {
+            return event.startsWith("rename ") && event.endsWith(" -> " + path(name));
+        });
+        ASSERT_NE(renamed, events.end()) << events.join('\n').toStdString();
+        const QString temporary = renamed->mid(7).section(" -> ", 0, 0);
+        EXPECT_TRUE(std::find(events.begin(), renamed, "sync " + temporary) != renamed)
+            << events.join('\n').toStdString();
+    }
 }
 
 TEST_F(PhotoSaveTest, ResamplesToTheAskedSizeOnly)

@@ -1,5 +1,4 @@
 // Per-thread connections of a table object: counting, threads, failures and bad files.
-#include "library/storage/thread_identity.h"
 #include "tests/library/storage/storage_test_support.h"
 
 #include <QDir>
@@ -48,6 +47,17 @@ bool DropFileAccessOverride()
     if (syscall(SYS_capget, &header, data) != 0) return false;
     data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
     return syscall(SYS_capset, &header, data) == 0;
+}
+
+// How many descriptors of this process are open on the database file or its companions.
+int OpenDescriptorsOf(const QString& databasePath)
+{
+    int count = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : descriptors.entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(descriptors.filePath(fd)).startsWith(databasePath)) ++count;
+    }
+    return count;
 }
 
 }  // namespace
@@ -164,25 +174,64 @@ TEST_F(ConnectionTest, AFailedOpenLeavesNothingBehindAndIsTriedAgain)
     EXPECT_FALSE(HasConnection(kBase, ThisThreadId()));
 }
 
-TEST_F(ConnectionTest, AConnectionLeftByAnEndedThreadIsReopenedForTheThreadThatGetsItsId)
+TEST_F(ConnectionTest, AThreadThatEndsWithoutClosingHasItsConnectionsClosed)
 {
-    constexpr quint32 kReusedId = 4000000001u;
+    quint32 endedThread = 0;
     RunOnThread([&] {
-        storage::SetThreadIdForTesting(kReusedId);
+        endedThread = ThisThreadId();
+        ASSERT_TRUE(tags.openConnection());
         ASSERT_TRUE(tags.openConnection());
         ASSERT_TRUE(tags.createTable());
+        EXPECT_TRUE(insertTag("written before the end"));
     });  // ends without closing
-    ASSERT_TRUE(HasConnection(kBase, kReusedId));
+    EXPECT_FALSE(HasConnection(kBase, endedThread));
+    EXPECT_EQ(OpenDescriptorsOf(tags.getDatabasePath()), 0);
 
-    RunOnThread([&] {
-        storage::SetThreadIdForTesting(kReusedId);
-        EXPECT_FALSE(tags.getDatabase().isValid());
-        EXPECT_TRUE(tags.openConnection());
-        EXPECT_TRUE(insertTag("after reuse"));
-        EXPECT_EQ(tags.queryRecord(), QStringList{"after reuse"});
-        tags.closeConnection();  // the ended thread's count is not carried over
-        EXPECT_FALSE(HasConnection(kBase, kReusedId));
-    });
+    ASSERT_TRUE(tags.openConnection());
+    EXPECT_EQ(tags.queryRecord(), QStringList{"written before the end"});
+    tags.closeConnection();
+    EXPECT_FALSE(HasConnection(kBase, ThisThreadId()));
+}
+
+TEST_F(ConnectionTest, AConnectionClosedByItsCallerIsReopenedAndNotLeaked)
+{
+    ASSERT_TRUE(tags.openConnection());
+    ASSERT_TRUE(tags.createTable());
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        ASSERT_TRUE(insertTag(QStringLiteral("cycle %1").arg(cycle)));
+        tags.getDatabase().close();
+    }
+    EXPECT_EQ(tags.queryRecord().size(), 5);
+    tags.closeConnection();
+    EXPECT_EQ(OpenDescriptorsOf(tags.getDatabasePath()), 0);
+}
+
+TEST_F(ConnectionTest, TableObjectsOfOneThreadShareTheirConnection)
+{
+    makeTagFile("first");
+    auto insertInto = [](TagListDB& table, const char* text) {
+        QString tag = QString::fromLatin1(text);
+        return table.insertRecord(tag);
+    };
+    ASSERT_TRUE(tags.openConnection());
+    {
+        TagListDB second;
+        EXPECT_TRUE(second.openConnection());
+        EXPECT_TRUE(insertInto(second, "through the second"));
+        second.closeConnection();
+    }
+    EXPECT_TRUE(insertTag("after the second closed"));
+    {
+        TagListDB dropped;  // destroyed while its connection is open
+        EXPECT_TRUE(dropped.openConnection());
+    }
+    TagListDB later;
+    EXPECT_TRUE(later.openConnection());
+    EXPECT_TRUE(insertInto(later, "through a later one"));
+    later.closeConnection();
+    EXPECT_EQ(tags.queryRecord(), (QStringList{"after the second closed", "first", "through a later one",
+                                               "through the second"}));
+    tags.closeConnection();
 }
 
 TEST_F(ConnectionTest, ACorruptFileGivesFalseAndADebugMessage)

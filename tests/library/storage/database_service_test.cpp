@@ -46,10 +46,133 @@ QStringList Select(const QString& file, const QString& select)
     return values;
 }
 
+// Every object of the file as "type name: stored CREATE text", by type and name.
 QStringList Schema(const QString& file)
 {
-    return Select(file, QStringLiteral("SELECT type || ' ' || name FROM sqlite_master ORDER BY type, name"));
+    return Select(file, QStringLiteral("SELECT type || ' ' || name || ': ' || ifnull(sql, '') FROM sqlite_master "
+                                       "ORDER BY type, name"));
 }
+
+QString Table(const char* name, const char* create)
+{
+    return QStringLiteral("table %1: %2").arg(QLatin1String(name), QLatin1String(create));
+}
+
+// The index IDX_<table>_<column>, as SQLite keeps its CREATE text (without the semicolon).
+QString Index(const char* table, const char* column)
+{
+    return QStringLiteral("index IDX_%1_%2: CREATE INDEX [IDX_%1_%2] ON [%1] ([%2] ASC)")
+        .arg(QLatin1String(table), QLatin1String(column));
+}
+
+const char* const kThumbnail =
+    "CREATE TABLE [ImageThumbnail] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[mediaModifyDate] TEXT "
+    "NULL,[thumbnail] BLOB NULL,[recordTimestamp] TEXT NULL)";
+const char* const kOnlineThumbnail =
+    "CREATE TABLE [OnlineImageThumbnail] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[mediaModifyDate] "
+    "TEXT NULL,[thumbnail] BLOB NULL,[recordTimestamp] TEXT NULL)";
+
+// What a first start leaves in each photo-side file. SQLite keeps a CREATE text as it was given,
+// but with its first two words in capitals and single-spaced.
+const QMap<QString, QStringList> kPhotoFiles = {
+    {"ImageFaceInfo.db",
+     {Table("ImageFaceInfo",
+            "CREATE TABLE [ImageFaceInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[fileID] INTEGER "
+            "NULL,[peopleGUID] TEXT NULL,[left] INTEGER NULL,[top] INTEGER NULL,[right] INTEGER NULL,[bottom] INTEGER "
+            "NULL,[nameType] INTEGER NULL,[name] TEXT NULL,[excludingName] TEXT NULL,[QNTFaceFeature] BLOB "
+            "NULL,[FaceThumbnail] BLOB NULL)")}},
+    {"ImageInfo.db",
+     {Index("AddrList", "addr"), Index("ImageInfo", "fullPath"), Index("ImageInfo", "mediaModifyDate"),
+      Index("ImageInfo", "name"), Index("TagList", "tag"), "index sqlite_autoindex_TagList_1: ",
+      Table("AddrList",
+            "CREATE TABLE [AddrList]([id] integer PRIMARY KEY AUTOINCREMENT NOT NULL,[addr] varchar(260) NOT "
+            "NULL,[count] INTEGER NULL,[latitude] REAL NULL,[longitude] REAL NULL,[altitude] REAL NULL)"),
+      Table("ImageInfo",
+            "CREATE TABLE [ImageInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[fullPath] TEXT "
+            "NULL,[fileSize] BIGINT NULL,[mediaModifyDate] TIMESTAMP DEFAULT CURRENT_TIMESTAMP NULL,[mediaRating] "
+            "INTEGER NULL,[mediaTag] TEXT NULL,[mediaComment] TEXT NULL,[exifDate] INTEGER NULL,[orientation] INTEGER "
+            "NULL,[latitude] REAL NULL,[longitude] REAL NULL,[altitude] REAL NULL,[address] TEXT NULL,[faceDetected] "
+            "INTEGER NULL,[fIsDeleted] INTEGER NULL,[fIsEdited] INTEGER NULL,[originalPath] TEXT NULL,[fIsPhotoRoll] "
+            "INTEGER NULL,[fIsLocalLost] INTEGER NULL,[fRotateAngle] INTEGER NULL)"),
+      Table("PeopleGroup",
+            "CREATE TABLE [PeopleGroup] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT "
+            "NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[peopleGroupGUID] TEXT NULL)"),
+      Table("PeopleGroupPeopleList",
+            "CREATE TABLE [PeopleGroupPeopleList] ([id] INTEGER PRIMARY KEY NOT NULL,[peopleGroupGUID] TEXT "
+            "NULL,[peopleGUID] TEXT NULL)"),
+      Table("TagList",
+            "CREATE TABLE [TagList]([id] integer PRIMARY KEY AUTOINCREMENT UNIQUE NOT NULL,[tag] varchar(260) NOT "
+            "NULL,[count] INTEGER NULL)"),
+      Table("sqlite_sequence", "CREATE TABLE sqlite_sequence(name,seq)")}},
+    {"ImageThumbnail_Large.db", {Index("ImageThumbnail", "fullPath"), Table("ImageThumbnail", kThumbnail)}},
+    {"ImageThumbnail_Medium.db", {Index("ImageThumbnail", "fullPath"), Table("ImageThumbnail", kThumbnail)}},
+    {"ImageThumbnail_Mini.db", {Index("ImageThumbnail", "fullPath"), Table("ImageThumbnail", kThumbnail)}},
+    {"ImageThumbnail_Small.db", {Index("ImageThumbnail", "fullPath"), Table("ImageThumbnail", kThumbnail)}},
+    {"MediaInfo.db",
+     {Table("PeopleFace",
+            "CREATE TABLE [PeopleFace] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[fileID] INTEGER "
+            "NULL,[peopleGUID] TEXT NULL,[left] INTEGER NULL,[top] INTEGER NULL,[right] INTEGER NULL,[bottom] INTEGER "
+            "NULL,[name] TEXT NULL,[FaceThumbnail] BLOB NULL)"),
+      Table("PeopleInfo",
+            "CREATE TABLE [PeopleInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[email] TEXT NULL,[face] "
+            "BLOB NULL,[description] TEXT NULL,[peopleGUID] TEXT NULL)")}},
+    {"OnlineAlbumInfo.db",
+     {Table("OnlineAlbumFileList",
+            "CREATE TABLE [OnlineAlbumFileList] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,[fullPath] "
+            "TEXT NULL,[fileID] TEXT NULL)"),
+      Table("OnlineAlbumInfo",
+            "CREATE TABLE [OnlineAlbumInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT "
+            "NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[albumGUID] TEXT NULL,[modifyTime] TEXT "
+            "NULL,[fIsDeleted] INTEGER NULL,[albumRating] INTEGER NULL,[albumId] TEXT NULL,[category] TEXT NULL)")}},
+    {"OnlineImageThumbnail_Large.db",
+     {Index("OnlineImageThumbnail", "fullPath"), Table("OnlineImageThumbnail", kOnlineThumbnail)}},
+    {"OnlineImageThumbnail_Medium.db",
+     {Index("OnlineImageThumbnail", "fullPath"), Table("OnlineImageThumbnail", kOnlineThumbnail)}},
+    {"OnlineImageThumbnail_Mini.db",
+     {Index("OnlineImageThumbnail", "fullPath"), Table("OnlineImageThumbnail", kOnlineThumbnail)}},
+    {"OnlineImageThumbnail_Small.db",
+     {Index("OnlineImageThumbnail", "fullPath"), Table("OnlineImageThumbnail", kOnlineThumbnail)}},
+    {"OnlineMediaInfo.db",
+     {Index("OnlineImageInfo", "fullPath"), Index("OnlineImageInfo", "mediaModifyDate"),
+      Index("OnlineImageInfo", "name"),
+      Table("OnlineImageInfo",
+            "CREATE TABLE [OnlineImageInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[fullPath] TEXT "
+            "NULL,[fileSize] BIGINT NULL,[mediaModifyDate] TIMESTAMP DEFAULT CURRENT_TIMESTAMP NULL,[mediaRating] "
+            "INTEGER NULL,[mediaTag] TEXT NULL,[mediaComment] TEXT NULL,[exifDate] INTEGER NULL,[orientation] INTEGER "
+            "NULL,[latitude] TEXT NULL,[longitude] TEXT NULL,[altitude] TEXT NULL,[address] TEXT NULL,[category] TEXT "
+            "NULL,[imageId] TEXT NULL,[syncUrl] TEXT NULL,[faceDetected] INTEGER NULL,[fIsDeleted] INTEGER "
+            "NULL,[fIsEdited] INTEGER NULL,[originalPath] TEXT NULL,[fIsLocalLost] INTEGER NULL,[fRotateAngle] "
+            "INTEGER NULL)")}},
+    {"PhotoAlbumInfo.db",
+     {Table("AlbumFileList",
+            "CREATE TABLE [AlbumFileList] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,[fullPath] TEXT "
+            "NULL,[fileID] TEXT NULL)"),
+      Table("AlbumInfo",
+            "CREATE TABLE [AlbumInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT "
+            "NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[albumGUID] TEXT NULL,[modifyTime] TEXT "
+            "NULL,[fIsDeleted] INTEGER NULL,[albumRating] INTEGER NULL,[category] TEXT NULL,[ssDuration] INTEGER "
+            "NULL,[ssColor] INTEGER NULL,[ssTransition] INTEGER NULL,[ssFIsMusicOn] INTEGER NULL,[ssMusicCount] "
+            "INTEGER NULL,[ssMusicFullPathList] TEXT NULL,[ssFIsRepeated] INTEGER NULL,[ssFIsShuffled] INTEGER "
+            "NULL)")}},
+};
+
+const QStringList kVideoFile = {
+    Table("VideoInfo",
+          "CREATE TABLE [VideoInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT "
+          "NULL,[fullPath] TEXT NULL,[fileSize] BIGINT NULL,[format] TEXT NULL,[createDate] TEXT NULL,[accessDate] "
+          "TEXT NULL,[modifyDate] TEXT NULL,[rating] INTEGER NULL,[resolutionX] INTEGER NULL,[resolutionY] INTEGER "
+          "NULL,[duration] INTEGER NULL,[aspectRatioX] INTEGER NULL,[aspectRatioY] INTEGER NULL,[artist] TEXT "
+          "NULL,[genre] TEXT NULL,[thumbnail] BLOB NULL,[year] INTEGER NULL,[lastPlayed] TEXT NULL,[mostPlayed] "
+          "INTEGER NULL,[fIsDeleted] INTEGER NULL,[fIsEdited] INTEGER NULL,[originalPath] TEXT NULL,[fIsCaptured] "
+          "INTEGER NULL,[markIn] INTEGER NULL,[markOut] INTEGER NULL)"),
+    Table("VideoPlayList",
+          "CREATE TABLE [VideoPlayList] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT "
+          "NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[albumGUID] TEXT NULL,[modifyTime] TEXT "
+          "NULL,[fIsDeleted] INTEGER NULL,[rating] INTEGER NULL)"),
+    Table("VideoPlayListMapping",
+          "CREATE TABLE [VideoPlayListMapping] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,[fullPath] "
+          "TEXT NULL,[fileID] TEXT NULL)"),
+};
 
 QString SchemaVersion(const QString& file)
 {
@@ -74,35 +197,12 @@ protected:
 TEST_F(DatabaseServiceTest, AFirstStartMakesExactlyTheDocumentedFilesTablesAndIndexes)
 {
     startAndStop();
-    const QMap<QString, QStringList> photoFiles = {
-        {"ImageFaceInfo.db", {"table ImageFaceInfo"}},
-        {"ImageInfo.db",
-         {"index IDX_AddrList_addr", "index IDX_ImageInfo_fullPath", "index IDX_ImageInfo_mediaModifyDate",
-          "index IDX_ImageInfo_name", "index IDX_TagList_tag", "index sqlite_autoindex_TagList_1", "table AddrList",
-          "table ImageInfo", "table PeopleGroup", "table PeopleGroupPeopleList", "table TagList",
-          "table sqlite_sequence"}},
-        {"ImageThumbnail_Large.db", {"index IDX_ImageThumbnail_fullPath", "table ImageThumbnail"}},
-        {"ImageThumbnail_Medium.db", {"index IDX_ImageThumbnail_fullPath", "table ImageThumbnail"}},
-        {"ImageThumbnail_Mini.db", {"index IDX_ImageThumbnail_fullPath", "table ImageThumbnail"}},
-        {"ImageThumbnail_Small.db", {"index IDX_ImageThumbnail_fullPath", "table ImageThumbnail"}},
-        {"MediaInfo.db", {"table PeopleFace", "table PeopleInfo"}},
-        {"OnlineAlbumInfo.db", {"table OnlineAlbumFileList", "table OnlineAlbumInfo"}},
-        {"OnlineImageThumbnail_Large.db", {"index IDX_OnlineImageThumbnail_fullPath", "table OnlineImageThumbnail"}},
-        {"OnlineImageThumbnail_Medium.db", {"index IDX_OnlineImageThumbnail_fullPath", "table OnlineImageThumbnail"}},
-        {"OnlineImageThumbnail_Mini.db", {"index IDX_OnlineImageThumbnail_fullPath", "table OnlineImageThumbnail"}},
-        {"OnlineImageThumbnail_Small.db", {"index IDX_OnlineImageThumbnail_fullPath", "table OnlineImageThumbnail"}},
-        {"OnlineMediaInfo.db",
-         {"index IDX_OnlineImageInfo_fullPath", "index IDX_OnlineImageInfo_mediaModifyDate",
-          "index IDX_OnlineImageInfo_name", "table OnlineImageInfo"}},
-        {"PhotoAlbumInfo.db", {"table AlbumFileList", "table AlbumInfo"}},
-    };
-    EXPECT_EQ(files(photoFolder()), photoFiles.keys());
-    for (auto file = photoFiles.begin(); file != photoFiles.end(); ++file) {
+    EXPECT_EQ(files(photoFolder()), kPhotoFiles.keys());
+    for (auto file = kPhotoFiles.begin(); file != kPhotoFiles.end(); ++file) {
         EXPECT_EQ(Schema(photoFolder() + "/" + file.key()), file.value()) << file.key().toStdString();
     }
     EXPECT_EQ(files(videoFolder()), QStringList{"VideoInfo.db"});
-    EXPECT_EQ(Schema(videoFolder() + "/VideoInfo.db"),
-              (QStringList{"table VideoInfo", "table VideoPlayList", "table VideoPlayListMapping"}));
+    EXPECT_EQ(Schema(videoFolder() + "/VideoInfo.db"), kVideoFile);
 }
 
 TEST_F(DatabaseServiceTest, ASecondStartChangesNothing)

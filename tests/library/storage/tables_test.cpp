@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace storagetest;
 
 namespace {
@@ -325,16 +327,17 @@ TEST_F(TablesTest, PeopleAreDeletedByTheirExactName)
     EXPECT_EQ(DescribeAll(Column(people, "name")), DescribeAll(QVariantList{T("ann")}));
 }
 
-TEST_F(TablesTest, ThumbnailSizesLiveInTheirOwnFiles)
+// Both thumbnail families keep each size in its own file; an update or delete by path takes every
+// row of that path in that file only.
+template <class Record, class Table>
+void CheckThumbnailSizes(Table* (&sizes)[4])
 {
-    ImageThumbnailDB* sizes[] = {service.getImageThumbnailMiniDB(), service.getImageThumbnailSmallDB(),
-                                 service.getImageThumbnailMediumDB(), service.getImageThumbnailLargeDB()};
-    DBImageThumbnail thumbnail;
+    Record thumbnail;
     thumbnail.fullPath = QStringLiteral("/p/a.jpg");
     thumbnail.thumbnail = QByteArray("BM small");
-    ASSERT_TRUE(service.getImageThumbnailSmallDB()->insertRecord(&thumbnail));
-    ASSERT_TRUE(service.getImageThumbnailSmallDB()->insertRecord(&thumbnail));
-    for (ImageThumbnailDB* size : sizes) {
+    ASSERT_TRUE(sizes[1]->insertRecord(&thumbnail));
+    ASSERT_TRUE(sizes[1]->insertRecord(&thumbnail));
+    for (Table* size : sizes) {
         SCOPED_TRACE(size->getDatabaseName().toStdString());
         EXPECT_EQ(Column(*size, "thumbnail").size(), size == sizes[1] ? 2 : 0);
     }
@@ -354,6 +357,88 @@ TEST_F(TablesTest, ThumbnailSizesLiveInTheirOwnFiles)
     EXPECT_TRUE(Column(*sizes[1], "id").isEmpty());
 }
 
+TEST_F(TablesTest, ThumbnailSizesLiveInTheirOwnFiles)
+{
+    {
+        SCOPED_TRACE("ImageThumbnail");
+        ImageThumbnailDB* sizes[] = {service.getImageThumbnailMiniDB(), service.getImageThumbnailSmallDB(),
+                                     service.getImageThumbnailMediumDB(), service.getImageThumbnailLargeDB()};
+        CheckThumbnailSizes<DBImageThumbnail>(sizes);
+    }
+    {
+        SCOPED_TRACE("OnlineImageThumbnail");
+        OnlineImageThumbnailDB* sizes[] = {
+            service.getOnlineImageThumbnailMiniDB(), service.getOnlineImageThumbnailSmallDB(),
+            service.getOnlineImageThumbnailMediumDB(), service.getOnlineImageThumbnailLargeDB()};
+        CheckThumbnailSizes<DBOnlineImageThumbnail>(sizes);
+    }
+}
+
+namespace {
+
+// A table whose rows are deleted by one text key: how to insert a row with a key, and how to delete.
+struct KeyedDelete {
+    const char* name;
+    SQLiteDatabase* table;
+    const char* keyColumn;
+    std::function<bool(const QString&)> insert;
+    std::function<bool(QString&)> remove;
+};
+
+template <class Record, auto key, class Table>
+KeyedDelete Keyed(const char* name, Table* table, const char* keyColumn)
+{
+    auto insert = [table](const QString& value) {
+        Record record;
+        record.*key = value;
+        if constexpr (requires { table->insertRecord(&record); }) return table->insertRecord(&record);
+        else return table->insertRecord(record);
+    };
+    return {name, table, keyColumn, insert, [table](QString& value) { return table->deleteRecord(value); }};
+}
+
+}  // namespace
+
+TEST_F(TablesTest, DeletesTakeEveryRowOfTheirKeyAndNoOther)
+{
+    const KeyedDelete cases[] = {
+        Keyed<DBImageInfo, &DBImageInfo::fullPath>("ImageInfo", service.getImageInfoDB(), "fullPath"),
+        Keyed<DBAddressInfo, &DBAddressInfo::addr>("AddrList", service.getAddrListDB(), "addr"),
+        Keyed<DBAlbumInfo, &DBAlbumInfo::albumGUID>("AlbumInfo", service.getAlbumInfoDB(), "albumGUID"),
+        Keyed<DBOnlineAlbumInfo, &DBOnlineAlbumInfo::albumGUID>("OnlineAlbumInfo", service.getOnlineAlbumInfoDB(),
+                                                                "albumGUID"),
+        Keyed<DBOnlineImageInfo, &DBOnlineImageInfo::fullPath>("OnlineImageInfo", service.getOnlineImageInfoDB(),
+                                                               "fullPath"),
+        Keyed<DBOnlineImageThumbnail, &DBOnlineImageThumbnail::fullPath>(
+            "OnlineImageThumbnail", service.getOnlineImageThumbnailLargeDB(), "fullPath"),
+        Keyed<DBPeopleGroup, &DBPeopleGroup::peopleGroupGUID>("PeopleGroup", service.getPeopleGroupDB(),
+                                                              "peopleGroupGUID"),
+        Keyed<DBPeopleGroupPeopleList, &DBPeopleGroupPeopleList::peopleGroupGUID>(
+            "PeopleGroupPeopleList", service.getPeopleGroupPeopleListDB(), "peopleGroupGUID"),
+        Keyed<DBVideoPlayListInfo, &DBVideoPlayListInfo::albumGUID>("VideoPlayList", service.getVideoPlayListDB(),
+                                                                    "albumGUID"),
+    };
+    for (const KeyedDelete& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* key : {"gone", "kept", "gone"}) ASSERT_TRUE(c.insert(QString::fromLatin1(key)));
+        QString gone = QStringLiteral("gone"), missing = QStringLiteral("missing");
+        EXPECT_TRUE(c.remove(gone));  // the key inserted twice: both rows go
+        EXPECT_EQ(DescribeAll(Column(*c.table, c.keyColumn)), DescribeAll(QVariantList{T("kept")}));
+        EXPECT_TRUE(c.remove(missing));
+        EXPECT_EQ(Column(*c.table, c.keyColumn).size(), 1);
+    }
+}
+
+TEST_F(TablesTest, TheVideoIndexIsMadeOnlyWhenAskedFor)
+{
+    VideoInfoDB& videos = *service.getVideoInfoDB();
+    const QString indexes = QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'");
+    EXPECT_TRUE(Rows(videos, indexes).isEmpty());
+    EXPECT_TRUE(videos.createIndex());
+    EXPECT_EQ(DescribeRows(Rows(videos, indexes)), DescribeRows({{T("IDX_VideoInfo_fullPath")}}));
+    EXPECT_TRUE(videos.createIndex());  // its statement now fails; still true
+}
+
 TEST_F(TablesTest, UpdatesWithoutAStatementReturnFalse)
 {
     DBAlbumInfo album;
@@ -370,6 +455,49 @@ TEST_F(TablesTest, UpdatesWithoutAStatementReturnFalse)
     EXPECT_FALSE(service.getPeopleGroupPeopleListDB()->updateRecord(&member));
     EXPECT_FALSE(service.getOnlineAlbumInfoDB()->updateRecord(&onlineAlbum));
     EXPECT_FALSE(service.getOnlineImageInfoDB()->updateRecord(&onlinePhoto));
+}
+
+namespace {
+
+// Sets TZ for the process while it lives.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) : m_previous(qgetenv("TZ")), m_hadZone(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_hadZone) qputenv("TZ", m_previous);
+        else qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_previous;
+    bool m_hadZone;
+};
+
+}  // namespace
+
+TEST(StoredTimes, EveryInstantReadsBackAsItselfWhateverItsTimeSpec)
+{
+    const QDate day(2024, 7, 1);
+    const QTime noon(12, 0, 0);
+    for (const char* zone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "<-0330>3:30"}) {
+        SCOPED_TRACE(zone);
+        ScopedTimeZone scoped(zone);
+        const QDateTime instants[] = {QDateTime(day, noon, Qt::UTC), QDateTime(day, noon, Qt::OffsetFromUTC, 3600),
+                                      QDateTime(day, noon, Qt::LocalTime)};
+        for (const QDateTime& instant : instants) {
+            SCOPED_TRACE(instant.toString(Qt::ISODate).toStdString());
+            const QVariant stored = storage::SqlValue(instant);
+            // The stored text is the local time of the instant, as the library's files hold it.
+            EXPECT_EQ(stored.toString(), instant.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+            EXPECT_EQ(storage::DateTimeFromSql(stored).toMSecsSinceEpoch(), instant.toMSecsSinceEpoch());
+        }
+    }
 }
 
 TEST(StoredTimes, ReadBackToTheSecond)

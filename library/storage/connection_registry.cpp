@@ -1,0 +1,117 @@
+#include "library/storage/connection_registry.h"
+
+#include "library/storage/prepared_statement.h"
+#include "library/storage/thread_identity.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace storage {
+
+namespace {
+
+// How long a statement waits for another connection's lock on the file before it fails.
+constexpr const char* kConnectOptions = "QSQLITE_BUSY_TIMEOUT=5000";
+
+struct Registered {
+    QSqlDatabase db;
+    QString path;
+    quint64 ownerSerial;
+    int users;
+};
+
+QMutex registryMutex;
+QHash<QString, Registered> registry;  // under registryMutex
+
+// Under registryMutex; no copy of the connection is left outside the registry.
+void CloseAndRemove(QHash<QString, Registered>::iterator found)
+{
+    const QString name = found.key();
+    found->db.close();
+    registry.erase(found);
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Write-ahead logging lets one thread read while another writes the same file. A file that is no
+// database fails here already; a read-only one keeps its journal mode and stays readable.
+bool UseWriteAheadLog(const QSqlDatabase& db, QString& error)
+{
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) return true;
+    error = query.lastError().text();
+    return false;
+}
+
+QSqlDatabase OpenNew(const QString& name, const QString& path, QString& error)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QString::fromLatin1(kConnectOptions));
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else if (!NativeHandle(db)) {
+            error = QStringLiteral("the driver gives no SQLite handle");
+        } else if (UseWriteAheadLog(db, error)) {
+            return db;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return {};
+}
+
+}  // namespace
+
+QSqlDatabase AcquireConnection(const QString& name, const QString& path, QString& error)
+{
+    const quint64 self = CurrentThread().serial;
+    {
+        QMutexLocker lock(&registryMutex);
+        const auto found = registry.find(name);
+        if (found != registry.end()) {
+            if (found->ownerSerial != self) {
+                error = QStringLiteral("the connection belongs to another thread");
+                return {};
+            }
+            if (found->users > 0 || found->path == path) {
+                ++found->users;
+                return found->db;
+            }
+            CloseAndRemove(found);  // left idle, for a file that is no longer asked for
+        }
+        if (QSqlDatabase::contains(name)) {
+            error = QStringLiteral("the name is registered outside the storage layer");
+            return {};
+        }
+    }
+    // Names carry the thread's id, so no other thread opens this name meanwhile.
+    QSqlDatabase db = OpenNew(name, path, error);
+    if (!db.isValid()) return db;
+    QMutexLocker lock(&registryMutex);
+    registry.insert(name, {db, path, self, 1});
+    return db;
+}
+
+void ReleaseConnection(const QString& name)
+{
+    QMutexLocker lock(&registryMutex);
+    const auto found = registry.find(name);
+    if (found == registry.end() || --found->users > 0) return;
+    if (found->ownerSerial == CurrentThread().serial) CloseAndRemove(found);
+}
+
+void CloseConnectionsOfThread(quint64 threadSerial)
+{
+    QMutexLocker lock(&registryMutex);
+    QStringList names;
+    for (auto it = registry.cbegin(); it != registry.cend(); ++it) {
+        if (it->ownerSerial == threadSerial) names.append(it.key());
+    }
+    for (const QString& name : names) CloseAndRemove(registry.find(name));
+}
+
+}  // namespace storage
