@@ -37,7 +37,7 @@ protected:
         album.dbAlbumInfo.name = QString::fromLatin1(name);
         album.dbAlbumInfo.id = id;
         album.dbAlbumInfo.description = QString::fromLatin1(description);
-        for (int i = 0; i < photos; ++i) album.getQVXPhotoFilesSort()->addPhotoFile(0, files.add());
+        for (int i = 0; i < photos; ++i) viewstest::AddMember(album, files.add());
         albums().addPhotoAlbum(&album);
     }
 

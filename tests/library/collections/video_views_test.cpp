@@ -268,7 +268,7 @@ protected:
         for (int d : durations) {
             QVXVideoFile* clip = clips.add();
             clip->videoInfo.duration = d;
-            p->getQVXPhotoFilesSort()->addPhotoFile(-1, clip);
+            viewstest::AddMember(*p, clip);
         }
         return p;
     }
