@@ -1,8 +1,21 @@
 #include "library/collections/photo_online_albums.h"
 
-#include <new>
+#include "library/collections/collection_factory.h"
 
-QVXPhotoOnlineAlbums::QVXPhotoOnlineAlbums(QVXPhotoOnlineFiles* files, QObject* parent) : QObject(parent), photoOnlineFiles(files) {}
+namespace {
+
+[[maybe_unused]] const int registered = qRegisterMetaType<QVXPhotoOnlineAlbum*>("QVXPhotoOnlineAlbum*");
+
+const CollectionRegistration registration([](CollectionFactory& factory) {
+    factory.photoOnlineAlbums = MakerOf<QVXPhotoOnlineAlbums, QVXPhotoOnlineFiles*>();
+});
+
+}  // namespace
+
+QVXPhotoOnlineAlbums::QVXPhotoOnlineAlbums(QVXPhotoOnlineFiles* photoOnlineFiles, QObject* parent)
+    : QObject(parent), AlbumCollection(photoOnlineFiles)
+{
+}
 
 QVXPhotoOnlineAlbums::~QVXPhotoOnlineAlbums() = default;
 
@@ -14,6 +27,21 @@ int QVXPhotoOnlineAlbums::photoOnlineAlbumsCount()
 QVXPhotoOnlineAlbum* QVXPhotoOnlineAlbums::getOnlineAlbum(int index)
 {
     return m_albums.at(index);
+}
+
+bool QVXPhotoOnlineAlbums::addPhotoOnlineAlbum(QVXPhotoOnlineAlbum* album)
+{
+    return add(album);
+}
+
+bool QVXPhotoOnlineAlbums::updatePhotoOnlineAlbum(QVXPhotoOnlineAlbum* album)
+{
+    return update(album);
+}
+
+bool QVXPhotoOnlineAlbums::deletePhotoOnlineAlbum(QVXPhotoOnlineAlbum* album)
+{
+    return remove(album);
 }
 
 void QVXPhotoOnlineAlbums::lockBuffer()
@@ -31,26 +59,75 @@ void QVXPhotoOnlineAlbums::copyBuffer(QVector<QVXPhotoOnlineAlbum*>& buffer)
     buffer = m_albums.albumsUnlocked();
 }
 
-bool QVXPhotoOnlineAlbums::addPhotoOnlineAlbum(QVXPhotoOnlineAlbum* album)
+void QVXPhotoOnlineAlbums::loadOnlineAlbumsFromDatabase(CIsLoadCancled* cancel)
 {
-    std::unique_ptr<QVXPhotoOnlineAlbum> copy(new (std::nothrow) QVXPhotoOnlineAlbum(photoOnlineFiles));
-    if (!copy) return false;
-    *copy = *album;
-    const auto placed = m_albums.append(std::move(copy));
-    emit photoOnlineAlbumAdded(placed.index, placed.album);
+    if (m_isLoaded) return;
+    loadAlbums(false, cancel, [&](QVXPhotoOnlineAlbum& album, const QVector<collections::MemberRow>& rows) {
+        album.loadOnlineAlbumInfoFromRows(rows, m_photos, false, cancel);
+    });
+    m_isLoaded = true;
+}
+
+void QVXPhotoOnlineAlbums::loadDeletedOnlineAlbumsFromDatabase()
+{
+    loadAlbums(true, nullptr, [this](QVXPhotoOnlineAlbum& album, const QVector<collections::MemberRow>& rows) {
+        album.loadOnlineAlbumInfoFromRows(rows, m_photos, true, nullptr);
+    });
+}
+
+bool QVXPhotoOnlineAlbums::addPhotoOnlineAlbumToDB(QVXPhotoOnlineAlbum* album)
+{
+    if (album) addToDB(album);
     return true;
 }
 
-bool QVXPhotoOnlineAlbums::updatePhotoOnlineAlbum(QVXPhotoOnlineAlbum* album)
+bool QVXPhotoOnlineAlbums::updatePhotoOnlineAlbumToDB(QVXPhotoOnlineAlbum* album, QOnlineAlbumUpdateFlag flags)
 {
-    const auto placed = m_albums.assignTo(*album);
-    emit photoOnlineAlbumUpdated(placed.index, placed.album);
-    return true;
+    if (album) album->updatePhotoOnlineAlbumToDatabase(album, flags);
+    return updatePhotoOnlineAlbum(album);
 }
 
-bool QVXPhotoOnlineAlbums::deletePhotoOnlineAlbum(QVXPhotoOnlineAlbum* album)
+bool QVXPhotoOnlineAlbums::sendPhotoOnlineAlbumToTrashcan(QVXPhotoOnlineAlbum* album)
 {
-    m_albums.removeFirstWithId(album->dbOnlineAlbumInfo.id);
-    emit photoOnlineAlbumDeleted(album);
-    return true;
+    return setTrashMark(album, true);
+}
+
+bool QVXPhotoOnlineAlbums::restorePhotoOnlineAlbumToLib(QVXPhotoOnlineAlbum* album)
+{
+    return setTrashMark(album, false);
+}
+
+bool QVXPhotoOnlineAlbums::deletePhotoOnlineAlbumFromDB(QVXPhotoOnlineAlbum* album)
+{
+    return deleteFromDB(album);
+}
+
+void QVXPhotoOnlineAlbums::threadOpenConnection()
+{
+    collections::OpenConnections(tables());
+}
+
+void QVXPhotoOnlineAlbums::threadCloseConnection()
+{
+    collections::CloseConnections(tables());
+}
+
+void QVXPhotoOnlineAlbums::beginTransaction()
+{
+    collections::BeginTransactions(tables());
+}
+
+void QVXPhotoOnlineAlbums::endTransaction()
+{
+    collections::CommitTransactions(tables());
+}
+
+void QVXPhotoOnlineAlbums::synchronousOff()
+{
+    collections::SetSynchronous(tables(), 0);
+}
+
+void QVXPhotoOnlineAlbums::synchronousOn()
+{
+    collections::SetSynchronous(tables(), 2);
 }

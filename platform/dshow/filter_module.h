@@ -2,12 +2,11 @@
 // serve its classes: one class factory, and the three exports built from a table of its classes.
 //
 //     const dshow::FilterModuleEntry kClasses[] = {{{CLSID_MyFilter, "My Filter", MERIT_DO_NOT_USE, {}}, &MakeMyFilter}};
-//     extern "C" QZ_EXPORT HRESULT DllGetClassObject(const CLSID& c, const IID& i, void** o) { return dshow::ModuleGetClassObject(kClasses, c, i, o); }
-//     extern "C" QZ_EXPORT HRESULT DllRegisterServer() { return dshow::ModuleRegisterServer(kClasses, &kClasses); }
-//     extern "C" QZ_EXPORT HRESULT DllUnregisterServer() { return dshow::ModuleUnregisterServer(kClasses); }
+//     QZ_FILTER_MODULE_EXPORTS(kClasses)
 #pragma once
 
 #include "platform/dshow/registry.h"
+#include "platform/win/export.h"
 
 #include <span>
 
@@ -25,3 +24,15 @@ HRESULT ModuleRegisterServer(std::span<const FilterModuleEntry> classes, const v
 HRESULT ModuleUnregisterServer(std::span<const FilterModuleEntry> classes);
 
 }  // namespace dshow
+
+// Defines a module's three exports over its table of classes (an array of FilterModuleEntry).
+#define QZ_FILTER_MODULE_EXPORTS(classes)                                                                  \
+    extern "C" QZ_EXPORT dshow::HRESULT DllGetClassObject(const dshow::CLSID& clsid, const dshow::IID& iid, void** out) \
+    {                                                                                                      \
+        return dshow::ModuleGetClassObject(classes, clsid, iid, out);                                      \
+    }                                                                                                      \
+    extern "C" QZ_EXPORT dshow::HRESULT DllRegisterServer()                                                \
+    {                                                                                                      \
+        return dshow::ModuleRegisterServer(classes, reinterpret_cast<const void*>(&DllRegisterServer));    \
+    }                                                                                                      \
+    extern "C" QZ_EXPORT dshow::HRESULT DllUnregisterServer() { return dshow::ModuleUnregisterServer(classes); }

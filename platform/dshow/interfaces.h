@@ -419,6 +419,18 @@ struct IClassFactory : IUnknown {
     virtual HRESULT LockServer(BOOL lock) = 0;
 };
 
+// The property pages a filter offers, by class id.
+struct CAUUID {
+    ULONG cElems = 0;
+    GUID* pElems = nullptr;  // a task-allocator block the caller frees
+};
+
+struct ISpecifyPropertyPages : IUnknown {
+    static constexpr IID iid = Guid("B196B28B-BAB4-101A-B69C-00AA00341D07");
+    using BaseInterface = IUnknown;
+    virtual HRESULT GetPages(CAUUID* pages) = 0;
+};
+
 // The device enumerator's side: classes listed by category, named by monikers.
 struct IBindCtx : IUnknown {
     static constexpr IID iid = Guid("0000000E-0000-0000-C000-000000000046");

@@ -9,9 +9,19 @@ TransformInputPin::TransformInputPin(TransformFilter* filter, QString name, std:
 {
 }
 
+namespace {
+
+// A filter's type checks accept with S_OK alone; any other success (S_FALSE) refuses.
+HRESULT AcceptOnlyOk(HRESULT hr)
+{
+    return hr == S_OK || Failed(hr) ? hr : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+}  // namespace
+
 HRESULT TransformInputPin::CheckMediaType(const MediaType& type)
 {
-    return m_owner->CheckInputType(type);
+    return AcceptOnlyOk(m_owner->CheckInputType(type));
 }
 
 HRESULT TransformInputPin::SetMediaType(const MediaType& type)
@@ -39,7 +49,7 @@ TransformOutputPin::TransformOutputPin(TransformFilter* filter, QString name)
 HRESULT TransformOutputPin::CheckMediaType(const MediaType& type)
 {
     if (!m_owner->input()->isConnected()) return VFW_E_NOT_CONNECTED;
-    return m_owner->CheckTransform(m_owner->input()->currentType(), type);
+    return AcceptOnlyOk(m_owner->CheckTransform(m_owner->input()->currentType(), type));
 }
 
 HRESULT TransformOutputPin::GetMediaType(int position, MediaType* type)

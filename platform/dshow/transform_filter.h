@@ -49,7 +49,7 @@ public:
     TransformInputPin* input() { return &m_input; }
     TransformOutputPin* output() { return &m_output; }
 
-    // Type checks and negotiation (on the thread that connects).
+    // Type checks and negotiation (on the thread that connects). A check accepts with S_OK only.
     virtual HRESULT CheckInputType(const MediaType& input) = 0;
     virtual HRESULT CheckTransform(const MediaType& input, const MediaType& output) = 0;
     virtual HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) = 0;
