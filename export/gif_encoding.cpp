@@ -18,41 +18,76 @@ int Level(int value)
 
 namespace {
 
-int round16(int s) { return s >= 0 ? (s + 8) >> 4 : -((8 - s) >> 4); }
-int round8(int s) { return s >= 0 ? (s + 4) >> 3 : -((4 - s) >> 3); }
+// Rounds s / 2^bits to the nearest, halves away from zero, without a branch on the sign.
+template <int Bits>
+int roundShift(int s)
+{
+    const int sign = s >> 31;
+    const int magnitude = (s ^ sign) - sign;
+    return (((magnitude + (1 << (Bits - 1))) >> Bits) ^ sign) - sign;
+}
+int round16(int s) { return roundShift<4>(s); }
+int round8(int s) { return roundShift<3>(s); }
+
+}  // namespace
+
+namespace {
+
+// Levels of the values that diffusion produces, from -512 on; others are looked up directly.
+struct LevelTable {
+    static constexpr int kLow = -512, kHigh = 767;
+    std::array<std::uint8_t, kHigh - kLow + 1> level{};
+    LevelTable()
+    {
+        for (int v = kLow; v <= kHigh; ++v) level[std::size_t(v - kLow)] = std::uint8_t(Level(v));
+    }
+    int operator()(int value) const
+    {
+        return value >= kLow && value <= kHigh ? level[std::size_t(value - kLow)] : Level(value);
+    }
+};
 
 }  // namespace
 
 std::vector<std::uint8_t> DitherBottomUpBgr(const std::uint8_t* pixels, int width, int height)
 {
+    static const LevelTable levelOf;
     std::vector<std::uint8_t> indices(std::size_t(width) * height);
     const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
     // Channel errors of the row before and of this row; each row has one spare, always zero, entry
     // past its end so that the last column's "previous right" reads a zero error.
-    std::vector<int> previous(std::size_t(width + 1) * 3, 0), current(previous.size(), 0);
+    std::vector<int> previousRow(std::size_t(width + 1) * 3, 0), currentRow(previousRow.size(), 0);
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* in = pixels + stride * row;
         std::uint8_t* out = indices.data() + std::size_t(height - 1 - row) * width;
-        for (int x = 0; x < width; ++x) {
-            int level[3];
+        const int* previous = previousRow.data();
+        int* current = currentRow.data();
+        // Quantises pixel x with the error diffused into it; DIB bytes are blue, green, red and the
+        // palette index counts red first.
+        const auto quantise = [&](int x, const int* diffused) {
+            int index = 0;
             for (int c = 0; c < 3; ++c) {
-                const std::size_t at = std::size_t(x) * 3 + c;
-                const int left = x > 0 ? current[at - 3] : 0;
-                int diffused;
-                if (row == 0)
-                    diffused = left;
-                else if (x == 0)
-                    diffused = round8(5 * previous[at] + 3 * previous[at + 3]);
-                else
-                    diffused = round16(7 * left + 5 * previous[at] + 3 * previous[at + 3] + previous[at - 3]);
-                const int value = in[at] + diffused;
-                level[c] = Level(value);
-                current[at] = value - level[c] * 51;
+                const int value = in[3 * x + c] + diffused[c];
+                const int level = levelOf(value);
+                current[3 * x + c] = value - level * 51;
+                index += level * (c == 0 ? 36 : c == 1 ? 6 : 1);
             }
-            // DIB bytes are blue, green, red; the palette index counts red first.
-            out[x] = std::uint8_t(level[2] + 6 * level[1] + 36 * level[0]);
+            out[x] = std::uint8_t(index);
+        };
+        int diffused[3];
+        for (int x = 0; x < width; ++x) {
+            const int* e = previous + 3 * x;
+            for (int c = 0; c < 3; ++c) {
+                if (row == 0)
+                    diffused[c] = x > 0 ? current[3 * x - 3 + c] : 0;
+                else if (x == 0)
+                    diffused[c] = round8(5 * e[c] + 3 * e[c + 3]);
+                else
+                    diffused[c] = round16(7 * current[3 * x - 3 + c] + 5 * e[c] + 3 * e[c + 3] + e[c - 3]);
+            }
+            quantise(x, diffused);
         }
-        previous.swap(current);
+        previousRow.swap(currentRow);
     }
     return indices;
 }
@@ -105,31 +140,31 @@ private:
     int m_blockSize = 0;
 };
 
-// Dictionary entries as (first child, character, next sibling) links.
+// The dictionary: (prefix code, character) -> code, in an open-addressed hash table.
 struct Dictionary {
-    std::array<std::int16_t, 4096> child, sibling;
-    std::array<std::uint8_t, 4096> character;
+    static constexpr std::size_t kSlots = 8192;  // a power of two, twice the largest dictionary
+    std::array<std::uint32_t, kSlots> keys;      // (prefix << 8 | character) + 1; 0 for an empty slot
+    std::array<std::uint16_t, kSlots> codes;
     int nextFree = kFirstFree;
     void reset()
     {
-        child.fill(-1);
-        sibling.fill(-1);
+        keys.fill(0);
         nextFree = kFirstFree;
     }
-    int find(int prefix, std::uint8_t c) const
+    static std::size_t slotOf(std::uint32_t key) { return (key * 2654435761u >> 19) & (kSlots - 1); }
+    // The code of (prefix, c), or -1 with `slot` left at the free slot where it belongs.
+    int find(int prefix, std::uint8_t c, std::size_t& slot) const
     {
-        for (int code = child[std::size_t(prefix)]; code >= 0; code = sibling[std::size_t(code)])
-            if (character[std::size_t(code)] == c) return code;
+        const std::uint32_t key = (std::uint32_t(prefix) << 8 | c) + 1;
+        for (slot = slotOf(key); keys[slot] != 0; slot = (slot + 1) & (kSlots - 1))
+            if (keys[slot] == key) return codes[slot];
         return -1;
     }
-    int add(int prefix, std::uint8_t c)
+    int add(int prefix, std::uint8_t c, std::size_t slot)
     {
-        const int code = nextFree++;
-        character[std::size_t(code)] = c;
-        child[std::size_t(code)] = -1;
-        sibling[std::size_t(code)] = child[std::size_t(prefix)];
-        child[std::size_t(prefix)] = std::int16_t(code);
-        return code;
+        keys[slot] = (std::uint32_t(prefix) << 8 | c) + 1;
+        codes[slot] = std::uint16_t(nextFree);
+        return nextFree++;
     }
 };
 
@@ -151,12 +186,13 @@ std::vector<std::uint8_t> CompressImage(const std::vector<std::uint8_t>& indices
     int prefix = indices[0];
     for (std::size_t i = 1; i < indices.size(); ++i) {
         const std::uint8_t pixel = indices[i];
-        const int found = dictionary->find(prefix, pixel);
+        std::size_t slot = 0;
+        const int found = dictionary->find(prefix, pixel, slot);
         if (found >= 0) {
             prefix = found;
             continue;
         }
-        const int added = dictionary->add(prefix, pixel);
+        const int added = dictionary->add(prefix, pixel, slot);
         packer.put(prefix, width);
         prefix = pixel;
         width = widthFor(added);

@@ -111,7 +111,8 @@ std::uint32_t GetCpuFeatures()
 void PlanarToRgb24With(std::uint32_t features, std::uint8_t* dst, int dstPitch, const PlanarPicture& src, int width,
                        int height)
 {
-    convertRows((features & kCpuSse2) ? rows::Rgb24RowSse2 : rgb24Portable, dst, dstPitch, src, width, height);
+    const RowFn simd = rows::HasAvx2() ? rows::Rgb24RowAvx2 : rows::Rgb24RowSse2;
+    convertRows((features & kCpuSse2) ? simd : rgb24Portable, dst, dstPitch, src, width, height);
 }
 
 void PlanarToYuy2With(std::uint32_t features, std::uint8_t* dst, int dstPitch, const PlanarPicture& src, int width,

@@ -24,6 +24,9 @@ void Rgb24RowPortable(std::uint8_t* dst, const std::uint8_t* y, const ChromaRow&
 void Yuy2RowPortable(std::uint8_t* dst, const std::uint8_t* y, const ChromaRow& chroma, int from, int width);
 
 void Rgb24RowSse2(std::uint8_t* dst, const std::uint8_t* y, const ChromaRow& chroma, int width);
+// The same arithmetic as the SSE2 form on processors with AVX2 (checked with HasAvx2).
+void Rgb24RowAvx2(std::uint8_t* dst, const std::uint8_t* y, const ChromaRow& chroma, int width);
+bool HasAvx2();
 void Yuy2RowSse2(std::uint8_t* dst, const std::uint8_t* y, const ChromaRow& chroma, int width);
 
 }  // namespace encodrix::rows

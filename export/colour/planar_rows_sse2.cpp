@@ -5,9 +5,24 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
-#include <cstring>
 
 namespace encodrix::rows {
+namespace {
+
+// Four pixels B G R 0 packed into their 12 bytes and stored with a 16-byte store: the four bytes past
+// them are overwritten (by the next pixels, which the caller writes afterwards).
+inline void storeTwelve(std::uint8_t* out, __m128i pixels)
+{
+    const __m128i lowPixel = _mm_set1_epi64x(0x0000000000FFFFFFll);
+    const __m128i highPixel = _mm_set1_epi64x(0x0000FFFFFF000000ll);
+    // Each 64-bit half: its two pixels side by side in six bytes.
+    const __m128i six = _mm_or_si128(_mm_and_si128(pixels, lowPixel), _mm_and_si128(_mm_srli_epi64(pixels, 8), highPixel));
+    const __m128i lowHalf = _mm_set_epi64x(0, -1);
+    const __m128i twelve = _mm_or_si128(_mm_and_si128(six, lowHalf), _mm_srli_si128(_mm_andnot_si128(lowHalf, six), 2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), twelve);
+}
+
+}  // namespace
 
 void Rgb24RowSse2(std::uint8_t* dst, const std::uint8_t* y, const ChromaRow& chroma, int width)
 {
@@ -16,8 +31,8 @@ void Rgb24RowSse2(std::uint8_t* dst, const std::uint8_t* y, const ChromaRow& chr
     const __m128i luma16 = _mm_set1_epi16(16), chroma128 = _mm_set1_epi16(128);
     const __m128i k74 = _mm_set1_epi16(74), k129 = _mm_set1_epi16(129), k25 = _mm_set1_epi16(25),
                   k52 = _mm_set1_epi16(52), k102 = _mm_set1_epi16(102);
-    // Each step stores 16 overlapping 4-byte pixels, so it needs one byte of the row beyond its 48:
-    // the last pixels always go to the portable form.
+    // Each step stores four bytes beyond its 48, so the last pixels of a row always go to the
+    // portable form.
     for (; chroma.count > 0 && x + 16 < width && x / 2 + 8 <= chroma.count; x += 16) {
         _mm_prefetch(reinterpret_cast<const char*>(y + x + 64), _MM_HINT_NTA);
         const __m128i yBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x));
@@ -41,13 +56,11 @@ void Rgb24RowSse2(std::uint8_t* dst, const std::uint8_t* y, const ChromaRow& chr
         const __m128i r = _mm_packus_epi16(bgr[0][2], bgr[1][2]);
         const __m128i bg0 = _mm_unpacklo_epi8(b, g), bg1 = _mm_unpackhi_epi8(b, g);
         const __m128i r00 = _mm_unpacklo_epi8(r, zero), r01 = _mm_unpackhi_epi8(r, zero);
-        alignas(16) std::uint32_t pixels[16];
-        _mm_store_si128(reinterpret_cast<__m128i*>(pixels + 0), _mm_unpacklo_epi16(bg0, r00));
-        _mm_store_si128(reinterpret_cast<__m128i*>(pixels + 4), _mm_unpackhi_epi16(bg0, r00));
-        _mm_store_si128(reinterpret_cast<__m128i*>(pixels + 8), _mm_unpacklo_epi16(bg1, r01));
-        _mm_store_si128(reinterpret_cast<__m128i*>(pixels + 12), _mm_unpackhi_epi16(bg1, r01));
         std::uint8_t* out = dst + 3 * x;
-        for (int i = 0; i < 16; ++i) std::memcpy(out + 3 * i, pixels + i, 4);
+        storeTwelve(out + 0, _mm_unpacklo_epi16(bg0, r00));
+        storeTwelve(out + 12, _mm_unpackhi_epi16(bg0, r00));
+        storeTwelve(out + 24, _mm_unpacklo_epi16(bg1, r01));
+        storeTwelve(out + 36, _mm_unpackhi_epi16(bg1, r01));
     }
     Rgb24RowPortable(dst, y, chroma, x, width);
 }

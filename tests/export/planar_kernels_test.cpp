@@ -1,4 +1,5 @@
 #include "export/colour/planar_kernels.h"
+#include "export/colour/planar_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,18 @@ TEST(PlanarKernelsTest, SimdAgreesWithPortableWithinTwoSteps)
     }
 }
 
+TEST(PlanarKernelsTest, Avx2RowsEqualSse2Rows)
+{
+    if (!rows::HasAvx2()) GTEST_SKIP() << "no AVX2";
+    Picture p(101, 2, 0, 0, 0);
+    p.randomise(3);
+    const rows::ChromaRow chroma{p.u.data(), p.v.data(), 50};
+    std::vector<std::uint8_t> sse2(101 * 3), avx2(101 * 3);
+    rows::Rgb24RowSse2(sse2.data(), p.y.data(), chroma, 101);
+    rows::Rgb24RowAvx2(avx2.data(), p.y.data(), chroma, 101);
+    EXPECT_EQ(sse2, avx2);
+}
+
 TEST(PlanarKernelsTest, SimdRowsStayInsideBuffersEndingAtAPageBoundary)
 {
     const long page = sysconf(_SC_PAGESIZE);
@@ -90,6 +103,8 @@ TEST(PlanarKernelsTest, SimdRowsStayInsideBuffersEndingAtAPageBoundary)
     Picture p(width, height, 100, 90, 160);
     PlanarToRgb24With(kSse2, region + page - rgbBytes, width * 3, p.planes(), width, height);
     PlanarToYuy2With(kSse2, region + page - std::size_t(width) * 2 * height, width * 2, p.planes(), width, height);
+    const rows::ChromaRow chroma{p.u.data(), p.v.data(), width / 2};
+    rows::Rgb24RowSse2(region + page - std::size_t(width) * 3, p.y.data(), chroma, width);
     munmap(region, std::size_t(page) * 2);
 }
 
