@@ -67,6 +67,12 @@ QZ_EXPORT int DSMediaRelease(void* session)
     return 1;
 }
 
+QZ_EXPORT win::HRESULT DSSetAsyncPriority(void* session, int priority)
+{
+    encodrix::SavingWorker* worker = session ? sessionOf(session)->Worker() : nullptr;
+    return worker ? worker->SetPriority(priority) : win::E_FAIL;
+}
+
 QZ_EXPORT win::HRESULT DSSavingGetSampleRequirement(void* session, int* need)
 {
     return session ? sessionOf(session)->GetSampleRequirement(need) : win::E_FAIL;

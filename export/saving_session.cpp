@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -101,8 +105,19 @@ bool SavingWorker::waitWhilePaused()
     return !m_stop;
 }
 
+win::HRESULT SavingWorker::SetPriority(int priority)
+{
+    const int tid = m_threadId;
+    if (tid == 0) return win::E_FAIL;
+    // Each step of the platform's scale is five steps of nice; raising above normal may need rights
+    // the process does not have, and then the thread keeps its priority.
+    ::setpriority(PRIO_PROCESS, id_t(tid), std::clamp(-priority * 5, -20, 19));
+    return 0;
+}
+
 void SavingWorker::run()
 {
+    m_threadId = int(::gettid());
     const int code = m_owner.runPull(*this);
     m_owner.m_lastEndCode = code;
     if (m_owner.m_state) m_owner.m_state(code, m_owner.m_user);

@@ -41,6 +41,9 @@ public:
     void Pause();
     void Resume();
     bool Running() const { return m_running; }
+    // Sets the thread's scheduling priority from a platform thread priority (-15 idle .. 15 time
+    // critical); 0, or E_FAIL when the thread has not started.
+    win::HRESULT SetPriority(int priority);
 
     tagSAVE_SETTING_EX setting;
     tagSAVE_START_INFO start;
@@ -57,6 +60,7 @@ private:
     SavingSession& m_owner;
     std::thread m_thread;
     std::atomic<bool> m_running{false};
+    std::atomic<int> m_threadId{0};
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -74,6 +78,7 @@ public:
     win::HRESULT StartPush(const tagSAVE_START_INFO& info);
 
     bool StopWorker();
+    SavingWorker* Worker() const { return m_worker.get(); }
     bool Pause();
     bool Resume();
     int LastEndCode() const { return m_lastEndCode; }
