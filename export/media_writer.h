@@ -1,0 +1,85 @@
+// The base of every format writer: its own copy of the save setting, the video and audio clocks,
+// the time offset of the current part, the session's pull callbacks and a few work buffers. It
+// answers the session's questions (which sample next, how far, is this a cut point) and pulls one
+// sample at a time in pull mode. Format writers override the write operations.
+#pragma once
+
+#include "export/save_start.h"
+#include "export/stretch_converter.h"
+#include "platform/win/types.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace encodrix {
+
+using EncodedDataProc = int (*)(const void* data, std::uint32_t bytes, void* user);
+
+// What one pull step did.
+enum PullResult : int { PullWrote = 0, PullFinished = 1, PullVideoFailed = 2, PullAudioFailed = 3 };
+
+class CMediaWriter {
+public:
+    explicit CMediaWriter(const tagSAVE_SETTING_EX& setting);
+    virtual ~CMediaWriter();
+    CMediaWriter(const CMediaWriter&) = delete;
+    CMediaWriter& operator=(const CMediaWriter&) = delete;
+
+    virtual int WriteVideoImage(OmbrImage* image, int flag);
+    virtual int WriteAudio(const void* data, std::uint32_t bytes) = 0;
+    virtual int WriteAudioBuffer(const void* data, std::uint32_t bytes, void** out, std::uint32_t* outBytes);
+    virtual int WriteMapDib(MapDib* frame, int flag);
+    virtual int SetExtraData(void* data);
+    virtual int AfterDraw(void* object, MapKind kind, int yuv);
+    virtual int BeforeDraw(void* object, MapKind kind, int yuv);
+    virtual int SetEncodedDataProc(EncodedDataProc proc, void* user);
+    virtual int GetProgress(int kind) const;
+    virtual win::HRESULT SwitchFile(const char16_t* newPath);
+    virtual win::HRESULT GetVideoEncoderInterface(void** out);
+
+    // The result of construction: negative when the writer cannot be used.
+    win::HRESULT Result() const { return m_result; }
+    const tagSAVE_SETTING_EX& Setting() const { return m_setting; }
+    tagSAVE_SETTING_EX& Setting() { return m_setting; }
+
+    int SampleNeed() const;
+    std::int64_t VideoMs() const { return m_videoPosition / 10'000; }
+    std::int64_t AudioMs() const { return m_audioPosition / 10'000; }
+    std::int64_t ClockMs() const { return VideoMs() > AudioMs() ? VideoMs() : AudioMs(); }
+    int TimeOffset() const { return m_timeOffsetMs; }
+    void SetTimeOffset(int ms) { m_timeOffsetMs = ms; }
+    bool IsCutPoint() const;
+
+    void SetPullCallbacks(SaveVideoFrameProc video, SaveAudioProc audio, SaveMapDibProc mapDib, void* user);
+    PullResult PullStep();
+
+protected:
+    void AdvanceVideoFrames(std::int64_t frames) { m_videoPosition += frames * m_frameDuration; }
+    void AdvanceAudioBytes(std::uint64_t bytes);
+    // Draws a frame into a YV12 output rectangle, through the non-linear stretch when the setting
+    // asks for it; 1 when drawn.
+    int DrawYv12(void* dstObject, MapKind dstKind, win::RECT* dstRect, const MapDib& source, win::RECT* srcRect);
+
+    tagSAVE_SETTING_EX m_setting;
+    win::HRESULT m_result = win::S_OK;
+    std::int64_t m_videoPosition = 0;  // 100-ns units written so far
+    std::int64_t m_audioPosition = 0;
+    std::int64_t m_frameDuration = 0;
+    int m_timeOffsetMs = 0;
+    std::vector<std::uint8_t> m_audioBuffer;  // 220 ms at the setting's byte rate
+    MapDib* m_pullFrame = nullptr;            // lent to the pixel-map pull callback
+    StretchConverter m_stretch;
+
+private:
+    PullResult pullVideo();
+    PullResult pullAudio();
+    bool clearsBeforeDraw() const;
+
+    SaveVideoFrameProc m_pullVideo = nullptr;
+    SaveAudioProc m_pullAudio = nullptr;
+    SaveMapDibProc m_pullMapDib = nullptr;
+    void* m_pullUser = nullptr;
+};
+
+}  // namespace encodrix

@@ -1,0 +1,97 @@
+// The exported functions of the staged library, as a caller sees them, with the real writers.
+#include "export/saving_session.h"
+#include "tests/export/writer_test_support.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+extern "C" {
+void* DSMediaStartEx(const tagSAVE_START_INFO* info, win::HRESULT* hr);
+int DSMediaRelease(void* session);
+win::HRESULT DSSavingGetSampleRequirement(void* session, int* need);
+win::HRESULT DSSavingUpdateAudio(void* session, const void* data, std::uint32_t bytes);
+win::HRESULT DSSavingEnd(void* session, int discard);
+win::HRESULT DSSavingGetCurrAudioTime(void* session, int* ms);
+int DSMediaGetFileCount(void* session);
+int DSMediaGetFileName(void* session, int index, char16_t* out);
+int DSMediaGetFileStartStop(void* session, int index, std::uint32_t* start, std::uint32_t* stop);
+int DSMediaSaveEx(const tagSAVE_START_INFO* info, tagSAVED_FILE_INFO** files, encodrix::SaveCancelEvent* cancel);
+int DSMediaSave(const tagSAVE_START_INFO_LEGACY* info, tagSAVED_FILE_INFO** files, encodrix::SaveCancelEvent* cancel);
+}
+
+using namespace encodrixtest;
+
+namespace {
+
+int silence(std::uint32_t, std::uint32_t lengthMs, void** buffer, std::uint32_t* bytes, int, void*)
+{
+    const std::uint32_t wanted = lengthMs * 16;  // 8 kHz mono 16-bit
+    if (wanted > *bytes) return 0;
+    std::memset(*buffer, 0, wanted);
+    *bytes = wanted;
+    return 1;
+}
+
+TEST(EncodrixApiTest, InvalidSettingIsRefusedWithItsCode)
+{
+    QTemporaryDir dir;
+    auto setting = AudioSetting(dir.filePath("a.wav"), 0, 24);
+    tagSAVE_START_INFO info{sizeof info, &setting, nullptr, nullptr, nullptr, nullptr, nullptr};
+    win::HRESULT hr = 0;
+    EXPECT_EQ(DSMediaStartEx(&info, &hr), nullptr);
+    EXPECT_EQ(std::uint32_t(hr), 0x8F003101u);
+    EXPECT_EQ(DSMediaSaveEx(&info, nullptr, nullptr), -4);
+}
+
+TEST(EncodrixApiTest, PushSessionWritesAWaveFileAndListsIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("push.wav");
+    auto setting = AudioSetting(path, 0, 500);
+    tagSAVE_START_INFO info{sizeof info, &setting, nullptr, nullptr, nullptr, nullptr, nullptr};
+    win::HRESULT hr = 1;
+    void* session = DSMediaStartEx(&info, &hr);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(hr, 0);
+    const std::vector<std::uint8_t> block(3200, 0);
+    int need = 0;
+    while (DSSavingGetSampleRequirement(session, &need) == 0 && need == NeedAudio)
+        ASSERT_EQ(DSSavingUpdateAudio(session, block.data(), std::uint32_t(block.size())), 0);
+    int ms = 0;
+    EXPECT_EQ(DSSavingGetCurrAudioTime(session, &ms), 0);
+    EXPECT_EQ(ms, 600);
+    EXPECT_EQ(DSSavingEnd(session, 0), 0);
+    ASSERT_EQ(DSMediaGetFileCount(session), 1);
+    char16_t name[260] = {};
+    EXPECT_EQ(DSMediaGetFileName(session, 0, name), 1);
+    EXPECT_EQ(win::FromUtf16Field(name, 260), path);
+    EXPECT_EQ(DSMediaGetFileName(session, 1, name), 0);
+    std::uint32_t stop = 0;
+    EXPECT_EQ(DSMediaGetFileStartStop(session, 0, nullptr, &stop), 1);
+    EXPECT_EQ(stop, 600u);
+    EXPECT_EQ(DSMediaGetFileStartStop(session, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(DSSavingUpdateAudio(session, block.data(), 16), win::E_FAIL);
+    EXPECT_EQ(DSMediaRelease(session), 1);
+    EXPECT_EQ(ReadAll(path).size(), 46 + 9600);  // more than the 8000 announced: sizes follow the data
+}
+
+TEST(EncodrixApiTest, SynchronousLegacySaveWritesTheWholeDuration)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pull.wav");
+    auto setting = AudioSetting(path, 0, 1000);
+    tagSAVE_START_INFO_LEGACY legacy{&setting.body, nullptr, silence, nullptr, nullptr, nullptr};
+    tagSAVED_FILE_INFO* files = nullptr;
+    EXPECT_EQ(DSMediaSave(&legacy, &files, nullptr), 0);
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->stop, 1000u);
+    const QByteArray wave = ReadAll(path);
+    ASSERT_EQ(wave.size(), 46 + 16000);
+    EXPECT_EQ(U32At(wave, 42), 16000u);
+}
+
+}  // namespace
