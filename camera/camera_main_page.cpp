@@ -5,6 +5,7 @@
 #include "camera/app_message_filter.h"
 #include "camera/camera_log.h"
 #include "camera/detail_popups.h"
+#include "camera/device_setting_dlg.h"
 #include "camera/first_popup.h"
 #include "camera/full_screen_wnd.h"
 #include "camera/keep_awake.h"
@@ -12,6 +13,7 @@
 #include "camera/photo_vertical_scaler.h"
 #include "camera/power_events.h"
 #include "camera/screen_mask.h"
+#include "camera/shutter_hold.h"
 #include "camera/titlebar_widget.h"
 #include "camera/toolbar_widget.h"
 #include "camera/transition_panel.h"
@@ -37,17 +39,15 @@ namespace {
 
 const QLatin1String kCaptureVideo("/CaptureVideo");
 constexpr int kReportedPageKind = 7;
+// A camera switches its format, takes one frame and switches back for a still image; one that has not
+// sent it after this long will not.
+constexpr int kStillImageWaitMs = 5000;
 
 QTimer* MakeTimer(QObject* page, bool singleShot)
 {
     auto* timer = new QTimer(page);
     timer->setSingleShot(singleShot);
     return timer;
-}
-
-shutterbox::WindowHandle HandleOf(QWidget* window)
-{
-    return reinterpret_cast<shutterbox::WindowHandle>(window);
 }
 
 }  // namespace
@@ -58,6 +58,7 @@ CQvxCameraMainPage::CQvxCameraMainPage(int hostValue, QWidget* parent, Qt::Windo
     setObjectName(QStringLiteral("CQvxCameraMainPage"));
     m_photoImport = camera::CreatePhotoLibraryImport();
     m_videoImport = camera::CreateVideoLibraryImport();
+    m_facts = std::make_unique<camera::CaptureFacts>();
 
     m_selfTimer = MakeTimer(this, false);
     m_recordTimer = MakeTimer(this, false);
@@ -73,6 +74,9 @@ CQvxCameraMainPage::CQvxCameraMainPage(int hostValue, QWidget* parent, Qt::Windo
     m_videoHintTimer = MakeTimer(this, false);
     connect(m_photoHintTimer, &QTimer::timeout, this, &CQvxCameraMainPage::PhotoHintTimer);
     connect(m_videoHintTimer, &QTimer::timeout, this, &CQvxCameraMainPage::VideoHintTimer);
+    m_stillTimeout = MakeTimer(this, true);
+    m_stillTimeout->setInterval(kStillImageWaitMs);
+    connect(m_stillTimeout, &QTimer::timeout, this, &CQvxCameraMainPage::StillImageTimedOut);
 
     // The engine's callbacks and notifications reach this page, and only while it lives.
     m_callbacks = pagecallbacks::Acquire(this);
@@ -85,6 +89,7 @@ CQvxCameraMainPage::CQvxCameraMainPage(int hostValue, QWidget* parent, Qt::Windo
 
     IToolbar* bar = toolbar()->form();
     connect(bar->btnTakeAPhoto(), &QPushButton::clicked, this, &CQvxCameraMainPage::btnTakeAPhotoClicked);
+    camera::StartBurstWhenHeld(bar->btnTakeAPhoto(), this);
     connect(bar->btnRecord(), &QPushButton::toggled, this, &CQvxCameraMainPage::btnRecordToggled);
     connect(bar->btnSetting(), &QPushButton::clicked, this, &CQvxCameraMainPage::btnSettingClicked);
     connect(bar->btn_Zoom(), &QPushButton::clicked, this, &CQvxCameraMainPage::btnZoomClicked);
@@ -193,6 +198,23 @@ void CQvxCameraMainPage::setPluginMode(bool pluginMode)
 }
 
 void CQvxCameraMainPage::setHomeBackground(QString) {}
+
+void CQvxCameraMainPage::setLibraryImports(std::unique_ptr<camera::PhotoLibraryImport> photos,
+                                           std::unique_ptr<camera::VideoLibraryImport> videos)
+{
+    m_photoImport = std::move(photos);
+    m_videoImport = std::move(videos);
+}
+
+void CQvxCameraMainPage::setCaptureFacts(std::unique_ptr<camera::CaptureFacts> facts)
+{
+    m_facts = std::move(facts);
+}
+
+void CQvxCameraMainPage::setStillImageWait(int milliseconds)
+{
+    m_stillTimeout->setInterval(milliseconds);
+}
 
 CToolbarWidget* CQvxCameraMainPage::toolbar()
 {

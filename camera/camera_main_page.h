@@ -4,6 +4,8 @@
 // its private start message, which its creator posts right after showing it.
 #pragma once
 
+#include "camera/capture_facts.h"
+#include "camera/capture_rules.h"
 #include "camera/library_import.h"
 #include "camera/page_callbacks.h"
 #include "camera/ui_controller.h"
@@ -16,6 +18,7 @@
 #include <memory>
 
 class CDeviceManager;
+class CDeviceSettingDlg;
 class CFirstPopup;
 class CFullScreenWnd;
 class CFunctionBtnCat;
@@ -25,7 +28,6 @@ class CSnapDetailCat;
 class CToolbarWidget;
 class GreenTips;
 class PhotoVerticalScaler;
-class QDialog;
 class PowerEventWatcher;
 class QShortcut;
 class QTimer;
@@ -72,6 +74,21 @@ public:
     bool actualSize() const { return m_actualSize; }
     unsigned countdown() const { return m_countdown; }
     int startCount() const { return m_startCount; }
+    CDeviceSettingDlg* settingsDialog() const { return m_settingsDialog; }
+    TransitionPanel* transition() const { return m_transition; }
+    int photoCount() const { return m_photoCount; }
+    int videoCount() const { return m_videoCount; }
+    GreenTips* photoBadge() const { return m_photoBadge; }
+    GreenTips* videoBadge() const { return m_videoBadge; }
+    // Whether a self-timer or burst countdown runs (its last second included).
+    bool CountdownRunning() const;
+
+    // What tests put in place of the library's import and of the file system's answers.
+    void setLibraryImports(std::unique_ptr<camera::PhotoLibraryImport> photos,
+                           std::unique_ptr<camera::VideoLibraryImport> videos);
+    void setCaptureFacts(std::unique_ptr<camera::CaptureFacts> facts);
+    // How long a photo waits for a still image the camera was asked for.
+    void setStillImageWait(int milliseconds);
 
     // Operations the page's flows share.
     int CurrentDeviceIndex() const;
@@ -158,6 +175,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
+    // The handle by which the capture layer knows a window: the address of its widget.
+    static shutterbox::WindowHandle HandleOf(QWidget* window) { return reinterpret_cast<shutterbox::WindowHandle>(window); }
     // Start-up, messages and recovery.
     void InitializePage();
     void CreateHostObject();
@@ -170,14 +189,35 @@ private:
     void EndCountdown();
     void KeepWindowOnMonitor();
     // Photos.
+    void BeginPhotoCapture(QTimer* countdownTimer, bool burst);
+    // One second of a countdown on `timer`: the next number, or at its end true with the timer stopped.
+    bool CountdownStep(QTimer* timer);
     void CaptureNow();
+    void StillImageTimedOut();
     void CaptureFrame(const std::uint8_t* image, std::uint32_t size, bool single);
+    void EndBurst();
     void SetCaptureControlsDisabled(bool disabled);
+    std::uint64_t EstimatePhotosLeft(const QString& path) const;
+    void ShowSnapshotTransition();
+    void EndSnapshotTransition();
+    // Badges and gallery-button hints of a new photo or video.
+    struct NewCaptureHint;
+    NewCaptureHint Hint(bool video);
+    void CountNewCapture(bool video);
+    void HintTick(bool video);
     // Videos.
+    void StartRecording();
+    void StopRecording();
+    void RefuseRecording(int messageId);
+    bool CheckRecordSpace(const QString& path, bool enforce);
+    QString RecordQualityText() const;
+    void BlinkRecordButton(bool recording);
     void SetRecordControlsDisabled(bool disabled);
+    void ShowCaptureMessage(const QString& message);
     // Modes.
     void SwitchMode(int mode);
     void UpdatePanCursor(bool dragging);
+    bool OnTitlebar(QPoint point) const;
     void ShowWindowedBadges();
     void OpenGallery(bool videos);
 
@@ -186,7 +226,7 @@ private:
     CRecordDetailCat* m_recordDetails = nullptr;
     CSnapDetailCat* m_snapDetails = nullptr;
     CFullScreenWnd* m_fullScreen = nullptr;
-    QDialog* m_settingsDialog = nullptr;  // the settings dialog, made on first use
+    CDeviceSettingDlg* m_settingsDialog = nullptr;  // made on first use
     CFunctionBtnCat* m_modeBar = nullptr;
     CFirstPopup* m_firstPopup = nullptr;
     CToolbarWidget* m_toolbar = nullptr;
@@ -240,4 +280,7 @@ private:
     bool m_keepingDisplayOn = false;
     bool m_resuming = false;
     int m_startCount = 0;
+    std::unique_ptr<camera::CaptureFacts> m_facts;
+    QTimer* m_stillTimeout = nullptr;  // a requested still image that does not come ends the wait
+    bool m_awaitingStill = false;
 };

@@ -5,6 +5,7 @@
 
 #include "camera/camera_log.h"
 #include "camera/detail_popups.h"
+#include "camera/device_setting_dlg.h"
 #include "camera/full_screen_wnd.h"
 #include "camera/mode_bar.h"
 #include "camera/photo_vertical_scaler.h"
@@ -23,6 +24,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
@@ -30,6 +32,8 @@
 namespace {
 
 enum PreviewMode { kPhotoMode = 0, kBurstMode = 1, kVideoMode = 2 };
+constexpr int kModalStarts = -1;
+constexpr int kModalEnds = 0;
 
 const QLatin1String kCaptureVideo("/CaptureVideo");
 const QLatin1String kCapturePhoto("/CapturePhoto");
@@ -140,7 +144,7 @@ void CQvxCameraMainPage::FullScreenSwitched(int shown)
     const std::pair<GreenTips*, int> badges[] = {{m_fullScreenPhotoBadge, m_photoCount},
                                                  {m_fullScreenVideoBadge, m_videoCount}};
     if (shown) {
-        m_deviceManager->SetVideoWindow(index, reinterpret_cast<shutterbox::WindowHandle>(m_fullScreen->GetVideoFrame()));
+        m_deviceManager->SetVideoWindow(index, HandleOf(m_fullScreen->GetVideoFrame()));
         if (m_modeBar) m_modeBar->show();
         if (m_rollButtons) m_rollButtons->show();
         for (const auto& [badge, count] : badges)
@@ -152,14 +156,14 @@ void CQvxCameraMainPage::FullScreenSwitched(int shown)
     for (const auto& [badge, count] : badges)
         if (badge && count > 0) badge->hide();
     if (m_recordDetails && m_recordDetails->isHidden() && m_deviceManager->IsRecording(index)) m_recordDetails->show();
-    if (m_snapDetails && m_snapDetails->isHidden() && m_countdown > 0) m_snapDetails->show();
-    m_deviceManager->SetVideoWindow(index, reinterpret_cast<shutterbox::WindowHandle>(m_form->videoframe()));
+    if (m_snapDetails && m_snapDetails->isHidden() && CountdownRunning()) m_snapDetails->show();
+    m_deviceManager->SetVideoWindow(index, HandleOf(m_form->videoframe()));
     ShowWindowedBadges();
 }
 
 void CQvxCameraMainPage::OnEscClicked()
 {
-    if (m_countdown > 0) {
+    if (CountdownRunning()) {
         EndCountdown();
         return;
     }
@@ -196,21 +200,91 @@ void CQvxCameraMainPage::UpdatePanCursor(bool dragging)
     if (m_fullScreen) m_fullScreen->GetVideoFrame()->setCursor(shape);
 }
 
-void CQvxCameraMainPage::sltPanValueChange(QPoint) {}
+void CQvxCameraMainPage::sltPanValueChange(QPoint move)
+{
+    if (!m_deviceManager) return;
+    const int index = CurrentDeviceIndex();
+    QRect source;
+    if (!m_deviceManager->GetPanRect(index, source) || !source.isValid()) return;
+    QSize capture;
+    m_deviceManager->GetCaptureSize(index, capture, true);
+    const QRect bounds(QPoint(0, 0), capture);
+    bool flipped = true;
+    m_settings.GetFlip(&flipped);
+    source.moveTopLeft(camera::PannedTopLeft(source.topLeft(), move, capture.width(), CurrentVideoFrame()->width(), flipped));
+    // The picture stops at its edges.
+    if (bounds.contains(source)) m_deviceManager->SetPanRect(index, source);
+}
 
-void CQvxCameraMainPage::btnSettingClicked() {}
+void CQvxCameraMainPage::btnSettingClicked()
+{
+    if (!m_settingsDialog) m_settingsDialog = new CDeviceSettingDlg(m_form->homeFrame(), this);
+    if (m_settingsDialog->isVisible()) {
+        m_settingsDialog->close();
+        return;
+    }
+    m_settingsDialog->RefreshDevices(m_deviceManager.get());
+    if (m_host) m_host->SetModal(kModalStarts);
+    m_settingsDialog->exec();
+    if (m_host) m_host->SetModal(kModalEnds);
+}
 
-void CQvxCameraMainPage::btnPropertyClicked() {}
+void CQvxCameraMainPage::btnPropertyClicked()
+{
+    if (m_settingsDialog && m_deviceManager)
+        m_deviceManager->ShowPropertyPage(CurrentDeviceIndex(), HandleOf(m_settingsDialog));
+}
 
-void CQvxCameraMainPage::btnRefreshDevClicked() {}
+void CQvxCameraMainPage::btnRefreshDevClicked()
+{
+    if (!m_deviceManager) return;
+    m_deviceManager->EnumDevices(1);
+    RefreshDevice();
+    if (!m_settingsDialog) return;
+    m_settingsDialog->RefreshDevices(m_deviceManager.get());
+    RecordQualityChanged(false);
+}
 
-void CQvxCameraMainPage::RecordQualityChanged(bool) {}
+void CQvxCameraMainPage::RecordQualityChanged(bool realChange)
+{
+    CheckRecordSpace(GetMyVideosFolder(), false);
+    if (!realChange || !m_deviceManager || !toolbar()->form()->btnVideo()->isChecked()) return;
+    const int index = CurrentDeviceIndex();
+    m_deviceManager->StopPreview(index);
+    m_deviceManager->ApplyRecordSettings(index);
+    m_deviceManager->StartPreview(index);
+}
 
-void CQvxCameraMainPage::PreviewQualityChanged() {}
+void CQvxCameraMainPage::PreviewQualityChanged()
+{
+    if (!m_deviceManager) return;
+    const int index = CurrentDeviceIndex();
+    if (toolbar()->form()->btnPhoto()->isChecked()) {
+        m_deviceManager->SetRecordFormat(index);
+        std::uint32_t level = 1;
+        m_settings.GetTenZoomRate(&level);
+        m_deviceManager->SetZoomLevel(index, int(level));
+    }
+    bool flip = true;
+    m_settings.GetFlip(&flip);
+    m_deviceManager->SetPreviewQuality(index, flip ? 1 : 0);
+    bool mute = false;
+    m_settings.GetRecordMute(&mute);
+    m_deviceManager->SetMute(index, mute);
+    LayoutVideoArea(false);
+}
 
-void CQvxCameraMainPage::AudioDeviceChanged() {}
+void CQvxCameraMainPage::AudioDeviceChanged()
+{
+    if (!m_deviceManager) return;
+    for (int index = 0; index < m_deviceManager->GetVideoDeviceCount(); ++index) m_deviceManager->CloseDevice(index);
+    RefreshDevice();
+}
 
-void CQvxCameraMainPage::RefreshPhotoSizeforDevChange(int) {}
+void CQvxCameraMainPage::RefreshPhotoSizeforDevChange(int deviceIndex)
+{
+    if (m_settingsDialog) m_settingsDialog->RefreshPhotoSizes(m_deviceManager.get(), deviceIndex == CurrentDeviceIndex());
+}
 
 void CQvxCameraMainPage::chkDenoiseToggled(bool on)
 {
@@ -272,22 +346,51 @@ void CQvxCameraMainPage::ReceiveAppMessage(const QString& message)
     }
 }
 
+bool CQvxCameraMainPage::OnTitlebar(QPoint point) const
+{
+    return m_titlebar && m_titlebar->geometry().contains(point);
+}
+
 void CQvxCameraMainPage::mousePressEvent(QMouseEvent* e)
 {
     QWidget::mousePressEvent(e);
+    if (e->button() != Qt::LeftButton) return;
+    m_panned = false;
+    m_lastMousePoint = e->pos();
+    QWidget* video = m_form->videoframe();
+    const QRect picture = video->layout() ? video->layout()->geometry() : video->rect();
+    const bool besideVideo =
+        m_form->frame_bottom()->rect().contains(e->pos()) && !picture.contains(video->mapFrom(this, e->pos()));
+    m_pressOutsideVideo = (m_titlebar && m_titlebar->rect().contains(e->pos())) || besideVideo;
 }
 
 void CQvxCameraMainPage::mouseMoveEvent(QMouseEvent* e)
 {
     QWidget::mouseMoveEvent(e);
+    if (!(e->buttons() & Qt::LeftButton)) return;
+    if (!m_pressOutsideVideo) {
+        emit PanValueChange(m_lastMousePoint - e->pos());
+        m_panned = true;
+        UpdatePanCursor(true);
+    }
+    m_lastMousePoint = e->pos();
 }
 
 void CQvxCameraMainPage::mouseReleaseEvent(QMouseEvent* e)
 {
     QWidget::mouseReleaseEvent(e);
+    if (e->button() != Qt::LeftButton) return;
+    // A click on the picture, not a drag, enters full screen.
+    if (m_form->frame_bottom()->rect().contains(e->pos()) && !OnTitlebar(e->pos()) && !m_panned) SetFullScreen(true);
+    if (m_panned) {
+        UpdatePanCursor(false);
+        m_panned = false;
+    }
 }
 
 void CQvxCameraMainPage::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QWidget::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton && m_form->videoframe()->rect().contains(e->pos()) && !OnTitlebar(e->pos()))
+        SetFullScreen(true);
 }

@@ -40,11 +40,6 @@ constexpr int kDisplaySettleMs = 1000;
 constexpr int kRetryOpenMs = 2000;
 constexpr int kResumeSettleMs = 2000;
 
-shutterbox::WindowHandle HandleOf(QWidget* window)
-{
-    return reinterpret_cast<shutterbox::WindowHandle>(window);
-}
-
 bool SuiteHomeInstalled()
 {
     QString path;
@@ -213,7 +208,7 @@ void CQvxCameraMainPage::DeviceLostEvent()
         m_deviceManager->CloseDevice(CurrentDeviceIndex());
         m_deviceManager->EnumDevices(1);
     }
-    if (m_countdown > 0)
+    if (CountdownRunning())
         EndCountdown();
     else if (record && record->isChecked())
         record->setChecked(false);
@@ -221,7 +216,7 @@ void CQvxCameraMainPage::DeviceLostEvent()
 
 void CQvxCameraMainPage::AboutToSleep()
 {
-    if (m_countdown > 0) EndCountdown();
+    if (CountdownRunning()) EndCountdown();
     QPushButton* record = m_toolbar ? m_toolbar->form()->btnRecord() : nullptr;
     if (record) record->setChecked(false);
     if (!m_deviceManager || !IsWindows7OrLater()) return;
@@ -241,7 +236,7 @@ void CQvxCameraMainPage::Resumed()
 
 void CQvxCameraMainPage::FinishResume()
 {
-    if (m_countdown > 0) EndCountdown();
+    if (CountdownRunning()) EndCountdown();
     if (m_toolbar && !m_recordToggleBusy) m_toolbar->form()->btnRecord()->setChecked(false);
     for (GreenTips* badge : {m_videoBadge, m_fullScreenVideoBadge}) {
         if (!badge) continue;

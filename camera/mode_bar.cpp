@@ -2,6 +2,7 @@
 
 #include "camera/popup_support.h"
 #include "camera/record_button_sheets.h"
+#include "camera/shutter_hold.h"
 #include "forms/widgets/resizepushbutton.h"
 #include "shell/common/string_table.h"
 
@@ -28,6 +29,7 @@ CFunctionBtnCat::CFunctionBtnCat(QWidget* anchor, QWidget* page, QWidget* parent
     if (page) {
         connect(m_form->btnRecord(), SIGNAL(clicked(bool)), page, SLOT(btnRecordClicked(bool)));
         connect(m_form->btnTakeAPhoto(), SIGNAL(clicked()), page, SLOT(btnTakeAPhotoClicked()));
+        camera::StartBurstWhenHeld(m_form->btnTakeAPhoto(), page);
         connect(page, SIGNAL(PreviewModeChanged(int)), this, SLOT(slotPreviewModeChanged(int)));
         connect(page, SIGNAL(VideoSizeModeChanged(bool)), this, SLOT(slotVideoSizeModeChanged(bool)));
     }

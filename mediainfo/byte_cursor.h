@@ -29,6 +29,9 @@ public:
     std::uint16_t BE16() { return Take<std::uint16_t, 2>(LoadBE16); }
     std::uint32_t BE32() { return Take<std::uint32_t, 4>(LoadBE32); }
     std::uint64_t BE64() { return Take<std::uint64_t, 8>(LoadBE64); }
+    std::uint16_t LE16() { return Take<std::uint16_t, 2>(LoadLE16); }
+    std::uint32_t LE32() { return Take<std::uint32_t, 4>(LoadLE32); }
+    std::uint64_t LE64() { return Take<std::uint64_t, 8>(LoadLE64); }
     // `n` bytes as a view; empty when they are not all there.
     std::string_view Bytes(std::size_t n)
     {

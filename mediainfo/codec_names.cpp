@@ -1,6 +1,7 @@
 #include "mediainfo/codec_names.h"
 
 #include "mediainfo/code_page.h"
+#include "mediainfo/mfi_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -139,4 +140,74 @@ std::u16string_view Mpeg4AudioCodecName(std::uint8_t objectTypeIndication, const
     for (const IndicationName& row : kIndications)
         if (row.indication == objectTypeIndication) return row.name;
     return {};
+}
+
+namespace {
+
+struct FourccName {
+    std::initializer_list<std::uint32_t> fourccs;
+    std::u16string_view name;
+};
+
+constexpr std::uint32_t MsTag(std::uint8_t low) { return (std::uint32_t('m') << 24) | (std::uint32_t('s') << 16) | low; }
+
+const FourccName kFourccNames[] = {
+    {{Fourcc(".mp3"), MsTag(0x55)}, u"MPEG Layer-3"},
+    {{Fourcc("DIV3"), Fourcc("DIV4"), Fourcc("DIV5"), Fourcc("DIVX"), Fourcc("DX50")}, u"DivX"},
+    {{Fourcc("DVCS"), Fourcc("DVSD"), Fourcc("dvca"), Fourcc("dvhd"), Fourcc("dvsd"), Fourcc("dvsl")}, u"DV"},
+    {{Fourcc("DVR ")}, u"MPEG-2"},
+    {{Fourcc("FLV1")}, u"FLV1"},
+    {{Fourcc("H264"), Fourcc("avc1")}, u"H.264"},
+    {{Fourcc("IV31"), Fourcc("IV32"), Fourcc("IV41"), Fourcc("IV50")}, u"Intel Indeo"},
+    {{Fourcc("M4S2"), Fourcc("MP42"), Fourcc("MP43"), Fourcc("MP4V"), Fourcc("MPG4"), Fourcc("mp4v")}, u"MPEG-4"},
+    {{Fourcc("MAC3")}, u"MACE 3:1"},
+    {{Fourcc("MAC6")}, u"MACE 6:1"},
+    {{Fourcc("MJPG"), Fourcc("mJPG")}, u"Motion JPG"},
+    {{Fourcc("NONE"), Fourcc("twos")}, u"16-bit Big Endian"},
+    {{Fourcc("QDM2"), Fourcc("QDMC")}, u"QDesign Music"},
+    {{Fourcc("Qclp")}, u"Qualcomm PV"},
+    {{Fourcc("RV10"), Fourcc("RV13"), Fourcc("h263"), Fourcc("s263")}, u"H.263"},
+    {{Fourcc("RV20"), Fourcc("RV30"), Fourcc("RV40")}, u"Real"},
+    {{Fourcc("SVQ1"), Fourcc("svqi")}, u"Sorenson"},
+    {{Fourcc("SVQ3")}, u"Sorenson 3"},
+    {{Fourcc("WMA1"), Fourcc("WMA2")}, u"Windows Media Audio"},
+    {{Fourcc("WMA3")}, u"Windows Media Audio V9"},
+    {{Fourcc("WMV1")}, u"Windows Media Video V7"},
+    {{Fourcc("WMV2")}, u"Windows Media Video V8"},
+    {{Fourcc("WMV3")}, u"Windows Media Video 9"},
+    {{Fourcc("XVID")}, u"XviD"},
+    {{Fourcc("alaw")}, u"aLaw 2:1"},
+    {{Fourcc("cvid")}, u"Apple Cinepak"},
+    {{Fourcc("dv5n"), Fourcc("dv5p"), Fourcc("dvc "), Fourcc("dvcp"), Fourcc("dvpp")}, u"Apple DV/DVCPRO"},
+    {{Fourcc("fl32")}, u"32-bit Floating point"},
+    {{Fourcc("fl64")}, u"64-bit Floating point"},
+    {{Fourcc("ima4")}, u"IMA 4:1"},
+    {{Fourcc("in24")}, u"24-bit Integer"},
+    {{Fourcc("in32")}, u"32-bit Integer"},
+    {{Fourcc("jpeg")}, u"Motion JPEG"},
+    {{Fourcc("mjpa")}, u"Apple Motion JPEGA"},
+    {{Fourcc("mjpb")}, u"Apple Motion JPEGB"},
+    {{Fourcc("mp4a")}, u"MPEG-4 AAC"},
+    {{MsTag(0x02), MsTag(0x11)}, u"ADPCM"},
+    {{Fourcc("raw ")}, u"8-bit Unsigned Integer"},
+    {{Fourcc("rle ")}, u"Apple Animation"},
+    {{Fourcc("rpza")}, u"Apple"},
+    {{Fourcc("samr")}, u"AMR"},
+    {{Fourcc("sawb")}, u"AMR-WB"},
+    {{Fourcc("smc ")}, u"Apple Graphics"},
+    {{Fourcc("sowt")}, u"16-bit Little Endian"},
+    {{Fourcc("ulaw")}, u"uLaw 2:1"},
+};
+
+}  // namespace
+
+std::u16string FourccCodecName(std::uint32_t fourcc)
+{
+    // Read little-endian as a number, 0 is uncompressed RGB and 1 and 2 are run-length RGB.
+    const std::uint32_t number = __builtin_bswap32(fourcc);
+    if (number == 0) return u"Uncompressed RGB";
+    if (number == 1 || number == 2) return u"RLE RGB";
+    for (const FourccName& row : kFourccNames)
+        if (std::find(row.fourccs.begin(), row.fourccs.end(), fourcc) != row.fourccs.end()) return std::u16string(row.name);
+    return FourccText(fourcc);
 }

@@ -21,3 +21,7 @@ std::u16string_view Mpeg4VisualProfileName(std::uint8_t profileAndLevel);
 // name it had).
 std::u16string_view Mpeg4AudioCodecName(std::uint8_t objectTypeIndication, const std::uint8_t* specificInfo,
                                         std::size_t specificInfoSize);
+
+// The name of a video or audio FOURCC (big-endian number, as Fourcc() makes) as container headers
+// state it: "XviD", "H.264", ...; the FOURCC's text when it has no name of its own.
+std::u16string FourccCodecName(std::uint32_t fourcc);

@@ -13,15 +13,6 @@ namespace probelet {
 
 namespace {
 
-// The text after the last dot of the file name; empty when the name has none.
-std::u16string_view ExtensionOf(std::u16string_view path)
-{
-    const std::size_t slash = path.rfind(u'/');
-    const std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind(u'.');
-    return dot == std::u16string_view::npos ? std::u16string_view() : name.substr(dot + 1);
-}
-
 MediaFileParser* Register(std::unique_ptr<MediaFileParser> parser)
 {
     if (!parser || !HandleRegistry::Instance().Add(parser.get())) return nullptr;

@@ -1,5 +1,7 @@
 #include "mediainfo/media_types.h"
 
+#include "mediainfo/ascii_case.h"
+
 #include <array>
 #include <initializer_list>
 
@@ -51,26 +53,24 @@ const std::array<ExtensionRow, 32> kRows{{
     {{u"WTV"}, Wtv, 0},
 }};
 
-char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c; }
-
-bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    return true;
-}
-
 }  // namespace
 
 int MediaTypeFromExtension(std::u16string_view extension, int* subtype)
 {
     for (const ExtensionRow& row : kRows) {
         for (std::u16string_view candidate : row.extensions) {
-            if (!EqualIgnoringCase(extension, candidate)) continue;
+            if (!EqualsIgnoringCase(extension, candidate)) continue;
             if (subtype && row.subtype) *subtype = row.subtype;
             return row.type;
         }
     }
     return Unknown;
+}
+
+std::u16string_view ExtensionOf(std::u16string_view path)
+{
+    const std::size_t slash = path.rfind(u'/');
+    const std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind(u'.');
+    return dot == std::u16string_view::npos ? std::u16string_view() : name.substr(dot + 1);
 }

@@ -55,3 +55,6 @@ inline constexpr int AuSubtype = 601;
 // The media type for an extension (without the dot), compared ignoring case; 0 when unknown.
 // `subtype` (may be null) is written only for the rows that give one.
 int MediaTypeFromExtension(std::u16string_view extension, int* subtype);
+
+// The text after the last dot of a path's file name; empty when the name has none.
+std::u16string_view ExtensionOf(std::u16string_view path);

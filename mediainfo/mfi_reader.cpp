@@ -103,11 +103,14 @@ std::uint32_t ReadBytes(MfiReader& in, void* out, std::uint32_t count)
 
 std::vector<std::uint8_t> ReadBlock(MfiReader& in, std::uint64_t count)
 {
-    constexpr std::uint64_t kStep = 1u << 20;
+    // Steps grow from 64 KiB to 1 MiB, so a short stream costs a small buffer whatever was asked for.
+    constexpr std::uint64_t kLargestStep = 1u << 20;
+    std::uint64_t step = 1u << 16;
     std::vector<std::uint8_t> block;
     while (block.size() < count) {
         const std::size_t at = block.size();
-        const auto want = std::uint32_t(std::min<std::uint64_t>(kStep, count - at));
+        const auto want = std::uint32_t(std::min<std::uint64_t>(step, count - at));
+        step = std::min(step * 2, kLargestStep);
         block.resize(at + want);
         const std::uint32_t got = ReadBytes(in, block.data() + at, want);
         block.resize(at + got);

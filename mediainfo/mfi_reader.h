@@ -44,6 +44,25 @@ struct MfiGuid {
     friend bool operator==(const MfiGuid&, const MfiGuid&) = default;
 };
 
+// A GUID from its registry text without braces: "75B22630-668E-11CF-A6D9-00AA0062CE6C".
+constexpr MfiGuid GuidOf(const char (&text)[37])
+{
+    const auto hex = [&](int from, int digits) {
+        std::uint32_t v = 0;
+        for (int i = from; i < from + digits; ++i) {
+            const char c = text[i];
+            v = v * 16 + std::uint32_t(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+        }
+        return v;
+    };
+    MfiGuid g;
+    g.data1 = hex(0, 8);
+    g.data2 = std::uint16_t(hex(9, 4));
+    g.data3 = std::uint16_t(hex(14, 4));
+    for (int i = 0; i < 8; ++i) g.data4[i] = std::uint8_t(hex(i < 2 ? 19 + 2 * i : 24 + 2 * (i - 2), 2));
+    return g;
+}
+
 std::uint8_t ReadByte(MfiReader& in);
 std::uint16_t ReadLE16(MfiReader& in);
 std::uint32_t ReadLE32(MfiReader& in);

@@ -152,11 +152,9 @@ private:
 
     void Describe(MfiReader& in, const MpegAudioHeader& h)
     {
-        static constexpr const char16_t* kVersions[] = {u"MPEG-2.5", u"", u"MPEG-2", u"MPEG-1"};
-        static constexpr const char16_t* kLayers[] = {u"", u" layer 3", u" layer 2", u" layer 1"};
         static constexpr int kSubtypes[] = {0, mediatype::MpegLayer3Subtype, mediatype::MpegLayer2Subtype,
                                             mediatype::MpegLayer1Subtype};
-        SetString(MFI_PROP_AUDIO_CODEC, std::u16string(kVersions[h.version()]) + kLayers[h.layer()]);
+        SetString(MFI_PROP_AUDIO_CODEC, h.codecName());
         SetLong(MFI_PROP_SUBTYPE, kSubtypes[h.layer()]);
         SetLong(MFI_PROP_AUDIO_BITRATE, h.bitrateKbps() * 1000);
         win::WAVEFORMATEX wave;

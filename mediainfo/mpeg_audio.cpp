@@ -48,6 +48,13 @@ std::uint32_t MpegAudioHeader::frameLength() const
     return factor * bitsPerSecond / rate + padded();
 }
 
+std::u16string MpegAudioHeader::codecName() const
+{
+    static constexpr const char16_t* kVersions[] = {u"MPEG-2.5", u"", u"MPEG-2", u"MPEG-1"};
+    static constexpr const char16_t* kLayers[] = {u"", u" layer 3", u" layer 2", u" layer 1"};
+    return std::u16string(kVersions[version()]) + kLayers[layer()];
+}
+
 int MpegAudioHeader::sideInfoSize() const
 {
     if (version() == 3) return mono() ? 17 : 32;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 struct MpegAudioHeader {
     std::uint32_t word = 0;  // the four header bytes, big-endian
@@ -17,6 +18,8 @@ struct MpegAudioHeader {
     int sampleRate() const;  // 0 for the reserved values
     // Bytes of the frame this header opens.
     std::uint32_t frameLength() const;
+    // "MPEG-1 layer 3" and the like.
+    std::u16string codecName() const;
     // Bytes of side information between the header and the frame's data (layer III).
     int sideInfoSize() const;
 };

@@ -1,5 +1,6 @@
 // RIFF files: "WAVE" audio and "AVI " movies. For AVI the chunk tree is walked for the main and stream
 // headers and the stream formats; MPEG-4 video is looked into for its profile-and-level byte.
+#include "mediainfo/ascii_case.h"
 #include "mediainfo/byte_order.h"
 #include "mediainfo/code_page.h"
 #include "mediainfo/codec_names.h"
@@ -31,14 +32,6 @@ struct StreamHeader {  // the 56-byte AVI stream header, as far as it is used
     std::int16_t frameRight = 0;
     std::int16_t frameBottom = 0;
 };
-
-bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
-               const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-               return fold(x) == fold(y);
-           });
-}
 
 int VideoKindOf(std::u16string_view codec)
 {

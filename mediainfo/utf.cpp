@@ -73,10 +73,12 @@ std::u16string Utf8ToUtf16(const void* bytes, std::size_t size)
     return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view text)
+namespace {
+
+// Calls `emit` with each code point of `text`; unpaired surrogates become U+FFFD.
+template <typename Emit>
+void DecodeUtf16(std::u16string_view text, Emit emit)
 {
-    std::string out;
-    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
@@ -84,7 +86,32 @@ std::string Utf16ToUtf8(std::u16string_view text)
         } else if (c >= 0xD800 && c < 0xE000) {
             c = kReplacement;
         }
-        AppendUtf8(out, c);
+        emit(c);
     }
+}
+
+}  // namespace
+
+std::string Utf16ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    DecodeUtf16(text, [&](char32_t c) { AppendUtf8(out, c); });
+    return out;
+}
+
+std::u32string Utf16ToUtf32(std::u16string_view text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    DecodeUtf16(text, [&](char32_t c) { out.push_back(c); });
+    return out;
+}
+
+std::u16string Utf32ToUtf16(std::u32string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (char32_t c : text) AppendUtf16(out, c > 0x10FFFF || (c >= 0xD800 && c < 0xE000) ? kReplacement : c);
     return out;
 }

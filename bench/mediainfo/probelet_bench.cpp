@@ -1,10 +1,12 @@
 // Opens each corpus file and reads every property it has, with Probelet and with MediaInfoLib.
 #include "mediainfo/probelet.h"
+#include "tests/mediainfo/media_bytes.h"
 
 #include <MediaInfo/MediaInfo.h>
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 
@@ -15,7 +17,10 @@ namespace {
 
 const char* const kCorpus[] = {"mi_xvid_mp3.avi", "mi_mjpeg_pcm.avi", "mi_dv.avi", "mi_pcm.wav", "mi_h263_mp3.flv",
                                "mi_avc_aac.flv", "mi_mjpeg_pcm.mov", "mi_mpeg4_aac.3gp", "mi_aac.m4a", "short.mp4",
-                               "mi_cbr.mp3", "mi_vbr.mp3", "mi_layer2.mp3"};
+                               "mi_cbr.mp3", "mi_vbr.mp3", "mi_layer2.mp3", "mi_wmv2_wma.wmv", "mi_wma.wma",
+                               "mi_mpeg1.mpg", "mi_mpeg2_lpcm.vob", "mi_mpeg2_ac3.ts", "mi_mpeg2_mp2.m2ts",
+                               "mi_mpeg1.m1v", "mi_mpeg2.m2v", "mi_mpeg4_mp3.mkv", "mi_vfw_acm.mkv", "mi_s16.flac",
+                               "mi_s16.aiff", "mi_alaw.aifc", "mi_s16.au", "mi_mulaw.au", "mi_rv10_ac3.rm"};
 
 std::string FixturePath(const char* name)
 {
@@ -38,6 +43,27 @@ void Ours(const std::string& path)
     }
     benchmark::DoNotOptimize(info);
     MFI_Close(h);
+}
+
+// MPEG streams opened by path are described by MediaInfoLib itself; a caller's stream without a path
+// shows Probelet's own scan against the same reference.
+const char* const kMpegStreams[] = {"mi_mpeg1.mpg", "mi_mpeg2_lpcm.vob", "mi_mpeg2_ac3.ts", "mi_mpeg2_mp2.m2ts",
+                                    "mi_mpeg1.m1v", "mi_mpeg2.m2v"};
+
+void OwnScan(benchmark::State& state, const char* name)
+{
+    QFile f(QString::fromStdString(FixturePath(name)));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+    for (auto _ : state) {
+        mediatest::TestStream stream(data);
+        MFI_HANDLE h = MFI_OpenStream(&stream, 257);
+        tagSTREAM_INFORMATION info;
+        MFI_GetFileInfo(h, &info);
+        benchmark::DoNotOptimize(info);
+        MFI_Close(h);
+    }
 }
 
 void Reference(const std::string& path)
@@ -70,6 +96,10 @@ const bool kRegistered = [] {
     for (const char* name : kCorpus) {
         benchmark::RegisterBenchmark((std::string(name) + "/ours").c_str(), OneFile<Ours>, name);
         benchmark::RegisterBenchmark((std::string(name) + "/reference").c_str(), OneFile<Reference>, name);
+    }
+    for (const char* name : kMpegStreams) {
+        benchmark::RegisterBenchmark((std::string(name) + " scan/ours").c_str(), OwnScan, name);
+        benchmark::RegisterBenchmark((std::string(name) + " scan/reference").c_str(), OneFile<Reference>, name);
     }
     return true;
 }();

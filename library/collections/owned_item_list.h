@@ -102,6 +102,20 @@ public:
         }
     }
 
+    // Runs `change` under the lock on the first held item with that id, re-reads its keys, and
+    // gives its place; -1 and null when none has the id.
+    template <class Change>
+    Placed changeFirstWithId(int id, Change&& change)
+    {
+        std::lock_guard lock(m_mutex);
+        Item* target = firstWithId(id);
+        if (!target) return {};
+        change(*target);
+        unindex(target);
+        index(target);
+        return {int(m_items.indexOf(target)), target};
+    }
+
     // Takes the first held item with that id out of the list; false when none has it.
     bool removeFirstWithId(int id)
     {

@@ -2,20 +2,20 @@
 
 #include "library/collections/photo_tables.h"
 #include "library/collections/table_sql.h"
+#include "library/collections/thumbnail_pixmap.h"
 
 #include <QTransform>
 
 using collections::OnTable;
 using collections::Select;
 
-QVXPhotoFile::QVXPhotoFile() : recentPixmapSize(ThumbnailNone) {}
+QVXPhotoFile::QVXPhotoFile() = default;
 
 QVXPhotoFile::QVXPhotoFile(const QVXPhotoFile& other)
     : ISlideShowFile(other),
       dbImageInfo(other.dbImageInfo),
       peopleNameList(other.peopleNameList),
-      pixmaps(other.pixmaps ? std::make_unique<std::array<QPixmap, 4>>(*other.pixmaps) : nullptr),
-      recentPixmapSize(other.recentPixmapSize)
+      thumbnails(other.thumbnails)
 {
 }
 
@@ -24,7 +24,7 @@ QVXPhotoFile& QVXPhotoFile::operator=(const QVXPhotoFile& other)
     if (this == &other) return *this;
     dbImageInfo = other.dbImageInfo;
     peopleNameList.clear();
-    pixmaps.reset();
+    thumbnails.dropPictures();
     return *this;
 }
 
@@ -77,40 +77,24 @@ QPixmap QVXPhotoFile::getPixmapLarge()
 
 QPixmap QVXPhotoFile::getPixmapRecent()
 {
-    switch (recentPixmapSize) {
-    case ThumbnailMini:
-    case ThumbnailNone: return getPixmapMini();
-    case ThumbnailSmall: return getPixmapSmall();
-    case ThumbnailMedium: return getPixmapMedium();
-    case ThumbnailLarge: return getPixmapLarge();
-    default: return {};
-    }
+    return RecentThumbnail(*this, thumbnails.recentSize());
 }
 
 QPixmap QVXPhotoFile::thumbnail(int size)
 {
-    recentPixmapSize = size;
-    if (pixmaps && !(*pixmaps)[size].isNull()) return (*pixmaps)[size];
-
-    ImageThumbnailDB& thumbnails = *PhotoThumbnailTables()[size];
-    ImageInfoDB& infos = ImageInfoTable();
-    QSqlQuery stored = Select(thumbnails, OnTable(thumbnails, "select thumbnail from %1 where fullPath=?"),
-                              {dbImageInfo.fullPath});
-    if (!stored.next()) return {};
-    QPixmap pixmap;
-    pixmap.loadFromData(stored.value(0).toByteArray(), "BMP");
-    stored.finish();
-
-    // The angle of the row, not of the record: the cache holds the picture as stored.
-    QSqlQuery angle = Select(infos, OnTable(infos, "select fRotateAngle from %1 where fullPath=?"),
-                             {dbImageInfo.fullPath});
-    if (!pixmap.isNull() && angle.next()) {
-        const int degrees = angle.value(0).toInt() % 360;
-        if (degrees != 0) pixmap = pixmap.transformed(QTransform().rotate(degrees), Qt::FastTransformation);
-    }
-    if (!pixmaps) pixmaps = std::make_unique<std::array<QPixmap, 4>>();
-    (*pixmaps)[size] = pixmap;
-    return pixmap;
+    return thumbnails.get(size, [&] {
+        QPixmap pixmap = collections::LoadThumbnail(*PhotoThumbnailTables()[size], dbImageInfo.fullPath);
+        if (pixmap.isNull()) return pixmap;
+        // The angle of the row, not of the record: the cache holds the picture as stored.
+        ImageInfoDB& infos = ImageInfoTable();
+        QSqlQuery angle = Select(infos, OnTable(infos, "select fRotateAngle from %1 where fullPath=?"),
+                                 {dbImageInfo.fullPath});
+        if (angle.next()) {
+            const int degrees = angle.value(0).toInt() % 360;
+            if (degrees != 0) pixmap = pixmap.transformed(QTransform().rotate(degrees), Qt::FastTransformation);
+        }
+        return pixmap;
+    });
 }
 
 QByteArray QVXPhotoFile::getByteArraySmall()
@@ -123,21 +107,11 @@ QByteArray QVXPhotoFile::getByteArraySmall()
 
 QStringList& QVXPhotoFile::getPeopleNameList()
 {
-    if (!peopleNameList.isEmpty()) return peopleNameList;
-    ImageFaceInfoDB& faces = *getDatabaseService()->getImageFaceInfoDB();
-    PeopleInfoDB& people = *getDatabaseService()->getPeopleInfoDB();
-    QSqlQuery faceRows =
-        Select(faces, OnTable(faces, "select peopleGUID from %1 where fullPath=?"), {dbImageInfo.fullPath});
-    const QString nameOf = OnTable(people, "select name from %1 where peopleGUID=?");
-    while (faceRows.next()) {
-        QSqlQuery person = Select(people, nameOf, {faceRows.value(0).toString()});
-        peopleNameList.append(person.next() ? person.value(0).toString() : QString());
-    }
+    if (peopleNameList.isEmpty()) peopleNameList = collections::PeopleNamesOf(dbImageInfo.fullPath);
     return peopleNameList;
 }
 
 void QVXPhotoFile::saveMemory()
 {
-    pixmaps.reset();
-    recentPixmapSize = ThumbnailNone;
+    thumbnails.clear();
 }

@@ -3,6 +3,7 @@
 // names of the people found in it. The collections own the items; everyone else holds pointers.
 #pragma once
 
+#include "library/collections/thumbnail_cache.h"
 #include "library/storage/image_info_db.h"
 #include "library/storage/slide_show_file.h"
 
@@ -11,9 +12,6 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
-
-#include <array>
-#include <memory>
 
 class QVXPhotoFile : public ISlideShowFile {
 public:
@@ -54,10 +52,7 @@ private:
     QPixmap thumbnail(int size);
 
     QStringList peopleNameList;
-    // The cached thumbnails by size code, made on first use, so that items made on other threads
-    // (and many thousands of them) hold no pixmap.
-    std::unique_ptr<std::array<QPixmap, 4>> pixmaps;
-    int recentPixmapSize;
+    ThumbnailCache thumbnails;
 };
 
 // Items cross threads in the collections' queued signals.

@@ -1,6 +1,7 @@
 #include "library/collections/photo_files.h"
 
 #include "library/collections/collection_factory.h"
+#include "library/collections/photo_row_columns.h"
 #include "library/collections/photo_tables.h"
 #include "library/collections/table_sql.h"
 
@@ -23,20 +24,7 @@ const CollectionRegistration registration(
 DBImageInfo ImageInfoFromRow(const QSqlQuery& row)
 {
     DBImageInfo info;
-    info.id = row.value(0).toInt();
-    info.name = row.value(1).toString();
-    info.fullPath = row.value(2).toString();
-    info.fileSize = qint64(row.value(3).toULongLong());
-    info.mediaModifyDate = storage::DateTimeFromSql(row.value(4));
-    info.mediaRating = row.value(5).toInt();
-    info.mediaTag = row.value(6).toString();
-    info.mediaComment = row.value(7).toString();
-    info.exifDate = row.value(8).toString();
-    info.orientation = row.value(9).toInt();
-    info.latitude = row.value(10).toDouble();
-    info.longitude = row.value(11).toDouble();
-    info.altitude = row.value(12).toDouble();
-    info.address = row.value(13).toString();
+    collections::ReadPhotoLeadingColumns(row, info);
     info.faceDetected = row.value(14).toBool();
     info.fIsDeleted = row.value(15).toBool();
     info.fIsEdited = row.value(16).toBool();

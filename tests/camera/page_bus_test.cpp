@@ -3,6 +3,7 @@
 #include "camera/keep_awake.h"
 #include "camera/message_box.h"
 #include "camera/power_events.h"
+#include "camera/toolbar_widget.h"
 #include "tests/camera/page_fixture.h"
 #include "tests/capture/fake_engine_fixture.h"
 
@@ -10,6 +11,7 @@
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -211,6 +213,26 @@ TEST_F(BusPageTest, SleepClosesTheCameraBeforeTheLockGoesAndWakingReopensItTwoSe
     EXPECT_GE(clock.elapsed(), 1900);
     EXPECT_GE(ticks, 10) << "the event loop ran while the page waited for the camera";
     EXPECT_EQ(logind.locks, 2) << "the sleep delay is taken again after waking";
+}
+
+TEST_F(BusPageTest, SleepDuringASelfTimerCountdownTakesNoPhotoAndGivesTheControlsBack)
+{
+    FakeLogind logind;
+    ASSERT_TRUE(logind.registered);
+    CDeviceConfigInfoMgr().SetCaptureDelay(2);
+    ASSERT_TRUE(startPage());
+    Script().calls.clear();
+    page->btnTakeAPhotoClicked();
+    ASSERT_TRUE(page->CountdownRunning());
+    QPushButton* takePhoto = page->toolbar()->form()->btnTakeAPhoto();
+    EXPECT_FALSE(takePhoto->isEnabled());
+
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->CountdownRunning(); }, 3000));
+    QTest::qWait(2500);  // past the moment the photo was due
+    EXPECT_EQ(Count(cmd::kGrabFrame), 0);
+    EXPECT_TRUE(takePhoto->isEnabled());
+    EXPECT_TRUE(page->toolbar()->form()->btnSetting()->isEnabled());
 }
 
 TEST_F(BusPageTest, InsideTheHostSuiteThePageReportsItsStartAndHidingAndItsModalBoxes)

@@ -8,6 +8,7 @@
 #include "capture/camera_conf.h"
 #include "capture/device_config.h"
 #include "capture/outside_libraries.h"
+#include "shell/common/string_table.h"
 #include "tests/support/temp_home.h"
 
 #include <QCoreApplication>
@@ -81,6 +82,7 @@ protected:
         capture::SetOutsideLibraryFolder(engineFolder());
         getCameraConf()->clear();
         answerFirstRun(true);
+        LoadStringTable(QStringLiteral("Camera.xml"));  // the program's texts, once for the process
     }
     void TearDown() override
     {

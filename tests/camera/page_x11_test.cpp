@@ -2,6 +2,7 @@
 // form): the windowed page and the full screen, placed as they must be and saved as screenshots.
 #include "camera/camera_helpers.h"
 #include "camera/detail_popups.h"
+#include "camera/device_setting_dlg.h"
 #include "camera/full_screen_wnd.h"
 #include "camera/mode_bar.h"
 #include "camera/titlebar_widget.h"
@@ -12,7 +13,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -78,4 +81,43 @@ TEST_F(PageTest, OnTheDisplayThePageAndItsFullScreenArePlacedAndPictured)
     page->OnEscClicked();
     EXPECT_FALSE(full->isVisible());
     EXPECT_FALSE(full->caption()->isVisible());
+}
+
+// What a person sees while a photo is taken with the self-timer, while a video records, and with the
+// settings dialog open, each saved for looking at.
+TEST_F(PageTest, OnTheDisplayAPhotoARecordingAndTheSettingsArePictured)
+{
+    ASSERT_TRUE(startPage());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    ASSERT_TRUE(waitForPicture(page->form()->videoframe()));
+    page->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+
+    CDeviceConfigInfoMgr().SetCaptureDelay(2);
+    page->btnTakeAPhotoClicked();
+    ASSERT_TRUE(page->snapshotDetails()->isVisible());
+    EXPECT_EQ(page->snapshotDetails()->form()->labelTime()->text(), QStringLiteral("2"));
+    SaveScreen(QStringLiteral("photo-self-timer-1920x1080.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->photoCount() == 1; }, 5000));
+    SaveScreen(QStringLiteral("photo-taken-1920x1080.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->toolbar()->form()->btnTakeAPhoto()->isEnabled(); }, 3000));
+
+    page->toolbar()->form()->btnVideo()->setChecked(true);
+    QPushButton* record = page->toolbar()->form()->btnRecord();
+    ASSERT_TRUE(record->isVisible());
+    record->setChecked(true);
+    ASSERT_TRUE(page->recordDetails()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->recordDetails()->form()->labelDetail2_1()->text().isEmpty(); }, 3000));
+    SaveScreen(QStringLiteral("recording-1920x1080.png"));
+    record->setChecked(false);
+    EXPECT_EQ(page->videoCount(), 1);
+
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = QTest::qWaitFor([&] { return page->settingsDialog() && page->settingsDialog()->isVisible(); }, 5000);
+        if (shown) SaveScreen(QStringLiteral("settings-1920x1080.png"));
+        if (page->settingsDialog()) page->settingsDialog()->form()->btnCancel_2()->click();
+    });
+    page->btnSettingClicked();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(page->settingsDialog()->isVisible());
 }

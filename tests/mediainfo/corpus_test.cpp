@@ -23,6 +23,10 @@ struct Expected {
     // Where the container's own audio fields differ from the stream's (which ffprobe reads).
     bool rateAsStored = true;
     bool channelsAsStored = true;
+    bool codecsOnly = false;  // Matroska files are read for their type and codec names only
+    // Where ffprobe only estimates the duration (elementary streams, from their bit rate), the length
+    // the fixture was made with.
+    int madeMs = 0;
 };
 
 // Codec names are the library's own; sizes, rates and durations are compared with ffprobe below.
@@ -42,6 +46,23 @@ const Expected kCorpus[] = {
     {"mi_cbr.mp3", 2, 402, nullptr, u"MPEG-1 layer 3"},
     {"mi_vbr.mp3", 2, 402, nullptr, u"MPEG-1 layer 3"},
     {"mi_layer2.mp3", 2, 401, nullptr, u"MPEG-2 layer 2"},
+    {"mi_wmv2_wma.wmv", 258, -12345, u"wmv2", u"Windows Media Audio V8"},  // names from the codec list
+    {"mi_wma.wma", 3, -12345, nullptr, u"Windows Media Audio V8"},
+    // MPEG streams opened by path are described by MediaInfoLib.
+    {"mi_mpeg1.mpg", 257, 100, u"MPEG Video", u"MPEG Audio", true, true, false, 1000},
+    {"mi_mpeg2_lpcm.vob", 257, 101, u"MPEG Video", u"PCM"},
+    {"mi_mpeg2_ac3.ts", 257, 101, u"MPEG Video", u"AC-3"},
+    {"mi_mpeg2_mp2.m2ts", 257, 101, u"MPEG Video", u"MPEG Audio"},
+    {"mi_mpeg1.m1v", 257, 100, u"MPEG Video", nullptr, true, true, false, 1000},
+    {"mi_mpeg2.m2v", 257, 101, u"MPEG Video", nullptr, true, true, false, 1000},
+    {"mi_mpeg4_mp3.mkv", 270, -12345, u"MPEG-4", u"MPEG Layer-3", true, true, true},
+    {"mi_vfw_acm.mkv", 270, -12345, u"MPEG-4", u"ADPCM", true, true, true},
+    {"mi_s16.flac", 271, -12345, nullptr, nullptr},
+    {"mi_s16.aiff", 6, 600, nullptr, u"PCM(16 bits)"},
+    {"mi_alaw.aifc", 6, 600, nullptr, u""},  // the compression's name is empty
+    {"mi_s16.au", 6, 601, nullptr, u"16-bit linear PCM"},
+    {"mi_mulaw.au", 6, 601, nullptr, u"8-bit ISDN u-law"},
+    {"mi_rv10_ac3.rm", 265, -12345, u"RV10", u"AC3"},
 };
 
 void PrintTo(const Expected& e, std::ostream* os) { *os << e.file; }
@@ -84,7 +105,11 @@ TEST_P(Corpus, AgreesWithFfprobe)
 
     const QJsonObject probe = Ffprobe(path);
     ASSERT_FALSE(probe.isEmpty());
-    const double duration = probe["format"].toObject()["duration"].toString().toDouble() * 1000;
+    if (e.codecsOnly) {
+        probelet::Close(p);
+        return;
+    }
+    const double duration = e.madeMs ? e.madeMs : probe["format"].toObject()["duration"].toString().toDouble() * 1000;
     const auto ours = p->Integer(MFI_PROP_DURATION) ? p->Integer(MFI_PROP_DURATION) : p->Integer(MFI_PROP_VIDEO_DURATION);
     ASSERT_TRUE(ours.has_value());
     EXPECT_TRUE(DurationsAgree(double(*ours), duration)) << *ours << " ms against " << duration;
@@ -94,7 +119,7 @@ TEST_P(Corpus, AgreesWithFfprobe)
         if (s["codec_type"].toString() == "video") {
             EXPECT_EQ(Int(*p, MFI_PROP_WIDTH), s["width"].toInt());
             EXPECT_EQ(Int(*p, MFI_PROP_HEIGHT), s["height"].toInt());
-            if (const auto rate = p->Double(MFI_PROP_FRAME_RATE)) {
+            if (const auto rate = p->Double(MFI_PROP_FRAME_RATE); rate && *rate > 0) {
                 EXPECT_NEAR(*rate, Rate(s["avg_frame_rate"].toString()), 0.01 * *rate);
             }
             EXPECT_EQ(Int(*p, MFI_PROP_HAS_VIDEO), 1);

@@ -142,13 +142,17 @@ TEST_P(DamagedCorpus, EveryMutantEndsQuickly)
         EXPECT_LT(Exercise(bytes, type, subtype), std::chrono::seconds(1)) << what;
         ++mutants;
     });
-    EXPECT_GT(mutants, 400);
+    EXPECT_GT(mutants, 200);  // files with few chunk headers get fewer size mutants
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedCorpus,
                          ::testing::Values("mi_xvid_mp3.avi", "mi_mjpeg_pcm.avi", "mi_dv.avi", "mi_pcm.wav",
                                            "mi_h263_mp3.flv", "mi_avc_aac.flv", "mi_mjpeg_pcm.mov", "mi_mpeg4_aac.3gp",
-                                           "mi_aac.m4a", "short.mp4", "mi_cbr.mp3", "mi_vbr.mp3", "mi_layer2.mp3"),
+                                           "mi_aac.m4a", "short.mp4", "mi_cbr.mp3", "mi_vbr.mp3", "mi_layer2.mp3",
+                                           "mi_wmv2_wma.wmv", "mi_wma.wma", "mi_mpeg1.mpg", "mi_mpeg2_lpcm.vob",
+                                           "mi_mpeg2_ac3.ts", "mi_mpeg2_mp2.m2ts", "mi_mpeg1.m1v", "mi_mpeg2.m2v",
+                                           "mi_mpeg4_mp3.mkv", "mi_vfw_acm.mkv", "mi_s16.flac", "mi_s16.aiff",
+                                           "mi_alaw.aifc", "mi_s16.au", "mi_mulaw.au", "mi_rv10_ac3.rm"),
                          [](const auto& info) {
                              std::string s = info.param;
                              for (char& c : s)

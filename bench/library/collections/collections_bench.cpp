@@ -1,10 +1,10 @@
 // Loading 50,000 photo rows: into the photo collection (items, indexes, one signal per row), and
 // through a plain QSqlQuery loop that reads the same columns into records, over the same file.
+#include "bench/library/collections/bench_photo_library.h"
 #include "library/collections/photo_files.h"
 #include "library/storage/database_service.h"
 
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -14,39 +14,27 @@ namespace {
 
 constexpr int kPhotos = 50000;
 
-// A home of its own with the photo rows stored once, for the whole run.
+// The photo rows stored once, for the whole run.
 class StoredPhotos {
 public:
     StoredPhotos()
+        : m_library(kPhotos, [](DBImageInfo& r, int i) {
+              const QDateTime taken(QDate(2024, 5, 1), QTime(8, 0));
+              r.mediaModifyDate = taken.addSecs(i * 61);
+              r.mediaTag = QStringLiteral("holiday");
+              r.exifDate = r.mediaModifyDate.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+              r.orientation = 1;
+              r.latitude = 48.0 + i * 1e-5;
+              r.longitude = 11.0 + i * 1e-5;
+              r.altitude = 520.0;
+              r.address = QStringLiteral("Munich");
+              r.fIsPhotoRoll = true;
+          })
     {
-        qputenv("XDG_DATA_HOME", m_dir.path().toUtf8());
-        qputenv("HOME", m_dir.path().toUtf8());
-        DatabaseService& service = *getDatabaseService();
-        service.Initialize(true);
-        ImageInfoDB& infos = *service.getImageInfoDB();
-        infos.getDatabase().transaction();
-        const QDateTime taken(QDate(2024, 5, 1), QTime(8, 0));
-        for (int i = 0; i < kPhotos; ++i) {
-            DBImageInfo r;
-            r.name = QStringLiteral("IMG_%1").arg(i, 5, 10, QLatin1Char('0'));
-            r.fullPath = QStringLiteral("/home/user/Pictures/2024/%1.jpg").arg(r.name);
-            r.fileSize = 3'000'000 + i;
-            r.mediaModifyDate = taken.addSecs(i * 61);
-            r.mediaTag = QStringLiteral("holiday");
-            r.exifDate = r.mediaModifyDate.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss"));
-            r.orientation = 1;
-            r.latitude = 48.0 + i * 1e-5;
-            r.longitude = 11.0 + i * 1e-5;
-            r.altitude = 520.0;
-            r.address = QStringLiteral("Munich");
-            r.fIsPhotoRoll = true;
-            infos.insertRecord(&r);
-        }
-        infos.getDatabase().commit();
     }
 
 private:
-    QTemporaryDir m_dir;
+    BenchPhotoLibrary m_library;
 };
 
 const StoredPhotos& Photos()

@@ -8,6 +8,7 @@
 #include <vips/vips.h>
 
 #include "bench/library/import/bench_photo.h"
+#include "bench/library/import/reference_jpeg.h"
 #include "library/import/exif_record_io.h"
 #include "library/import/qorlib_helper.h"
 #include "platform/win/dib_image.h"
@@ -20,7 +21,6 @@
 #include <turbojpeg.h>
 
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -85,17 +85,9 @@ void setText(Exiv2::ExifData& exif, const char* key, const std::string& text)
 void SavePhoto_reference(benchmark::State& state)
 {
     const Inputs& in = inputs();
-    const std::string path = QFile::encodeName(in.dir.filePath("reference.jpg")).toStdString();
-    const auto* header = reinterpret_cast<const win::BITMAPINFOHEADER*>(in.hdDib.constData());
-    const auto* bits = reinterpret_cast<const unsigned char*>(in.hdDib.constData()) + sizeof(win::BITMAPINFOHEADER);
-    const int stride = int(win::DibRowStride(header->biWidth, 24));
+    const QString path = in.dir.filePath("reference.jpg");
     tjhandle encoder = tjInitCompress();
     for (auto _ : state) {
-        unsigned char* jpeg = nullptr;
-        unsigned long size = 0;
-        tjCompress2(encoder, bits, header->biWidth, stride, header->biHeight, TJPF_BGR, &jpeg, &size, TJSAMP_420, 100,
-                    TJFLAG_BOTTOMUP);
-        std::unique_ptr<Exiv2::Image> image(Exiv2::ImageFactory::open(jpeg, long(size)).release());
         Exiv2::ExifData exif;
         setText(exif, "Exif.Image.Make", "QZ");
         exif["Exif.Image.Orientation"] = uint16_t(1);
@@ -111,16 +103,7 @@ void SavePhoto_reference(benchmark::State& state)
         exif["Exif.GPSInfo.GPSLongitude"] = "2/1 17/1 40200/1000";
         exif["Exif.GPSInfo.GPSAltitudeRef"] = "0";
         exif["Exif.GPSInfo.GPSAltitude"] = Exiv2::URational(355, 10);
-        image->setExifData(exif);
-        image->writeMetadata();
-        Exiv2::BasicIo& io = image->io();
-        io.seek(0, Exiv2::BasicIo::beg);
-        const Exiv2::DataBuf bytes = io.read(long(io.size()));
-        QFile out(QString::fromStdString(path));
-        if (!out.open(QIODevice::WriteOnly) || out.write(reinterpret_cast<const char*>(bytes.pData_), bytes.size_) != bytes.size_
-            || !out.flush() || fdatasync(out.handle()) != 0)
-            state.SkipWithError("not written");
-        tjFree(jpeg);
+        if (!WriteReferenceJpeg(encoder, in.hdDib, exif, path)) state.SkipWithError("not written");
     }
     tjDestroy(encoder);
 }

@@ -1,0 +1,219 @@
+// The database side shared by the photo albums and the online albums: an album row in its info
+// table, one member row per photo in its list table (albumGUID, fullPath, fileID). A Kind names the
+// record, the tables, the item type and how items are found in their collection:
+//
+//   Record, Member, Item, Items; InfoTable& infoTable(); ListTable& listTable();
+//   int idOf(const Item&); QString pathOf(const Item&);
+//   Item* findById(Items&, int); Item* findByPath(Items&, QString&);
+//   bool isRowPhoto(const Item& foundById, const QString& rowPath);  // a photo found by id is the row's
+//   void readRecord(const QSqlQuery& row, Record&);                  // an info row by column position
+#pragma once
+
+#include "library/collections/album_members.h"
+#include "library/collections/load_cancel.h"
+#include "library/collections/table_sql.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QVector>
+
+namespace collections {
+
+// A member row whose photo was found by path under another id: its fileID becomes that id.
+struct MemberRepair {
+    int rowId;
+    int fileId;
+};
+
+// A member row whose photo the collection does not hold.
+struct LostMember {
+    int rowId;
+    QString fullPath;
+};
+
+struct MemberLoad {
+    QVector<MemberRepair> repairs;
+    QVector<LostMember> lost;
+    bool cancelled = false;
+};
+
+// One member row as the loads read it.
+struct MemberRow {
+    int id;
+    QString fullPath;
+    int fileId;
+};
+
+// The member rows of every album, by GUID, each album's in row order: one pass over the list table
+// for a load of all albums.
+using MemberRowsByAlbum = QHash<QString, QVector<MemberRow>>;
+
+inline MemberRow ReadMemberRow(const QSqlQuery& row)
+{
+    return {row.value(0).toInt(), row.value(2).toString(), row.value(3).toInt()};
+}
+
+template <class Kind>
+QVector<MemberRow> ReadMemberRows(const QString& albumGUID)
+{
+    auto& list = Kind::listTable();
+    QVector<MemberRow> rows;
+    QSqlQuery query = Select(list, OnTable(list, "select * from %1 where albumGUID=?"), {albumGUID});
+    while (query.next()) rows.append(ReadMemberRow(query));
+    return rows;
+}
+
+template <class Kind>
+MemberRowsByAlbum ReadAllMemberRows()
+{
+    auto& list = Kind::listTable();
+    MemberRowsByAlbum rows;
+    QSqlQuery query = Select(list, OnTable(list, "select * from %1 order by id"));
+    while (query.next()) rows[query.value(1).toString()].append(ReadMemberRow(query));
+    return rows;
+}
+
+// Appends each row's photo to `members`. With `idOnly`, only a photo found by id counts; otherwise a
+// row whose photo is found by path instead is listed for repair, and a row whose photo is not found
+// at all is listed as lost. `cancel` is asked after each row.
+template <class Kind>
+MemberLoad PlaceMembers(const QVector<MemberRow>& rows, typename Kind::Items& items, bool idOnly,
+                        CIsLoadCancled* cancel, AlbumMembers<typename Kind::Item>& members)
+{
+    MemberLoad load;
+    for (const MemberRow& row : rows) {
+        QString rowPath = row.fullPath;
+        typename Kind::Item* photo = Kind::findById(items, row.fileId);
+        if (!idOnly && !(photo && Kind::isRowPhoto(*photo, rowPath))) {
+            photo = Kind::findByPath(items, rowPath);
+            if (photo) load.repairs.append({row.id, Kind::idOf(*photo)});
+            else load.lost.append({row.id, rowPath});
+        }
+        if (photo) members.append(photo);
+        if (cancel && cancel->isLoadCancled()) {
+            load.cancelled = true;
+            break;
+        }
+    }
+    return load;
+}
+
+// Sets the fileID of each repaired row.
+template <class Kind>
+void WriteRepairs(const QVector<MemberRepair>& repairs)
+{
+    auto& list = Kind::listTable();
+    for (const MemberRepair& repair : repairs) {
+        typename Kind::Member row;
+        row.id = repair.rowId;
+        row.fileID = repair.fileId;
+        list.updateRecord(&row);
+    }
+}
+
+template <class Kind>
+void InsertMember(const QString& albumGUID, const typename Kind::Item& photo)
+{
+    typename Kind::Member row;
+    row.albumGUID = albumGUID;
+    row.fullPath = Kind::pathOf(photo);
+    row.fileID = Kind::idOf(photo);
+    Kind::listTable().insertRecord(&row);
+}
+
+// Runs `write` inside a transaction of the table's connection when one can be begun; inside a
+// caller's transaction it simply runs, and the caller's transaction stays the caller's to commit.
+template <class Write>
+void InOwnTransaction(SQLiteDatabase& table, Write&& write)
+{
+    QSqlDatabase db = table.getDatabase();
+    const bool own = db.isValid() && db.transaction();
+    write();
+    if (own) db.commit();
+}
+
+// The first save: the info row, then one member row per photo of the album.
+template <class Kind>
+void SaveNewAlbum(typename Kind::Record& record, const QVector<typename Kind::Item*>& photos)
+{
+    InOwnTransaction(Kind::infoTable(), [&] { Kind::infoTable().insertRecord(&record); });
+    InOwnTransaction(Kind::listTable(), [&] {
+        for (const typename Kind::Item* photo : photos)
+            if (photo) InsertMember<Kind>(record.albumGUID, *photo);
+    });
+}
+
+// Brings the member rows of `ownGUID` in line with `photos`: rows whose fileID no photo has go, a
+// photo without a row of its path under `albumGUID` gets one.
+template <class Kind>
+void SyncMembers(const QString& ownGUID, const QString& albumGUID, const QVector<typename Kind::Item*>& photos)
+{
+    auto& list = Kind::listTable();
+    QSet<int> photoIds;
+    for (const typename Kind::Item* photo : photos)
+        if (photo) photoIds.insert(Kind::idOf(*photo));
+
+    QVector<int> stale;
+    QSqlQuery rows = Select(list, OnTable(list, "select id, fileID from %1 where albumGUID=?"), {ownGUID});
+    while (rows.next())
+        if (!photoIds.contains(rows.value(1).toInt())) stale.append(rows.value(0).toInt());
+    rows.finish();
+    for (int rowId : stale) Execute(list, OnTable(list, "delete from %1 where id=?"), {rowId});
+
+    const QString hasRow = OnTable(list, "select id from %1 where albumGUID=? and fullPath=?");
+    for (const typename Kind::Item* photo : photos) {
+        if (photo && !HasRow(list, hasRow, {albumGUID, Kind::pathOf(*photo)})) InsertMember<Kind>(albumGUID, *photo);
+    }
+}
+
+// Deletes the info row by id and, when that ran, every member row of the album; whether the info
+// row's statement ran.
+template <class Kind>
+bool DeleteAlbumRows(const typename Kind::Record& record)
+{
+    auto& info = Kind::infoTable();
+    if (!Execute(info, OnTable(info, "delete from %1 where id=%2").arg(record.id))) return false;
+    auto& list = Kind::listTable();
+    QVector<int> rowIds;
+    QSqlQuery rows = Select(list, OnTable(list, "select id from %1 where albumGUID=?"), {record.albumGUID});
+    while (rows.next()) rowIds.append(rows.value(0).toInt());
+    rows.finish();
+    for (int rowId : rowIds) Execute(list, OnTable(list, "delete from %1 where id=%2").arg(rowId));
+    return true;
+}
+
+// Marks the info row as in the trash can or not; whether the statement ran.
+template <class Kind>
+bool SetAlbumTrashMark(const typename Kind::Record& record, bool inTrash)
+{
+    auto& info = Kind::infoTable();
+    return Execute(info, OnTable(info, "update %1 set fIsDeleted=%2 where id=%3").arg(inTrash ? 1 : 0).arg(record.id));
+}
+
+// The id of the first info row with the GUID; 0 when none.
+template <class Kind>
+int AlbumIdOf(const QString& albumGUID)
+{
+    auto& info = Kind::infoTable();
+    QSqlQuery row = Select(info, OnTable(info, "select id from %1 where albumGUID=? "), {albumGUID});
+    return row.next() ? row.value(0).toInt() : 0;
+}
+
+// Every info row of the library (false) or the trash can (true), read to the end before the albums
+// load their members.
+template <class Kind>
+QVector<typename Kind::Record> AlbumRecords(bool inTrash)
+{
+    auto& info = Kind::infoTable();
+    QVector<typename Kind::Record> records;
+    QSqlQuery rows = Select(info, OnTable(info, "select * from %1 where fIsDeleted=%2 ").arg(inTrash ? 1 : 0));
+    while (rows.next()) {
+        typename Kind::Record record;
+        Kind::readRecord(rows, record);
+        records.append(record);
+    }
+    return records;
+}
+
+}  // namespace collections

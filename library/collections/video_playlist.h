@@ -1,0 +1,77 @@
+// A video playlist in memory: its "VideoPlayList" row and its entries in playlist order, each
+// pointing to an item of the library's video collection and carrying the id of its
+// "VideoPlayListMapping" row. A video deleted from that collection leaves the playlist with every
+// entry it has. The picture that stands for a playlist is its stored thumbnail, or a mosaic of its
+// first four videos on the background shared by every playlist.
+#pragma once
+
+#include "library/collections/album_members.h"
+#include "library/collections/album_update_flag.h"
+#include "library/collections/video_files.h"
+#include "library/storage/video_play_list_db.h"
+
+#include <QImage>
+#include <QMetaType>
+#include <QObject>
+#include <QPixmap>
+
+#include <array>
+
+class QVXVideoPlaylist : public QObject {
+    Q_OBJECT
+
+public:
+    using Entries = AlbumMembers<QVXVideoFile>;
+
+    // The playlist finds its videos in `videoFiles` (not owned, may be null) and follows its removals.
+    explicit QVXVideoPlaylist(QVXVideoFiles* videoFiles);
+    ~QVXVideoPlaylist() override;
+
+    // Copies the record, the entries (the same videos, row ids and places) and the mosaic.
+    QVXVideoPlaylist& operator=(QVXVideoPlaylist& other);
+
+    // Appends an entry for each mapping row (in row order) whose video the collection holds, with
+    // its row id and its 1-based place among the videos found.
+    void loadAlbumInfoFromDatabase(QVXVideoFiles* videoFiles);
+    // The first save: a GUID and creation time when it has none, the playlist row (its id comes
+    // back into the record) and one mapping row per entry (its id comes back into the entry).
+    void saveNewAlbumToDatabase();
+    // Writes the flagged columns of `playlist`'s record and, with PlaylistUpdate::Entries, replaces
+    // the mapping rows by new ones in its order, all or nothing; whether the row's statement ran
+    // (false when no column is flagged).
+    bool updatePhotoAlbumToDatabase(QVXVideoPlaylist* playlist, QVPlaylistUpdateFlag flags);
+    // Deletes every mapping row of the playlist and, when that ran, empties it.
+    bool clearPhotoAlbumToDatabase();
+    // Deletes the mapping row of that id and takes its entry out (only that one: the same video
+    // may stay under another entry). False when no entry id is given.
+    bool RemovePhotoFile(int entryId);
+
+    // The sum of the entries' durations.
+    qint64 getDuration();
+    QPixmap getThumbnail();
+
+    int getPhotoFilesCount();
+    QVXVideoFile* getPhotoFile(int index);  // null outside 0 to count - 1
+    // The playlist's entries, for the host to fill and order.
+    Entries& entries() { return m_entries; }
+    void saveMemory() {}
+
+    int recordId() const { return dbVideoPlayListInfo.id; }
+
+    // The canvas of every mosaic; null until the host sets it.
+    static QImage& playlistBackground();
+
+    DBVideoPlayListInfo dbVideoPlayListInfo;
+
+private:
+    // Inserts a mapping row per entry in order, giving each entry its row id; whether all ran.
+    bool insertEntryRows();
+    QPixmap composeMosaic(const QVector<QVXVideoFile*>& videos) const;
+
+    Entries m_entries;
+    QPixmap m_mosaic;
+    int m_mosaicCount = 0;
+    std::array<QVXVideoFile*, 4> m_mosaicVideos{};
+};
+
+Q_DECLARE_METATYPE(QVXVideoPlaylist*)

@@ -1,0 +1,174 @@
+// The camera as a person uses it, offscreen, with the engine's synthetic camera through the real
+// device layer and picture helper in a temporary home: photos, a self-timed photo and a burst become
+// JPEG files with standard EXIF, each record type a file that ffprobe reads, and every capture is
+// handed to the library.
+#include "camera/detail_popups.h"
+#include "camera/page_texts.h"
+#include "camera/toolbar_widget.h"
+#include "capture/device_manager.h"
+#include "tests/camera/flow_fixture.h"
+#include "tests/platform/shutterbox/media_probe.h"
+#include "tests/support/exiftool.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScopeGuard>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CaptureEndToEnd : public pagetest::PageTest {
+protected:
+    bool startCamera(const QString& command = {})
+    {
+        if (!startPage(command) || !waitForPicture(page->form()->videoframe())) return false;
+        page->setLibraryImports(std::make_unique<flowtest::LoggedPhotoImport>(imports),
+                                std::make_unique<flowtest::LoggedVideoImport>(imports));
+        return true;
+    }
+    bool controlsBack() { return page->toolbar()->form()->btnTakeAPhoto()->isEnabled(); }
+    QStringList pictures() const
+    {
+        QStringList paths;
+        const QDir folder(home.filePath("Pictures"));
+        for (const QString& name : folder.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
+            paths << folder.filePath(name);
+        return paths;
+    }
+    // exiftool finds the camera's EXIF block, at the photo size, and nothing non-standard in it.
+    void ExpectStandardExif(const QString& path)
+    {
+        QSize size;
+        ASSERT_TRUE(page->deviceManager()->GetCaptureSize(page->CurrentDeviceIndex(), size, false));
+        const QJsonObject exif = testsupport::ExifTool(path);
+        EXPECT_EQ(exif.value(QStringLiteral("IFD0:Make")).toString(), QStringLiteral("QZ")) << path.toStdString();
+        EXPECT_EQ(exif.value(QStringLiteral("IFD0:Orientation")).toInt(), 1);
+        EXPECT_FALSE(exif.value(QStringLiteral("IFD0:ModifyDate")).toString().isEmpty());
+        EXPECT_EQ(exif.value(QStringLiteral("File:ImageWidth")).toInt(), size.width());
+        EXPECT_EQ(exif.value(QStringLiteral("ExifIFD:ExifImageHeight")).toInt(), size.height());
+        EXPECT_EQ(testsupport::ExifToolWarnings(path), QString());
+    }
+
+    flowtest::ImportLog imports;
+};
+
+}  // namespace
+
+TEST_F(CaptureEndToEnd, APhotoASelfTimedPhotoAndABurstBecomeJpegsWithStandardExif)
+{
+    ASSERT_TRUE(startCamera());
+    CQvxCameraMainPage& camera = *page;
+
+    camera.btnTakeAPhotoClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return imports.photos.size() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controlsBack(); }, 3000));
+    ASSERT_EQ(pictures(), imports.photos);
+    ExpectStandardExif(imports.photos.first());
+
+    CDeviceConfigInfoMgr().SetCaptureDelay(3);
+    QElapsedTimer clock;
+    clock.start();
+    camera.btnTakeAPhotoClicked();
+    EXPECT_EQ(camera.snapshotDetails()->form()->labelTime()->text(), QStringLiteral("3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.snapshotDetails()->form()->labelTime()->text() == "1"; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return imports.photos.size() == 2; }, 10000));
+    EXPECT_GE(clock.elapsed(), 2900) << "the picture is taken three seconds after the click";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controlsBack(); }, 3000));
+    ExpectStandardExif(imports.photos.last());
+
+    CDeviceConfigInfoMgr().SetCaptureDelay(0);
+    camera.btnBoostShootClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return imports.bursts.size() == 1; }, 10000));
+    ASSERT_EQ(imports.bursts.first().size(), 5);
+    for (const QString& shot : imports.bursts.first()) EXPECT_TRUE(QFileInfo(shot).isFile()) << shot.toStdString();
+    ExpectStandardExif(imports.bursts.first().last());
+    EXPECT_EQ(pictures().size(), 7);
+    EXPECT_EQ(camera.photoCount(), 7);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controlsBack(); }, 3000));
+}
+
+namespace {
+
+struct RecordType {
+    int code;
+    const char* extension;
+};
+void PrintTo(const RecordType& type, std::ostream* out)
+{
+    *out << "type " << type.code << ' ' << type.extension;
+}
+
+class RecordTypeEndToEnd : public CaptureEndToEnd, public ::testing::WithParamInterface<RecordType> {};
+
+}  // namespace
+
+TEST_P(RecordTypeEndToEnd, ARecordingBecomesAFileThatPlayersRead)
+{
+    const auto [type, extension] = GetParam();
+    setConf(cameraconf::RecordWin7Type, unsigned(type));
+    ASSERT_TRUE(startCamera(QStringLiteral("/CaptureVideo")));
+    QPushButton* record = page->toolbar()->form()->btnRecord();
+    record->setChecked(true);
+    ASSERT_TRUE(page->deviceManager()->IsRecording(page->CurrentDeviceIndex()));
+    CDeviceManager& devices = *page->deviceManager();
+    const auto recordedMs = [&] {
+        std::uint32_t start = 0, now = 0;
+        return devices.GetRecordTime(page->CurrentDeviceIndex(), &start, &now) ? now - start : 0u;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordedMs() >= 1500; }, 5000));
+    record->setChecked(false);
+
+    ASSERT_EQ(imports.videos.size(), 1);
+    const auto& [path, info] = imports.videos.first();
+    EXPECT_TRUE(path.endsWith(QLatin1String(extension))) << path.toStdString();
+    const testsupport::ProbedMedia media = testsupport::Probe(path);
+    ASSERT_TRUE(media.readable) << path.toStdString();
+    EXPECT_GT(media.duration, 0.8);
+    EXPECT_EQ(std::pair(media.width, media.height), std::pair(640, 480));
+    EXPECT_FALSE(media.audioCodec.isEmpty());
+    EXPECT_EQ(std::pair(info.width, info.height), std::pair(640, 480));
+    EXPECT_EQ(std::pair(info.aspectX, info.aspectY), std::pair(4, 3));
+    EXPECT_GE(info.durationMs, 1400);
+    EXPECT_TRUE(info.firstFrame);
+    EXPECT_EQ(page->videoCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRecordType, RecordTypeEndToEnd,
+                         ::testing::Values(RecordType{21, ".mp4"}, RecordType{10, ".mpg"}, RecordType{2, ".avi"},
+                                           RecordType{3, ".wmv"}),
+                         [](const auto& info) { return std::string(info.param.extension + 1); });
+
+// On a machine without a camera (and the synthetic one refused) the page starts on a black preview; a
+// photo and a recording say that nothing was saved and give every control back.
+TEST_F(CaptureEndToEnd, WithoutACameraThePageStartsAndSaysThatNothingWasSaved)
+{
+    if (!QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty())
+        GTEST_SKIP() << "a camera is attached to this machine";
+    qputenv("QZ_SYNTHETIC_CAMERA", "0");
+    const auto offerItAgain = qScopeGuard([] { qputenv("QZ_SYNTHETIC_CAMERA", "1"); });
+    ASSERT_TRUE(startPage());
+    page->setLibraryImports(std::make_unique<flowtest::LoggedPhotoImport>(imports),
+                            std::make_unique<flowtest::LoggedVideoImport>(imports));
+    EXPECT_EQ(page->deviceManager()->GetVideoDeviceCount(), 0);
+    EXPECT_FALSE(pagetest::ShowsPicture(page->form()->videoframe()));
+
+    flowtest::MessageCatcher catcher;
+    page->btnTakeAPhotoClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return catcher.messages.size() == 1; }, 5000));
+    EXPECT_EQ(catcher.messages.first(), pagetext::Text(pagetext::kPhotoNotSaved));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controlsBack(); }, 3000));
+
+    page->toolbar()->form()->btnVideo()->setChecked(true);
+    QPushButton* record = page->toolbar()->form()->btnRecord();
+    record->setChecked(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return catcher.messages.size() == 2; }, 5000));
+    EXPECT_EQ(catcher.messages.last(), pagetext::Text(pagetext::kRecordingNotStarted));
+    EXPECT_FALSE(record->isChecked());
+    EXPECT_TRUE(page->toolbar()->form()->btnPhoto()->isEnabled());
+
+    EXPECT_TRUE(pictures().isEmpty());
+    EXPECT_TRUE(QDir(home.filePath("Videos")).isEmpty());
+    EXPECT_TRUE(imports.photos.isEmpty());
+    EXPECT_TRUE(imports.videos.isEmpty());
+}

@@ -1,0 +1,233 @@
+// The settings dialog over the fake engine's devices: the lists it fills, what OK writes and which
+// signals it sends, Cancel restoring the video quality, and number fields that show their numbers.
+#include "camera/device_setting_dlg.h"
+#include "capture/device_manager.h"
+#include "tests/capture/fake_engine_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using capturetest::Camera;
+using capturetest::Microphone;
+using capturetest::Script;
+
+namespace {
+
+QString StoredCamera()
+{
+    char16_t name[CDeviceConfigInfoMgr::kNameChars] = {};
+    CDeviceConfigInfoMgr().GetCurrentDevName(name);
+    return QString::fromStdU16String(name);
+}
+
+void StoreCamera(const std::u16string& name)
+{
+    CDeviceConfigInfoMgr().SetCurrentDevName(name.c_str());
+}
+
+QStringList Rows(QComboBox* list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->count(); ++i) rows << list->itemText(i);
+    return rows;
+}
+
+class SettingsDialogTest : public capturetest::FakeEngineTest {
+protected:
+    void SetUp() override
+    {
+        FakeEngineTest::SetUp();
+        Script().video = {Camera(u"Cam A"), Camera(u"Cam B")};
+        Script().audio = {Microphone(u"Mic A"), Microphone(u"Mic B")};
+        StoreDefaults();
+    }
+    static void StoreDefaults()
+    {
+        StoreCamera(u"Cam A");
+        CDeviceConfigInfoMgr settings;
+        settings.SetAudioDeviceDisplayName(u"Mic A");
+        settings.SetRecordQuality(0);
+        const std::int32_t sound = 0;
+        settings.SetRecordMute(&sound);
+    }
+    // The dialog shown for the manager's devices, as the page shows it.
+    void open()
+    {
+        devices = std::make_unique<CDeviceManager>();
+        devices->EnumDevices(0);
+        devices->OpenDevice(reinterpret_cast<shutterbox::WindowHandle>(&videoWindow), 0, 1);
+        dialog = std::make_unique<CDeviceSettingDlg>(nullptr, nullptr);
+        dialog->RefreshDevices(devices.get());
+        dialog->show();
+        form = dialog->form();
+    }
+    QWidget videoWindow;
+    std::unique_ptr<CDeviceManager> devices;
+    std::unique_ptr<CDeviceSettingDlg> dialog;
+    IDeviceSetting* form = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SettingsDialogTest, OkSendsTheSignalsOfWhatChanged)
+{
+    struct Row {
+        const char* what;
+        std::function<void(IDeviceSetting*)> change;
+        bool audioDeviceChanged;
+        bool realQualityChange;
+    } const rows[] = {
+        {"nothing", [](IDeviceSetting*) {}, false, false},
+        {"the video quality", [](IDeviceSetting* f) { f->comboBox_VideoQuality()->setCurrentIndex(0); }, false, true},
+        {"the microphone and the quality",
+         [](IDeviceSetting* f) {
+             f->comboBox_AudioDevice()->setCurrentIndex(1);
+             f->comboBox_VideoQuality()->setCurrentIndex(0);
+         },
+         true, false},
+        {"the camera", [](IDeviceSetting* f) { f->comboBox_CameraDev()->setCurrentIndex(1); }, true, false},
+        {"the sound", [](IDeviceSetting* f) { f->chkRecordAudio()->setChecked(false); }, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        StoreDefaults();
+        open();
+        QSignalSpy quality(dialog.get(), &CDeviceSettingDlg::signalRecordQualityChanged);
+        QSignalSpy preview(dialog.get(), &CDeviceSettingDlg::signalPreviewQualityChanged);
+        QSignalSpy audio(dialog.get(), &CDeviceSettingDlg::signalAudioDeviceChanged);
+        row.change(form);
+        quality.clear();
+        form->btnOk_2()->click();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(audio.size(), row.audioDeviceChanged ? 1 : 0);
+        EXPECT_EQ(preview.size(), 1);
+        ASSERT_EQ(quality.size(), row.realQualityChange ? 1 : 0);
+        if (row.realQualityChange) {
+            EXPECT_TRUE(quality.first().first().toBool());
+        }
+        dialog.reset();
+    }
+}
+
+TEST_F(SettingsDialogTest, NamesThatDifferOnlyInCaseAreTheSameDevice)
+{
+    StoreCamera(u"CAM A");
+    CDeviceConfigInfoMgr().SetAudioDeviceDisplayName(u"mic b");
+    open();
+    EXPECT_EQ(form->comboBox_CameraDev()->currentIndex(), 0);
+    EXPECT_EQ(form->comboBox_AudioDevice()->currentIndex(), 1);
+    QSignalSpy audio(dialog.get(), &CDeviceSettingDlg::signalAudioDeviceChanged);
+    form->btnOk_2()->click();
+    EXPECT_EQ(audio.size(), 0);
+}
+
+TEST_F(SettingsDialogTest, TheQualityTakesEffectAtOnceAndCancelPutsItBack)
+{
+    CDeviceConfigInfoMgr().SetRecordQuality(0);
+    open();
+    EXPECT_EQ(form->comboBox_VideoQuality()->currentText(), QStringLiteral("High")) << "quality 0 is the highest";
+    QSignalSpy quality(dialog.get(), &CDeviceSettingDlg::signalRecordQualityChanged);
+    form->comboBox_VideoQuality()->setCurrentIndex(0);  // "Low"
+    std::uint32_t stored = 0;
+    CDeviceConfigInfoMgr().GetRecordQuality(&stored);
+    EXPECT_EQ(stored, 2u);
+    ASSERT_EQ(quality.size(), 1);
+    EXPECT_FALSE(quality.first().first().toBool());
+
+    form->btnCancel_2()->click();
+    CDeviceConfigInfoMgr().GetRecordQuality(&stored);
+    EXPECT_EQ(stored, 0u);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(SettingsDialogTest, TheRecordingLimitShowsAsHoursMinutesAndSecondsAndIsWrittenBack)
+{
+    CDeviceConfigInfoMgr().SetScheduleRecordTime(3725);
+    open();
+    EXPECT_TRUE(form->radio_RecordTime()->isChecked());
+    EXPECT_EQ(form->spinBox_RecordHour()->value(), 1);
+    EXPECT_EQ(form->spinBox_RecordMin()->value(), 2);
+    EXPECT_EQ(form->spinBox_RecordSec()->value(), 5);
+    form->btnOk_2()->click();
+    std::int64_t limit = 0;
+    CDeviceConfigInfoMgr().GetScheduleRecordTime(&limit);
+    EXPECT_EQ(limit, 3725);
+
+    open();
+    form->radio_RecordFree()->setChecked(true);
+    form->btnOk_2()->click();
+    CDeviceConfigInfoMgr().GetScheduleRecordTime(&limit);
+    EXPECT_EQ(limit, 0) << "no limit, whatever the fields show";
+}
+
+TEST_F(SettingsDialogTest, PhotoSizesAreSortedAndTheLargestIsChosenAndKeptWhenNoneIsStored)
+{
+    Script().formats = {{640, 480}, {320, 240}, {640, 360}, {320, 240}};
+    open();
+    QComboBox* sizes = form->comboBox_ImageSize();
+    EXPECT_EQ(Rows(sizes), (QStringList{"320 x 240", "320 x 240", "640 x 360", "640 x 480"}));
+    EXPECT_EQ(sizes->itemData(0).toInt(), 1);
+    EXPECT_EQ(sizes->itemData(1).toInt(), 3);
+    EXPECT_EQ(sizes->currentIndex(), 3);
+    std::int32_t stored = -1;
+    CDeviceConfigInfoMgr().GetPreviewQuality(0, &stored);
+    EXPECT_EQ(stored, 0);
+}
+
+TEST_F(SettingsDialogTest, TheCameraListIsEnabledOnlyWithAChoice)
+{
+    Script().video = {Camera(u"Cam A")};
+    open();
+    EXPECT_FALSE(form->comboBox_CameraDev()->isEnabled());
+    Script().video = {Camera(u"Cam A"), Camera(u"Cam B")};
+    open();
+    EXPECT_TRUE(form->comboBox_CameraDev()->isEnabled());
+}
+
+TEST_F(SettingsDialogTest, OkWithoutACameraKeepsTheRememberedCameraAndItsPhotoSize)
+{
+    CDeviceConfigInfoMgr().SetPreviewQuality(0, 1);
+    Script().video.clear();
+    open();
+    EXPECT_EQ(form->comboBox_CameraDev()->count(), 0);
+    EXPECT_FALSE(form->comboBox_ImageSize()->isEnabled());
+    form->btnOk_2()->click();
+    EXPECT_EQ(StoredCamera(), QStringLiteral("Cam A"));
+    std::int32_t stored = -1;
+    CDeviceConfigInfoMgr().GetPreviewQuality(0, &stored);
+    EXPECT_EQ(stored, 1);
+    std::int32_t stray = 7;
+    CDeviceConfigInfoMgr().GetPreviewQuality(-1, &stray);
+    EXPECT_EQ(stray, -1) << "nothing stored for a camera that is not there";
+}
+
+TEST_F(SettingsDialogTest, NumberFieldsShowTheirNumbersBetweenTheStepButtons)
+{
+    CDeviceConfigInfoMgr().SetCaptureDelay(10);
+    open();
+    for (QSpinBox* field : {form->spinBox_DelayTime(), form->spinBox_RecordHour(), form->spinBox_RecordMin(),
+                            form->spinBox_RecordSec()}) {
+        const QLineEdit* number = field->findChild<QLineEdit*>();
+        const int needed = number->fontMetrics().horizontalAdvance(QString::number(field->maximum()));
+        EXPECT_GE(number->width(), needed) << field->objectName().toStdString();
+    }
+    EXPECT_EQ(form->spinBox_DelayTime()->text(), QStringLiteral("10"));
+}
+
+TEST_F(SettingsDialogTest, StorageLinesChangeOnlyForTextsGiven)
+{
+    open();
+    form->label_HDD()->setText(QStringLiteral("before"));
+    dialog->SetStorageInfo(QString(), QStringLiteral("Recording time left: 01:00:00"));
+    EXPECT_EQ(form->label_HDD()->text(), QStringLiteral("before"));
+    EXPECT_EQ(form->label_RecordTime()->text(), QStringLiteral("Recording time left: 01:00:00"));
+}

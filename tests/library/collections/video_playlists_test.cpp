@@ -1,0 +1,214 @@
+// Video playlists: their order across saves and loads, replacing the entries all or nothing,
+// removing one entry of a video listed twice, the mosaic picture, the duration, and the collection's
+// loads, trash can and removal for good.
+#include "library/collections/video_playlists.h"
+#include "tests/library/collections/collections_test_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace collectionstest;
+using ::testing::ElementsAre;
+
+namespace {
+
+class PlaylistsTest : public testsupport::TempHomeTest {
+protected:
+    PlaylistsTest()
+    {
+        const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+        for (int n = 0; n < 3; ++n) {
+            DBVideoInfo v;
+            v.fullPath = QStringLiteral("/v/%1.mp4").arg(n);
+            v.duration = 1000 * (n + 1);
+            v.thumbnail = BmpBytes(40, 30, colours[n]);
+            QVXVideoFiles scratch;
+            scratch._savePhotoFileToDB(v);
+        }
+        videos.loadImageInfoFromDatabase();
+    }
+
+    QVXVideoFile* video(int n) { return videos.getPhotoFile(n); }
+
+    // The entries' videos by path number and their row ids.
+    static std::vector<int> Order(QVXVideoPlaylist& playlist)
+    {
+        std::vector<int> order;
+        for (int i = 0; i < playlist.getPhotoFilesCount(); ++i)
+            order.push_back(playlist.getPhotoFile(i)->videoInfo.fullPath.mid(3, 1).toInt());
+        return order;
+    }
+    static std::vector<int> EntryIds(QVXVideoPlaylist& playlist)
+    {
+        std::vector<int> ids;
+        for (const auto& entry : playlist.entries().entries()) ids.push_back(entry.id);
+        return ids;
+    }
+
+    storagetest::OpenSide videoSide{false};
+    VideoPlayListDB& table = *getDatabaseService()->getVideoPlayListDB();
+    VideoPlayListMappingDB& mapping = *getDatabaseService()->getVideoPlayListMappingDB();
+    QVXVideoFiles videos;
+};
+
+TEST_F(PlaylistsTest, OrderSurvivesSaveReorderAndReload)
+{
+    QVXVideoPlaylists playlists(&videos);
+    QVXVideoPlaylist mine(&videos);
+    mine.dbVideoPlayListInfo.name = QStringLiteral("Evening");
+    for (int n : {2, 0, 1, 2}) mine.entries().append(video(n));
+    ASSERT_TRUE(playlists.addPhotoAlbumToDB(&mine));
+    EXPECT_TRUE(mine.dbVideoPlayListInfo.albumGUID.startsWith(QLatin1Char('{')));
+    EXPECT_TRUE(mine.dbVideoPlayListInfo.createTime.isValid());
+    EXPECT_GT(mine.dbVideoPlayListInfo.id, 0);
+    EXPECT_EQ(playlists.getAlbum(0)->dbVideoPlayListInfo.albumGUID, mine.dbVideoPlayListInfo.albumGUID);
+    EXPECT_EQ(mine.getDuration(), 3000 + 1000 + 2000 + 3000);
+
+    QVXVideoPlaylists loaded(&videos);
+    loaded.loadAlbumsFromDatabase();
+    ASSERT_EQ(loaded.photoAlbumsCount(), 1);
+    EXPECT_THAT(Order(*loaded.getAlbum(0)), ElementsAre(2, 0, 1, 2));
+    EXPECT_EQ(EntryIds(*loaded.getAlbum(0)), EntryIds(mine));
+    std::vector<int> places;
+    for (const auto& entry : loaded.getAlbum(0)->entries().entries()) places.push_back(entry.customId);
+    EXPECT_THAT(places, ElementsAre(1, 2, 3, 4));
+
+    // Reordered and written anew: the entries get new rows in the new order.
+    mine.entries().move(3, 0);
+    mine.dbVideoPlayListInfo.name = QStringLiteral("Night");
+    ASSERT_TRUE(playlists.updatePhotoAlbumToDB(&mine, PlaylistUpdate::Name | PlaylistUpdate::Entries));
+    EXPECT_EQ(playlists.getAlbum(0)->dbVideoPlayListInfo.name, QStringLiteral("Night"));
+    std::vector<int> rowIds;
+    for (const QVariantList& row : Rows(mapping, QStringLiteral("select id from VideoPlayListMapping order by id")))
+        rowIds.push_back(row[0].toInt());
+    EXPECT_EQ(EntryIds(mine), rowIds);
+    QVXVideoPlaylists reloaded(&videos);
+    reloaded.loadAlbumsFromDatabase();
+    EXPECT_THAT(Order(*reloaded.getAlbum(0)), ElementsAre(2, 2, 0, 1));
+    EXPECT_EQ(reloaded.getAlbum(0)->dbVideoPlayListInfo.name, QStringLiteral("Night"));
+    EXPECT_FALSE(mine.updatePhotoAlbumToDatabase(&mine, PlaylistUpdate::Entries));
+}
+
+TEST_F(PlaylistsTest, RemovingOneOfTwoEntriesOfAVideoRemovesOnlyThatOne)
+{
+    QVXVideoPlaylist mine(&videos);
+    for (int n : {1, 0, 1}) mine.entries().append(video(n));
+    mine.saveNewAlbumToDatabase();
+    const std::vector<int> ids = EntryIds(mine);
+
+    EXPECT_TRUE(mine.RemovePhotoFile(ids[2]));
+    EXPECT_THAT(Order(mine), ElementsAre(1, 0));
+    EXPECT_EQ(CountRows(mapping), 2);
+
+    QVXVideoPlaylist loaded(&videos);
+    loaded.dbVideoPlayListInfo.albumGUID = mine.dbVideoPlayListInfo.albumGUID;
+    loaded.loadAlbumInfoFromDatabase(&videos);
+    EXPECT_THAT(Order(loaded), ElementsAre(1, 0));
+
+    // A video leaving the collection leaves the playlist with all its entries.
+    ASSERT_TRUE(videos.sendPhotoFileToTrashcan(video(1)));
+    EXPECT_THAT(Order(loaded), ElementsAre(0));
+}
+
+TEST_F(PlaylistsTest, ReplacingTheEntriesIsAllOrNothing)
+{
+    QVXVideoPlaylist mine(&videos);
+    for (int n : {0, 1}) mine.entries().append(video(n));
+    mine.saveNewAlbumToDatabase();
+    const std::vector<int> ids = EntryIds(mine);
+
+    // The second new row is refused: the old rows stay, and so do the entries' ids.
+    ASSERT_TRUE(Exec(mapping, QStringLiteral("CREATE TRIGGER refuse_second BEFORE INSERT ON VideoPlayListMapping "
+                                             "WHEN NEW.fileID = '%1' BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                  .arg(video(0)->videoInfo.id)));
+    mine.entries().move(0, 1);
+    mine.updatePhotoAlbumToDatabase(&mine, PlaylistUpdate::Entries);
+    EXPECT_EQ(Rows(mapping, QStringLiteral("select id from VideoPlayListMapping order by id")),
+              (QVector<QVariantList>{{ids[0]}, {ids[1]}}));
+    EXPECT_THAT(EntryIds(mine), ElementsAre(ids[1], ids[0]));
+    ASSERT_TRUE(Exec(mapping, QStringLiteral("DROP TRIGGER refuse_second")));
+
+    // Inside a caller's transaction the replacement is the caller's to keep or undo.
+    QSqlDatabase db = mapping.getDatabase();
+    ASSERT_TRUE(db.transaction());
+    mine.updatePhotoAlbumToDatabase(&mine, PlaylistUpdate::Entries);
+    EXPECT_EQ(CountRows(mapping), 2);
+    ASSERT_TRUE(db.rollback());
+    EXPECT_EQ(Rows(mapping, QStringLiteral("select id from VideoPlayListMapping order by id")),
+              (QVector<QVariantList>{{ids[0]}, {ids[1]}}));
+}
+
+TEST_F(PlaylistsTest, ThumbnailIsTheStoredPictureOrAMosaicOfTheFirstFourVideos)
+{
+    QImage background(300, 240, QImage::Format_RGB32);
+    background.fill(Qt::white);
+    QVXVideoPlaylists::SetPlaylistBackground(background);
+
+    QVXVideoPlaylist mine(&videos);
+    EXPECT_TRUE(mine.getThumbnail().isNull());
+    mine.entries().append(video(1));
+    EXPECT_EQ(mine.getThumbnail().size(), QSize(40, 30));
+
+    QVXVideoFile noThumbnail = *video(2);
+    noThumbnail.videoInfo.thumbnail.clear();
+    mine.entries().append(&noThumbnail);
+    mine.entries().append(video(0));
+    const QPixmap mosaic = mine.getThumbnail();
+    const QImage image = mosaic.toImage();
+    ASSERT_EQ(image.size(), QSize(300, 240));
+    EXPECT_EQ(image.pixelColor(75, 60), QColor(0, 255, 0));    // video 1, fitted into its cell
+    EXPECT_EQ(image.pixelColor(225, 60), QColor(Qt::white));   // no thumbnail: the cell stays
+    EXPECT_EQ(image.pixelColor(75, 180), QColor(255, 0, 0));   // video 0
+    EXPECT_EQ(image.pixelColor(225, 180), QColor(Qt::white));  // no fourth video
+    EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));      // the fitted picture is centred
+    EXPECT_EQ(mine.getThumbnail().cacheKey(), mosaic.cacheKey());
+
+    mine.dbVideoPlayListInfo.thumbnail = BmpBytes(7, 5, qRgb(1, 1, 1));
+    EXPECT_EQ(mine.getThumbnail().size(), QSize(7, 5));
+    QImage none;
+    QVXVideoPlaylists::SetPlaylistBackground(none);
+}
+
+TEST_F(PlaylistsTest, TrashCanRestoreAndRemovalForGood)
+{
+    QVXVideoPlaylists playlists(&videos);
+    QVXVideoPlaylist mine(&videos);
+    mine.entries().append(video(0));
+    playlists.addPhotoAlbumToDB(&mine);
+    QVXVideoPlaylist empty(&videos);
+    playlists.addPhotoAlbumToDB(&empty);
+
+    QVXVideoPlaylists library(&videos);
+    library.loadAlbumsFromDatabase();
+    library.loadAlbumsFromDatabase();
+    ASSERT_EQ(library.photoAlbumsCount(), 2);  // a playlist without entries is loaded too
+
+    QSignalSpy deleted(&library, &QVXVideoPlaylists::photoAlbumDeleted);
+    ASSERT_TRUE(library.sendPhotoAlbumToTrashcan(library.getAlbum(0)));
+    EXPECT_EQ(deleted.count(), 1);
+    QVXVideoPlaylist unknown(&videos);
+    unknown.dbVideoPlayListInfo.id = 999;
+    EXPECT_TRUE(library.deletePhotoAlbum(&unknown));
+    EXPECT_EQ(deleted.count(), 1);
+
+    QVXVideoPlaylists trash(&videos);
+    trash.loadTrashCan();
+    trash.loadTrashCan();
+    ASSERT_EQ(trash.photoAlbumsCount(), 1);
+    EXPECT_EQ(trash.getAlbum(0)->getPhotoFilesCount(), 1);
+    ASSERT_TRUE(trash.EmptyPhotoAlbum(trash.getAlbum(0), true));
+    EXPECT_EQ(trash.photoAlbumsCount(), 0);
+    EXPECT_EQ(CountRows(table), 1);
+    EXPECT_EQ(CountRows(mapping), 0);
+
+    ASSERT_TRUE(library.sendPhotoAlbumToTrashcan(library.getAlbum(0)));
+    QVXVideoPlaylists trash2(&videos);
+    trash2.loadTrashCan();
+    QVXVideoPlaylist* held = trash2.getAlbum(0);
+    held->dbVideoPlayListInfo.fIsDeleted = true;
+    ASSERT_TRUE(trash2.RestorePhotoAlbumFromTrashcan(held));
+    EXPECT_FALSE(held->dbVideoPlayListInfo.fIsDeleted);
+    EXPECT_EQ(CountRows(table, QStringLiteral("where fIsDeleted=0")), 1);
+}
+
+}  // namespace
