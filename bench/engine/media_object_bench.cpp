@@ -1,17 +1,14 @@
 // Pulls every frame of a 1080p H.264 file in order through a media object (each frame drawn into a
 // 24-bit DIB), and decodes the same file with `ffmpeg -f null` for reference. Throughput is
 // frames per second; the ratio printed is time ours / time reference.
+#include "bench/support/bench_clip.h"
 #include "engine/lorvanta.h"
 #include "pixelmap/rastrum.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QString>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -21,21 +18,9 @@ constexpr int kFrameMs = 40;
 // The clip, made once into the benchmark folder.
 QString Clip()
 {
-    static const QString path = [] {
-        const QString file = QStringLiteral(QZ_BENCH_DIR "/bench_1080p_h264.mp4");
-        if (!QFile::exists(file)) {
-            const QString partial = file + QStringLiteral(".part.mp4");
-            const int status = QProcess::execute(
-                "ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                           "testsrc2=size=1920x1080:rate=25:duration=6", "-c:v", "libx264", "-preset", "veryfast",
-                           "-crf", "23", "-pix_fmt", "yuv420p", "-g", "50", partial});
-            if (status != 0 || !QFile::rename(partial, file)) {
-                std::fprintf(stderr, "could not make %s\n", qPrintable(file));
-                std::exit(1);
-            }
-        }
-        return file;
-    }();
+    static const QString path = benchsupport::MakeClip(
+        QStringLiteral(QZ_BENCH_DIR "/bench_1080p_h264.mp4"), "testsrc2=size=1920x1080:rate=25:duration=6",
+        {"-c:v", "libx264", "-preset", "veryfast", "-crf", "23", "-pix_fmt", "yuv420p", "-g", "50"});
     return path;
 }
 
