@@ -25,8 +25,9 @@ static_assert(offsetof(QVXVideoInfo, bitrate) == 24);
 namespace vidassist {
 
 // Start and stop the plug-in's media engine; called once after loading and once before unloading.
-using InitializeFn = void (*)();
-using UnInitializeFn = void (*)();
+// Each answers the references left.
+using InitializeFn = int (*)();
+using UnInitializeFn = int (*)();
 // Fills `info` and gives a thumbnail fitted into thumbWidth x thumbHeight that is not a black frame,
 // or null; `result` receives S_OK or the reason for failing. `reserved` is 0.
 using GetMediaObjectBasicInfo2Fn = win::HGLOBAL (*)(const char16_t* path, QVXVideoInfo* info, int thumbWidth,

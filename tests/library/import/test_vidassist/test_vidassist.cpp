@@ -63,14 +63,14 @@ win::HGLOBAL thumbnail(const testvidassist::Script& script, int width, int heigh
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void VideoPlugin_Initialize()
+extern "C" __attribute__((visibility("default"))) int VideoPlugin_Initialize()
 {
-    ++TheJournal().initializes;
+    return ++TheJournal().initializes;
 }
 
-extern "C" __attribute__((visibility("default"))) void VideoPlugin_UnInitialize()
+extern "C" __attribute__((visibility("default"))) int VideoPlugin_UnInitialize()
 {
-    ++TheJournal().uninitializes;
+    return TheJournal().initializes - ++TheJournal().uninitializes;
 }
 
 extern "C" __attribute__((visibility("default"))) win::HGLOBAL MIGetMediaObjectBasicInfo2(
