@@ -1,6 +1,6 @@
 // The values that record fields are bound as, and the reading of stored times.
 // Flags go in as 0 or 1; a null string, byte array or time goes in as NULL; a valid time as the ISO
-// text of its local time to the second ("yyyy-MM-ddTHH:mm:ss"), whatever time spec it carries, so
+// text of its local time to the second ("yyyy-MM-ddTHH:mm:ss"), whatever zone or offset it carries, so
 // that stored times compare at second resolution and read back as the same instant.
 #pragma once
 
