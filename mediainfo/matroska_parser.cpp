@@ -1,6 +1,6 @@
-// Matroska files: the media type and the codec names of the video and audio tracks. The EBML tree is
-// not decoded in general: after the signature, short windows of bytes are searched for the elements
-// needed (the seek entry of the Tracks element, track entries, codec ids and private data, track types).
+// Matroska files: the media type and the codec names of the video and audio tracks. After the
+// signature, the seek head is searched for the seek entry of the Tracks element; the Tracks element
+// and its track entries are then read element by element (codec ids and private data, track types).
 // Element sizes are read whole, whatever their length: writers often give every size eight bytes.
 #include "mediainfo/ascii_case.h"
 #include "mediainfo/byte_order.h"
@@ -26,7 +26,7 @@ constexpr std::uint16_t kSeekPositionId = 0x53AC;
 constexpr std::uint8_t kTrackEntryId = 0xAE;
 constexpr std::uint8_t kCodecIdId = 0x86;
 constexpr std::uint16_t kCodecPrivateId = 0x63A2;
-constexpr std::uint16_t kTrackTypeOfSizeOne = 0x8381;
+constexpr std::uint8_t kTrackTypeId = 0x83;
 
 struct CodecIdName {
     std::initializer_list<std::string_view> ids;
@@ -89,7 +89,8 @@ public:
         SetLong(MFI_PROP_MEDIA_TYPE, mediatype::Matroska);
         if (const auto tracks = TracksOffset(in)) {
             in.SeekTo(*tracks);
-            if (FindId32(in, kTracksId, 1) && VarSize(in)) ReadTracks(in);
+            if (FindId32(in, kTracksId, 1))
+                if (const auto size = VarSize(in)) ReadTracks(in, in.Position() + std::min(*size, in.End() - in.Position()));
         }
         return win::S_OK;
     }
@@ -130,25 +131,6 @@ private:
         return in.Position();
     }
 
-    static bool FindId8(MfiReader& in, std::uint8_t id, std::int64_t n)
-    {
-        for (std::int64_t i = 0; i <= n; ++i) {
-            std::uint8_t b;
-            if (!ReadExact1(in, &b)) return false;
-            if (b == id) return true;
-        }
-        return false;
-    }
-
-    static bool FindId16(MfiReader& in, std::uint16_t id, std::int64_t n)
-    {
-        for (std::int64_t i = 0; i <= n; ++i) {
-            if (ReadBE16(in) == id) return true;
-            Skip(in, -1);
-        }
-        return false;
-    }
-
     static bool FindId32(MfiReader& in, std::uint32_t id, std::int64_t n)
     {
         for (std::int64_t i = 0; i <= n; ++i) {
@@ -158,47 +140,71 @@ private:
         return false;
     }
 
-    void ReadTracks(MfiReader& in)
+    // An element's id, one to four bytes long as its first byte says, its length marker kept.
+    static std::optional<std::uint32_t> ElementId(MfiReader& in)
     {
-        const std::uint64_t end = in.End();
-        while (FindId8(in, kTrackEntryId, 16)) {
-            const auto size = VarSize(in);
-            const std::uint64_t entry = in.Position();
-            if (!size || entry >= end) return;
-            const std::int64_t n = std::int64_t(std::min(*size, end - entry));
-            if (ReadBE16(in) == 0xD781) ReadTrackEntry(in, entry, n);
-            in.SeekTo(entry + std::uint64_t(n));
+        const std::uint8_t first = ReadByte(in);
+        const int length = std::countl_zero(first) + 1;
+        if (first == 0 || length > 4) return std::nullopt;
+        std::uint32_t id = first;
+        for (int i = 1; i < length; ++i) id = (id << 8) | ReadByte(in);
+        return id;
+    }
+
+    struct Element {
+        std::uint32_t id;
+        std::uint64_t payload, end;
+        std::uint64_t size() const { return end - payload; }
+    };
+
+    // The element that begins where the reader stands, cut to its parent's end (sizes of unknown
+    // length run to it). The reader is left at the element's payload.
+    static std::optional<Element> NextElement(MfiReader& in, std::uint64_t parentEnd)
+    {
+        if (in.Position() >= parentEnd) return std::nullopt;
+        const auto id = ElementId(in);
+        const auto size = id ? VarSize(in) : std::nullopt;
+        const std::uint64_t payload = in.Position();
+        if (!size || payload > parentEnd) return std::nullopt;
+        return Element{*id, payload, payload + std::min(*size, parentEnd - payload)};
+    }
+
+    // The children of Tracks are walked element by element: a byte search would also stop inside
+    // checksums and random track ids.
+    void ReadTracks(MfiReader& in, std::uint64_t end)
+    {
+        while (const auto track = NextElement(in, end)) {
+            if (track->id == kTrackEntryId) ReadTrackEntry(in, *track);
+            in.SeekTo(track->end);
         }
     }
 
-    void ReadTrackEntry(MfiReader& in, std::uint64_t entry, std::int64_t n)
+    void ReadTrackEntry(MfiReader& in, const Element& entry)
     {
-        in.SeekTo(entry);
-        if (!FindId8(in, kCodecIdId, n)) return;
-        const std::uint8_t size = ReadByte(in);
-        if (size < 0x81 || size > 0x8F) return;
-        char id[15] = {};
-        const std::uint32_t length = ReadBytes(in, id, size - 0x80u);
-        const std::string_view codecId(id, length);
-        std::u16string name = CodecIdText(codecId);
-
-        if (EqualsIgnoringCase(codecId, "V_MS/VFW/FOURCC") || EqualsIgnoringCase(codecId, "A_MS/ACM")) {
-            in.SeekTo(entry);
-            if (FindId16(in, kCodecPrivateId, n)) {
-                const std::uint64_t privateSize = VarSize(in).value_or(0);
-                std::uint8_t header[40] = {};
-                if (codecId.front() == 'V' && privateSize > 0) {
-                    ReadBytes(in, header, std::uint32_t(std::min<std::uint64_t>(privateSize, 40)));
-                    name = FourccCodecName(LoadBE32(header + 16));
-                } else if (codecId.front() == 'A' && privateSize > 14) {
-                    ReadBytes(in, header, 14);
-                    name = WaveFormatTagName(LoadLE16(header));
-                }
+        std::string codecId;
+        std::uint64_t type = 0;
+        std::uint8_t codecPrivate[40] = {};
+        std::uint64_t privateSize = 0;
+        while (const auto e = NextElement(in, entry.end)) {
+            if (e->id == kCodecIdId) {
+                codecId.resize(std::min<std::uint64_t>(e->size(), 64));
+                codecId.resize(ReadBytes(in, codecId.data(), std::uint32_t(codecId.size())));
+                codecId.erase(std::find(codecId.begin(), codecId.end(), '\0'), codecId.end());
+            } else if (e->id == kTrackTypeId && e->size() <= 8) {
+                for (std::uint64_t i = 0; i < e->size(); ++i) type = (type << 8) | ReadByte(in);
+            } else if (e->id == kCodecPrivateId) {
+                privateSize = e->size();
+                ReadBytes(in, codecPrivate, std::uint32_t(std::min<std::uint64_t>(privateSize, sizeof codecPrivate)));
             }
+            in.SeekTo(e->end);
         }
-        in.SeekTo(entry);
-        if (!FindId16(in, kTrackTypeOfSizeOne, n)) return;
-        const std::uint8_t type = ReadByte(in);
+        if (codecId.empty()) return;
+
+        std::u16string name = CodecIdText(codecId);
+        if (EqualsIgnoringCase(codecId, "V_MS/VFW/FOURCC") && privateSize > 0)
+            name = FourccCodecName(LoadBE32(codecPrivate + 16));
+        else if (EqualsIgnoringCase(codecId, "A_MS/ACM") && privateSize > 14)
+            name = WaveFormatTagName(LoadLE16(codecPrivate));
         if (type == 1) SetString(MFI_PROP_VIDEO_CODEC, name);
         else if (type == 2) SetString(MFI_PROP_AUDIO_CODEC, name);
     }

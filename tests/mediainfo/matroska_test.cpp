@@ -19,9 +19,9 @@ Bytes Element(std::initializer_list<std::uint8_t> id, const Bytes& payload, bool
 Bytes CodecId(std::string_view id) { return Element({0x86}, Bytes().text(id)); }
 Bytes TrackType(int type) { return Bytes({0x83, 0x81}).u8(type); }
 
-Bytes Track(int number, const Bytes& rest)
+Bytes Track(int number, const Bytes& rest, const Bytes& uid = {})
 {
-    return Element({0xAE}, Bytes({0xD7, 0x81}).u8(number).add(Element({0x73, 0xC5}, Bytes().be32(number))).add(rest));
+    return Element({0xAE}, Bytes({0xD7, 0x81}).u8(number).add(Element({0x73, 0xC5}, uid.size() == 0 ? Bytes().be32(number) : uid)).add(rest));
 }
 
 // A file whose EBML header is padded by `headerPadding` bytes and whose segment size takes 8 bytes.
@@ -88,4 +88,19 @@ TEST(MatroskaParser, SignatureWithoutSeekHeadHasNoCodecs)
     EXPECT_FALSE(p->Find(MFI_PROP_VIDEO_CODEC));
     EXPECT_FALSE(p->Find(MFI_PROP_AUDIO_CODEC));
     EXPECT_FALSE(Recognise(Bytes({0x1A, 0x45, 0xDF, 0xA4}).zeros(600), mediatype::Matroska));
+}
+
+TEST(MatroskaParser, IdBytesInsideChecksumsAndTrackIdsAreNotElements)
+{
+    // Writers put a CRC-32 element first in Tracks, and track ids are random: either may hold the
+    // byte of a track entry, a codec id or a track type.
+    const Bytes crc = Element({0xBF}, Bytes({0xAE, 0x86, 0x83, 0x81}));
+    const Bytes uid = Bytes({0x86, 0x83, 0x81, 0x02, 0xAE, 0x63, 0xA2, 0x01});
+    const Bytes file = Matroska(Bytes(crc)
+                                    .add(Track(1, CodecId("V_MPEG4/ISO/ASP").add(TrackType(1)), uid))
+                                    .add(Track(2, CodecId("A_MPEG/L3").add(TrackType(2)), uid)));
+    const auto p = Recognise(file, mediatype::Matroska);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Text(*p, MFI_PROP_VIDEO_CODEC), u"MPEG-4");
+    EXPECT_EQ(Text(*p, MFI_PROP_AUDIO_CODEC), u"MPEG Layer-3");
 }

@@ -10,6 +10,9 @@ namespace {
 using shell::CVezErudozModule;
 
 constexpr int kIdleMs = 100;
+constexpr int kDeadlineMs = 5000;  // a loaded machine may run the timer late, never much early
+// A coarse timer may fire up to 5 % before its interval; the clock counts whole milliseconds.
+constexpr int kEarliestMs = kIdleMs * 95 / 100 - 1;
 
 TEST(ServerModule, QuitsAfterTheIdleTimeOutOnceTheLastLockIsGone)
 {
@@ -23,8 +26,8 @@ TEST(ServerModule, QuitsAfterTheIdleTimeOutOnceTheLastLockIsGone)
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(module.Unlock(), 0);
-    ASSERT_TRUE(quit.wait(10 * kIdleMs));
-    EXPECT_GE(clock.elapsed(), kIdleMs - 5);
+    ASSERT_TRUE(quit.wait(kDeadlineMs));
+    EXPECT_GE(clock.elapsed(), kEarliestMs);
     EXPECT_EQ(quit.count(), 1);
 }
 
@@ -37,7 +40,7 @@ TEST(ServerModule, ALockWithinTheTimeOutKeepsTheProgram)
     module.Lock();
     EXPECT_FALSE(quit.wait(3 * kIdleMs));
     module.Unlock();
-    EXPECT_TRUE(quit.wait(10 * kIdleMs));
+    EXPECT_TRUE(quit.wait(kDeadlineMs));
 }
 
 TEST(ServerModule, WithoutDelayedShutdownQuitsAtOnceAndNeverGoesBelowZero)

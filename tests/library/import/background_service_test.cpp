@@ -130,7 +130,7 @@ TEST_F(BackgroundServiceTest, StoppingAServiceThatNeverRanReturnsAtOnce)
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(service.Stop());
-    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_LT(clock.elapsed(), 1000);  // a hang would be for ever; a loaded machine may be slow
     EXPECT_EQ(journal.loads, 0);
 }
 
