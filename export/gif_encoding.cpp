@@ -11,83 +11,115 @@ std::array<std::uint8_t, 3> PaletteColour(int index)
     return {std::uint8_t(index % 6 * 51), std::uint8_t(index % 36 / 6 * 51), std::uint8_t(index / 36 * 51)};
 }
 
-int Level(int value)
+namespace {
+
+constexpr int levelOf(int value)
 {
     return value < 26 ? 0 : value < 77 ? 1 : value < 128 ? 2 : value < 179 ? 3 : value < 230 ? 4 : 5;
 }
 
+}  // namespace
+
+int Level(int value) { return levelOf(value); }
+
 namespace {
 
-// Rounds s / 2^bits to the nearest, halves away from zero, without a branch on the sign.
+// A level spans 51 values and the diffusion weights sum to one, so every error stays within -25..25
+// and every diffused value within -25..280: the quantisation of all of them fits in one small table.
+constexpr int kMaxError = 25, kLowestValue = -kMaxError, kHighestValue = 255 + kMaxError;
+
+struct Quantised {
+    std::int16_t errorTimesSeven;  // what the pixel to the right takes
+    std::int8_t error;
+    std::uint8_t level;
+};
+
+constexpr auto kQuantised = [] {
+    std::array<Quantised, kHighestValue - kLowestValue + 1> table{};
+    for (int value = kLowestValue; value <= kHighestValue; ++value) {
+        const int level = levelOf(value), error = value - level * 51;
+        table[std::size_t(value - kLowestValue)] = {std::int16_t(7 * error), std::int8_t(error), std::uint8_t(level)};
+    }
+    return table;
+}();
+
+const Quantised& quantise(int value) { return kQuantised[std::size_t(value - kLowestValue)]; }
+
+// Rounds s / 2^bits to the nearest, halves away from zero: the floor of (s + half) / 2^bits, one
+// less for negative s.
 template <int Bits>
 int roundShift(int s)
 {
-    const int sign = s >> 31;
-    const int magnitude = (s ^ sign) - sign;
-    return (((magnitude + (1 << (Bits - 1))) >> Bits) ^ sign) - sign;
+    return (s + (1 << (Bits - 1)) + (s >> 31)) >> Bits;
 }
-int round16(int s) { return roundShift<4>(s); }
-int round8(int s) { return roundShift<3>(s); }
 
-}  // namespace
+// The palette index of the channel levels in DIB order (blue, green, red).
+std::uint8_t paletteIndex(int blue, int green, int red) { return std::uint8_t(36 * blue + 6 * green + red); }
 
-namespace {
+// Row errors hold one zero entry before and after the row, so that the first and last columns read
+// a zero error for the neighbour that is not there.
+constexpr int kPad = 3;
 
-// Levels of the values that diffusion produces, from -512 on; others are looked up directly.
-struct LevelTable {
-    static constexpr int kLow = -512, kHigh = 767;
-    std::array<std::uint8_t, kHigh - kLow + 1> level{};
-    LevelTable()
-    {
-        for (int v = kLow; v <= kHigh; ++v) level[std::size_t(v - kLow)] = std::uint8_t(Level(v));
+// The first row takes the whole error of the pixel to its left.
+void ditherFirstRow(const std::uint8_t* in, int width, int* errors, std::uint8_t* out)
+{
+    int left[3] = {0, 0, 0};
+    for (int x = 0; x < width; ++x, in += 3, errors += 3) {
+        int level[3];
+        for (int c = 0; c < 3; ++c) {
+            const Quantised& q = quantise(in[c] + left[c]);
+            left[c] = errors[c] = q.error;
+            level[c] = q.level;
+        }
+        out[x] = paletteIndex(level[0], level[1], level[2]);
     }
-    int operator()(int value) const
-    {
-        return value >= kLow && value <= kHigh ? level[std::size_t(value - kLow)] : Level(value);
+}
+
+// Every other row: the first column takes 5/8 of the error above and 3/8 of the one above right,
+// the others 7/16 of the left error and 5/16, 3/16, 1/16 of those above, above right and above left.
+// Only the left error chains one pixel to the next; the part from the row above is summed apart
+// from it, so that the processor computes it alongside the chain.
+void ditherRow(const std::uint8_t* in, int width, const int* above, int* errors, std::uint8_t* out)
+{
+    int leftTimesSeven[3], level[3];
+    for (int c = 0; c < 3; ++c) {
+        const Quantised& q = quantise(in[c] + roundShift<3>(5 * above[c] + 3 * above[c + 3]));
+        leftTimesSeven[c] = q.errorTimesSeven;
+        errors[c] = q.error;
+        level[c] = q.level;
     }
-};
+    out[0] = paletteIndex(level[0], level[1], level[2]);
+    for (int x = 1; x < width; ++x) {
+#pragma GCC unroll 3  // keeps the three left errors in registers
+        for (int c = 0; c < 3; ++c) {
+            const int i = 3 * x + c;
+            const int fromAbove = 5 * above[i] + 3 * above[i + 3] + above[i - 3];
+            const Quantised& q = quantise(in[i] + roundShift<4>(leftTimesSeven[c] + fromAbove));
+            leftTimesSeven[c] = q.errorTimesSeven;
+            errors[i] = q.error;
+            level[c] = q.level;
+        }
+        out[x] = paletteIndex(level[0], level[1], level[2]);
+    }
+}
 
 }  // namespace
 
 std::vector<std::uint8_t> DitherBottomUpBgr(const std::uint8_t* pixels, int width, int height)
 {
-    static const LevelTable levelOf;
+    if (width <= 0 || height <= 0) return {};
     std::vector<std::uint8_t> indices(std::size_t(width) * height);
     const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
-    // Channel errors of the row before and of this row; each row has one spare, always zero, entry
-    // past its end so that the last column's "previous right" reads a zero error.
-    std::vector<int> previousRow(std::size_t(width + 1) * 3, 0), currentRow(previousRow.size(), 0);
+    const std::size_t rowSize = std::size_t(width) * 3 + 2 * kPad;
+    std::vector<int> above(rowSize, 0), here(rowSize, 0);
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* in = pixels + stride * row;
         std::uint8_t* out = indices.data() + std::size_t(height - 1 - row) * width;
-        const int* previous = previousRow.data();
-        int* current = currentRow.data();
-        // Quantises pixel x with the error diffused into it; DIB bytes are blue, green, red and the
-        // palette index counts red first.
-        const auto quantise = [&](int x, const int* diffused) {
-            int index = 0;
-            for (int c = 0; c < 3; ++c) {
-                const int value = in[3 * x + c] + diffused[c];
-                const int level = levelOf(value);
-                current[3 * x + c] = value - level * 51;
-                index += level * (c == 0 ? 36 : c == 1 ? 6 : 1);
-            }
-            out[x] = std::uint8_t(index);
-        };
-        int diffused[3];
-        for (int x = 0; x < width; ++x) {
-            const int* e = previous + 3 * x;
-            for (int c = 0; c < 3; ++c) {
-                if (row == 0)
-                    diffused[c] = x > 0 ? current[3 * x - 3 + c] : 0;
-                else if (x == 0)
-                    diffused[c] = round8(5 * e[c] + 3 * e[c + 3]);
-                else
-                    diffused[c] = round16(7 * current[3 * x - 3 + c] + 5 * e[c] + 3 * e[c + 3] + e[c - 3]);
-            }
-            quantise(x, diffused);
-        }
-        previousRow.swap(currentRow);
+        if (row == 0)
+            ditherFirstRow(in, width, here.data() + kPad, out);
+        else
+            ditherRow(in, width, above.data() + kPad, here.data() + kPad, out);
+        above.swap(here);
     }
     return indices;
 }
