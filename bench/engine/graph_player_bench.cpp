@@ -67,7 +67,7 @@ void Ours(benchmark::State& state)
         win::HRESULT hr = win::E_FAIL;
         const double before = CpuSeconds(RUSAGE_SELF);
         ClipPlayer clip(&request, &hr);
-        if (Failed(hr) || Failed(clip.Open()) || !clip.PlayStart()) {
+        if (win::Failed(hr) || win::Failed(clip.Open()) || !clip.PlayStart()) {
             state.SkipWithError("the clip does not play");
             break;
         }
