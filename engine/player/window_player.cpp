@@ -248,7 +248,8 @@ bool CWindowPlayer::HandleWindowEvent(QEvent* event)
         OnWindowMessage(kWmTimer, static_cast<QTimerEvent*>(event)->timerId(), 0, &local);
         return false;
     case QEvent::KeyPress:
-        return true;  // swallowed
+        event->accept();  // swallowed: it goes no further up
+        return true;
     case kGraphEventMessage:
         PlayHandleEvent(kGraphEventMessage, wParam, lParam);
         return true;

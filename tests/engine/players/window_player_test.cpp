@@ -2,6 +2,9 @@
 // play bound's checks, and the copies of the stream information and the extra block.
 #include "tests/engine/players/player_fixtures.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -132,6 +135,51 @@ TEST(WindowPlayer, UnopenedGraphPlayerAnswersWithoutAGraph)
     EXPECT_EQ(nullptr, made->PlaySnap(0));
     MapDib* thumbnail = nullptr;
     EXPECT_EQ(E_INVALIDARG, made->GetThumbnailData(&thumbnail));
+}
+
+// Records what reaches the caller's window.
+class ParentWindow : public QWidget {
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) ++presses;
+        if (event->type() == QEvent::KeyPress) ++keys;
+        return QWidget::event(event);
+    }
+    int presses = 0;
+    int keys = 0;
+};
+
+TEST(WindowPlayer, TheWindowForwardsNotificationsAndMouseInputAndSwallowsKeys)
+{
+    ParentWindow parent;
+    parent.resize(320, 240);
+    MessageSink sink;
+    Request request(Fixture(), StreamInfo(264, 200, 320, 240, 2000), &parent);
+    request.request.notifyWindow = &sink;
+    auto made = MakePlayer(request);
+    QWidget* window = made->videoWindow();
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(window->parentWidget(), &parent);
+    EXPECT_EQ(window->palette().color(QPalette::Window), player::VideoWindowBackground());
+
+    player::PostPlayerMessage(window, player::kNotifyMessage, player::kVideoSizeChanged, 0);
+    player::PostPlayerMessage(window, player::kAspectMessage, player::AspectWord(16, 9), 0);
+    player::PostPlayerMessage(window, player::kFilterValueMessage, 7, 0);
+    ASSERT_TRUE(dshowtest::WaitFor([&] { return sink.messages.size() == 3; }, 5000));
+    EXPECT_TRUE(sink.has(player::kNotifyMessage, player::kVideoSizeChanged));
+    EXPECT_TRUE(sink.has(player::kAspectMessage, (9u << 16) | 16u));
+    EXPECT_TRUE(sink.has(player::kFilterValueMessage, 7));
+    for (const auto& m : sink.messages) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(made.get()), m.lParam);
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(QCoreApplication::sendEvent(window, &press));
+    ASSERT_TRUE(dshowtest::WaitFor([&] { return parent.presses == 1; }, 5000));
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    key.ignore();
+    QCoreApplication::sendEvent(window, &key);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, parent.keys);  // swallowed
 }
 
 }  // namespace
