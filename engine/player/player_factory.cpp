@@ -2,6 +2,7 @@
 
 #include "engine/engine_helpers.h"
 #include "engine/player/default_player.h"
+#include "engine/player/mp4_player.h"
 #include "mediainfo/stream_information.h"
 #include "pixelmap/graph_utilities.h"
 
@@ -22,6 +23,7 @@ PlayerMakers BuiltMakers()
 {
     PlayerMakers makers;
     makers[std::size_t(PlayerKind::Default)] = MakerOf<CDefaultPlayer>();
+    makers[std::size_t(PlayerKind::Mp4)] = MakerOf<CMp4Player>();
     return makers;
 }
 

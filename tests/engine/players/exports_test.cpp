@@ -1,6 +1,8 @@
 // The playback exports' argument checks, in the order they are made (several come before the
 // handle check), and the start of a player: missing arguments and the URL length limit.
+#include "engine/lorvanta.h"
 #include "engine/playback.h"
+#include "engine/player/mp4_player.h"
 #include "tests/engine/players/player_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +131,49 @@ TEST(PlaybackExports, StartArgumentsAndTheUrlLimit)
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace playertest
+
+namespace playertest {
+namespace {
+
+// An MP4 file is made into the MP4 player, started, sought, paused, resumed to its end and released
+// through the exports alone.
+TEST(PlaybackExports, Mp4PlayerPlaysSeeksAndClosesThroughTheExports)
+{
+    ASSERT_EQ(MIInitialize(nullptr), S_OK);
+    dshow::ScopedFilterClass silentAudio{dshow::CLSID_DSoundRender, dshowtest::SilentAudioRenderer()};
+    const std::u16string path = win::ToU16String(testsupport::FixturePath(QStringLiteral("short.mp4")));
+    QWidget window;
+    window.resize(320, 240);
+    MessageSink sink;
+    int instance = 0;
+    HRESULT hr = E_FAIL;
+    MPPlayer made = MPPlayFile(path.c_str(), &window, &instance, &sink, 0, &hr, 0);
+    ASSERT_NE(made, nullptr) << std::hex << hr;
+    EXPECT_EQ(hr, S_OK);
+    tagSTREAM_INFORMATION info{};
+    info.cbSize = sizeof info;
+    ASSERT_EQ(MPGetPlayInfo(made, &info), S_OK);
+    EXPECT_EQ(info.mediaType, 264);
+    EXPECT_NE(dynamic_cast<player::CMp4Player*>(made), nullptr);
+
+    EXPECT_EQ(MPPlaySetPosition(made, 1000), S_OK);
+    win::DWORD position = 0;
+    EXPECT_EQ(MPPlayGetCurrPosition(made, &position), S_OK);
+    EXPECT_EQ(position, 1000u);
+    EXPECT_EQ(MPPlayStart(made), S_OK);
+    win::DWORD state = 0;
+    EXPECT_EQ(MPPlayGetState(made, &state), S_OK);
+    EXPECT_EQ(state, 2u);
+    EXPECT_EQ(MPPlayPause(made), S_OK);
+    EXPECT_EQ(MPPlayPause(made), S_OK);  // already paused: nothing more
+    EXPECT_EQ(MPPlayResume(made), S_OK);
+    EXPECT_TRUE(dshowtest::WaitFor([&] { return sink.has(player::kNotifyMessage, player::kPlaybackFinished); }, 10000));
+    EXPECT_EQ(MPPlayRelease(made), S_OK);
+    MIUnInitialize();
 }
 
 }  // namespace
