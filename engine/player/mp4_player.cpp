@@ -185,9 +185,8 @@ int CMp4Player::SetPlaySpeed(double rate)
             m_rate = rate;
             return 1;
         }
-        if (m_info.subType != 203) return 0;
     }
-    // Without the engine's MP4 source the graph carries the rate, as for any other file; for the
+    // When the MP4 source takes no rate of its own, the graph carries it as for any other file; for the
     // AVC-branded subtype the demultiplexer's position interface is kept for trick play.
     if (m_info.subType == 203 && (m_playFlags & 1)) {
         if (ComPtr<IBaseFilter> demux = FindFilter(clsid::TsDemultiplexer)) {

@@ -47,8 +47,9 @@ TEST(Mp4Player, RateRules)
     ASSERT_EQ(made.Open(), S_OK);
     EXPECT_EQ(made.SetPlaySpeed(150.0), 0);
     EXPECT_EQ(made.GetPlaySpeed(), 1.0);
-    EXPECT_EQ(made.SetPlaySpeed(0.0), 1);  // zero means the normal rate, which it already has
-    EXPECT_EQ(made.SetPlaySpeed(1.00005), 1);
+    EXPECT_EQ(made.SetPlaySpeed(2.0), 1);  // the source takes no rate here: the graph carries it
+    EXPECT_EQ(made.GetPlaySpeed(), 2.0);
+    EXPECT_EQ(made.SetPlaySpeed(0.0), 1);  // zero means the normal rate
     EXPECT_EQ(made.GetPlaySpeed(), 1.0);
 }
 
