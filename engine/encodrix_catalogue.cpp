@@ -1,53 +1,41 @@
 #include "engine/encodrix_catalogue.h"
 
+#include "engine/entry_table.h"
 #include "export/session_exports.h"
-#include "platform/modules/modules.h"
-
-#include <atomic>
-#include <type_traits>
-
-
 
 namespace {
 
-EncodrixCatalogue bindEncodrix()
+void fill(const modules::Library& library, EncodrixCatalogue& table)
 {
-    EncodrixCatalogue table;
-    // The library that holds the session entries is the one the catalogue lives in.
-    const modules::Library library =
-        modules::LoadByPath(modules::ModulePath(reinterpret_cast<const void*>(&DSMediaStartEx)));
-    if (!library) return table;
-    const auto bind = [&library](auto& entry, const char* name) {
-        entry = library.function<std::remove_reference_t<decltype(entry)>>(name);
-    };
-    bind(table.videoCompressorNumb, "GetVideoCompressorNumb");
-    bind(table.videoCompressorName, "GetVideoCompressorName");
-    bind(table.audioCompressorNumb, "GetAudioCompressorNumb");
-    bind(table.audioCompressorName, "GetAudioCompressorName");
-    bind(table.videoCompressorQualityExist, "VideoCompressorQualityExist");
-    bind(table.isAviSaveSettingValid, "IsAVISaveSettingValid");
-    bind(table.isMovAudioFormatValid, "IsMovAudioFormatValid");
-    bind(table.wmvVideoFormat, "GetWMVVideoFormat");
-    bind(table.wmvAudioFormat, "GetWMVAudioFormat");
-    bind(table.wmaAudioFormat, "GetWMAAudioFormat");
-    bind(table.queryWmaAudioFormatSupported, "QueryWMAAudioFormatSupported");
-    bind(table.wmvAttributeFromFile, "GetWMVAttributeFromFile");
-    // The library stays loaded for the process: the entries point into it.
-    return table;
+    BindEntry(library, table.videoCompressorNumb, "GetVideoCompressorNumb");
+    BindEntry(library, table.videoCompressorName, "GetVideoCompressorName");
+    BindEntry(library, table.audioCompressorNumb, "GetAudioCompressorNumb");
+    BindEntry(library, table.audioCompressorName, "GetAudioCompressorName");
+    BindEntry(library, table.videoCompressorQualityExist, "VideoCompressorQualityExist");
+    BindEntry(library, table.isAviSaveSettingValid, "IsAVISaveSettingValid");
+    BindEntry(library, table.isMovAudioFormatValid, "IsMovAudioFormatValid");
+    BindEntry(library, table.wmvVideoFormat, "GetWMVVideoFormat");
+    BindEntry(library, table.wmvAudioFormat, "GetWMVAudioFormat");
+    BindEntry(library, table.wmaAudioFormat, "GetWMAAudioFormat");
+    BindEntry(library, table.queryWmaAudioFormatSupported, "QueryWMAAudioFormatSupported");
+    BindEntry(library, table.wmvAttributeFromFile, "GetWMVAttributeFromFile");
 }
 
-std::atomic<const EncodrixCatalogue*> g_replacement{nullptr};
+// The library that holds the session entries is the one the catalogue lives in.
+EntryTable<EncodrixCatalogue>& table()
+{
+    static EntryTable<EncodrixCatalogue> entries(reinterpret_cast<const void*>(&DSMediaStartEx), fill);
+    return entries;
+}
 
 }  // namespace
 
 const EncodrixCatalogue& Catalogue()
 {
-    if (const EncodrixCatalogue* replacement = g_replacement.load()) return *replacement;
-    static const EncodrixCatalogue own = bindEncodrix();
-    return own;
+    return table().Get();
 }
 
 void UseCatalogue(const EncodrixCatalogue* catalogue)
 {
-    g_replacement = catalogue;
+    table().Replace(catalogue);
 }

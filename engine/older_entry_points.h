@@ -182,6 +182,28 @@ QZ_EXPORT win::HGLOBAL VLibUpdateStreamAudio(VLIB_STREAM* stream, win::DWORD* le
 QZ_EXPORT int VLibGetStreamSegment(VLIB_STREAM* stream, int start, int stop, int flags, VLibFrameProc callback,
                                    void* user);
 
+// --- playback (the player handles of the playback exports) ---------------------------------------------
+QZ_EXPORT void* VLibSimplePlayStart(const char16_t* path, void* window, void* instance);
+QZ_EXPORT int VLibSimplePlaySetBound(void* player, win::DWORD start, win::DWORD stop);
+QZ_EXPORT int VLibSimplePlaySetSpeed(void* player, double speed);
+QZ_EXPORT int VLibPlayPlay(void* player);
+QZ_EXPORT int VLibPlayStop(void* player);
+QZ_EXPORT int VLibLocate(void* player, win::DWORD ms);
+QZ_EXPORT int VLibRefresh(void* player);
+QZ_EXPORT int VLibPlayGetVolume(void* player, win::DWORD* volume);
+QZ_EXPORT int VLibPlaySetVolume(void* player, int volume);
+QZ_EXPORT int VLibSetAspectMode(void* player, win::DWORD mode);
+QZ_EXPORT int VLibSetStretchDisp(void* player, win::DWORD mode);
+QZ_EXPORT int VLibResetPlayWnd(void* player, void* window);
+QZ_EXPORT int VLibResizePlayWnd(void* player, void* window);
+// pause nonzero pauses, else resumes.
+QZ_EXPORT int VLibPlayPause(void* player, int pause);
+QZ_EXPORT int VLibPlayClose(void* player);
+QZ_EXPORT win::HGLOBAL VLibPlaySnap(void* player, int ms);
+// 3 stopped, 2 paused, 1 running; -1 on failure.
+QZ_EXPORT int VLibGetState(void* player);
+QZ_EXPORT int VLibPlayGetTime(void* player, win::DWORD* position, win::DWORD* duration);
+
 // --- saving ---------------------------------------------------------------------------------------------
 QZ_EXPORT int VLibGetSaveFormat(VLIB_SAVE_FORMAT* format, VLIB_STREAM_INFO info, win::BOOL setAudio);
 QZ_EXPORT void* VLibSaveStart(const VLIB_SAVE_FORMAT* format);

@@ -3,6 +3,8 @@
 #include "engine/encodrix_catalogue.h"
 #include "engine/lorvanta.h"
 #include "engine/older_entry_points.h"
+#include "engine/playback_entries.h"
+#include "mediainfo/stream_information.h"
 #include "pixelmap/rastrum.h"
 #include "tests/platform/shutterbox/media_probe.h"
 #include "platform/win/utf16.h"
@@ -339,6 +341,55 @@ TEST(OlderProfiles, AskTheCatalogue)
     EXPECT_EQ(VLibIsProfileExist(10, u"VIDEO 512K"), 1);
     EXPECT_EQ(VLibIsProfileExist(2, u"WMA 96k"), 0);
     UseCatalogue(nullptr);
+}
+
+// A player stand-in that records what the older calls asked of it.
+struct FakePlayer {
+    win::DWORD state = 0;
+    std::vector<std::string> calls;
+};
+
+FakePlayer* Fake(void* player) { return static_cast<FakePlayer*>(player); }
+
+TEST(OlderPlayback, CallsTheExportsAndMapsStates)
+{
+    PlaybackEntries entries;
+    entries.playGetState = [](void* player, win::DWORD* state) {
+        if (!player) return win::E_HANDLE;
+        *state = Fake(player)->state;
+        return win::S_OK;
+    };
+    entries.playStop = [](void* player) { Fake(player)->calls.push_back("stop"); return win::S_OK; };
+    entries.playPause = [](void* player) { Fake(player)->calls.push_back("pause"); return win::S_OK; };
+    entries.playResume = [](void* player) { Fake(player)->calls.push_back("resume"); return win::E_HANDLE; };
+    entries.playRelease = [](void* player) { Fake(player)->calls.push_back("release"); return win::S_OK; };
+    entries.playGetCurrPosition = [](void*, win::DWORD*) { return win::E_FAIL; };
+    entries.getPlayInfo = [](void*, tagSTREAM_INFORMATION* info) {
+        info->videoDuration = 4000;
+        info->audioDuration = 4200;
+        return win::S_OK;
+    };
+    UsePlayback(&entries);
+    FakePlayer player;
+    for (const auto& [state, older] : {std::pair{0, 3}, {1, 2}, {2, 1}, {7, -1}}) {
+        player.state = win::DWORD(state);
+        EXPECT_EQ(VLibGetState(&player), older) << state;
+    }
+    EXPECT_EQ(VLibGetState(nullptr), -1);
+    EXPECT_EQ(VLibPlayPause(&player, 1), 1);
+    EXPECT_EQ(VLibPlayPause(&player, 0), 0);
+    EXPECT_EQ(VLibPlayPlay(&player), 0) << "no start entry";
+    player.state = 0;
+    EXPECT_EQ(VLibPlayClose(&player), 1);
+    player.state = 2;
+    EXPECT_EQ(VLibPlayClose(&player), 1);
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"pause", "resume", "release", "stop", "release"}));
+    win::DWORD position = 99, duration = 0;
+    EXPECT_EQ(VLibPlayGetTime(&player, &position, &duration), 1);
+    EXPECT_EQ(position, 0u);
+    EXPECT_EQ(duration, 4200u);
+    EXPECT_EQ(VLibPlaySnap(&player, -1), nullptr);
+    UsePlayback(nullptr);
 }
 
 }  // namespace
