@@ -3,6 +3,7 @@
 #include "engine/lorvanta.h"
 #include "mediainfo/stream_information.h"
 #include "pixelmap/rastrum.h"
+#include "platform/ingestor/ingestor.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/utf16.h"
 
@@ -229,9 +230,12 @@ HRESULT PushFromSource(tagSAVE_SETTING_EX& setting, ConversionSource& source, Co
 HRESULT ReadAudioInto(CStreamSource* object, int start, int end, const win::WAVEFORMATEX& format, std::uint8_t* buffer,
                       std::uint32_t bytes)
 {
+    if (!object || start < 0 || end < start) return E_FAIL;
     void* block = nullptr;
     win::DWORD length = 0;
-    const HRESULT result = MIGetAudioData(object, start, end, &block, &length, &format);
+    const HRESULT result = object->GetAudioData(start, end, &block, &length, &format);
+    // Sound that ends a little before its stated length leaves the rest of the stretch silent.
+    if (result == ingestor::kNoMoreSamples) return 0;
     if (win::Failed(result)) return result;
     auto* handle = static_cast<win::HGLOBAL>(block);
     if (const void* data = win::GlobalLock(handle)) {

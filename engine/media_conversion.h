@@ -52,7 +52,8 @@ public:
 win::HRESULT PushFromSource(tagSAVE_SETTING_EX& setting, ConversionSource& source, ConvertProgressProc progress,
                             void* user);
 
-// Audio of [start, end) of a media object in `format`, copied to the start of `buffer`.
+// Audio of [start, end) of a media object in `format`, copied to the start of `buffer`; where the object
+// gives less, also when its sound ends before the range, the rest stays as it is (silence).
 win::HRESULT ReadAudioInto(CStreamSource* object, int start, int end, const win::WAVEFORMATEX& format,
                            std::uint8_t* buffer, std::uint32_t bytes);
 

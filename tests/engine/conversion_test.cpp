@@ -5,6 +5,8 @@
 #include "engine/media_conversion.h"
 #include "engine/saving_exports.h"
 #include "mediainfo/stream_information.h"
+#include "platform/ingestor/ingestor.h"
+#include "tests/engine/mock_stream_source.h"
 #include "tests/platform/shutterbox/media_probe.h"
 #include "platform/win/utf16.h"
 #include "tests/support/temp_home.h"
@@ -17,6 +19,7 @@
 #include <cstring>
 
 using namespace testsupport;
+using testsupport::MockSource;
 using win::E_FAIL;
 
 namespace {
@@ -125,6 +128,19 @@ TEST(ConversionSetting, SampleRatesSnapUpwards)
                                                              {44100, 44100},  {44101, 48000}, {48001, 48001},
                                                              {96000, 96000}};
     for (const auto& [rate, snapped] : rates) EXPECT_EQ(conversion::SnapSampleRate(rate), snapped) << rate;
+}
+
+TEST(ConversionAudio, SoundEndingEarlyReadsAsSilence)
+{
+    using ::testing::_;
+    using ::testing::Return;
+    ::testing::NiceMock<MockSource> source;
+    const win::WAVEFORMATEX format{1, 1, 8000, 16000, 2, 16, 0};
+    std::uint8_t buffer[8] = {};
+    EXPECT_CALL(source, GetAudioData(100, 300, _, _, _)).WillOnce(Return(ingestor::kNoMoreSamples));
+    EXPECT_EQ(conversion::ReadAudioInto(&source, 100, 300, format, buffer, sizeof buffer), 0);
+    EXPECT_CALL(source, GetAudioData(100, 300, _, _, _)).WillOnce(Return(win::E_OUTOFMEMORY));
+    EXPECT_EQ(conversion::ReadAudioInto(&source, 100, 300, format, buffer, sizeof buffer), win::E_OUTOFMEMORY);
 }
 
 class Conversion : public TempHomeTest {
