@@ -10,6 +10,7 @@
 #include "platform/win/utf16.h"
 #include "tests/support/temp_home.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -302,6 +303,22 @@ TEST_F(OlderInterface, SegmentsAreJoinedIntoOneOutput)
     one.stopMs = 700;
     ASSERT_EQ(VLibConvertAudio(&one, &audio, nullptr, nullptr, nullptr, nullptr), 1);
     EXPECT_NEAR(Probe(home.filePath(QStringLiteral("joined.wav"))).duration, 0.5, 0.03);
+}
+
+TEST_F(OlderInterface, WindowsMediaVersionComesFromTheHelperBesideTheEngine)
+{
+    void* engine = dlopen(QZ_STAGE_DIR "/lib/libuLorvanta.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(engine) << dlerror();
+    using Query = int (*)(win::DWORD*, win::DWORD*);
+    const auto query = reinterpret_cast<Query>(dlsym(engine, "VLibGetWMPVersion"));
+    ASSERT_TRUE(query);
+    win::DWORD version = 0, build = 0, expectedVersion = 0, expectedBuild = 0;
+    ASSERT_EQ(MIGetWMVCoreVersion(&expectedVersion, &expectedBuild), win::S_OK);
+    EXPECT_EQ(query(&version, &build), 1);
+    EXPECT_EQ(version, expectedVersion);
+    EXPECT_EQ(build, expectedBuild);
+    EXPECT_EQ(VLibIsMediaPlay7Installed(), 1);
+    dlclose(engine);
 }
 
 TEST(OlderProfiles, AskTheCatalogue)
