@@ -1,5 +1,6 @@
 #include "export/writer_factory.h"
 
+#include "export/ffmpeg_avi_writer.h"
 #include "export/gif_writer.h"
 #include "export/riff_audio_writers.h"
 
@@ -24,6 +25,7 @@ struct WriterRow {
 constexpr WriterRow kWriters[] = {
     {0, 0, make<WaveWriter>},
     {4, 4, make<LpcmWriter>},
+    {256, 256, make<FfmpegAviWriter>},
     {260, 260, make<GifWriter>},
 };
 
