@@ -41,7 +41,13 @@ SinkWriter::SinkWriter(const tagSAVE_SETTING_EX& setting, SinkPlan plan) : CMedi
     m_result = win::Failed(m_plan.failure) ? m_plan.failure : openSink(FileSystemPath(m_setting.body.path));
 }
 
-SinkWriter::~SinkWriter() = default;
+SinkWriter::~SinkWriter()
+{
+    if (m_staged.empty() || !m_sink) return;
+    m_staged.resize(m_plan.audioChunk, 0);  // the last chunk padded with silence, never with old sound
+    m_sink->WriteAudio(m_staged.data(), m_staged.size());
+    ++m_chunks;
+}
 
 win::HRESULT OpenPlannedSink(mediasink::MediaSink& sink, const SinkPlan& plan, const std::string& path)
 {
@@ -112,7 +118,18 @@ int SinkWriter::WriteMapDib(MapDib* frame, int count)
 int SinkWriter::WriteAudio(const void* data, std::uint32_t bytes)
 {
     if (!m_sink || !m_sink->HasAudio() || !data) return 0;
-    if (!m_sink->WriteAudio(data, bytes)) return 0;
+    bool written = true;
+    if (m_plan.audioChunk == 0) {
+        written = m_sink->WriteAudio(data, bytes);
+    } else {
+        const auto* in = static_cast<const std::uint8_t*>(data);
+        m_staged.insert(m_staged.end(), in, in + bytes);
+        std::size_t used = 0;
+        for (; m_staged.size() - used >= m_plan.audioChunk; used += m_plan.audioChunk, ++m_chunks)
+            written = m_sink->WriteAudio(m_staged.data() + used, m_plan.audioChunk);
+        m_staged.erase(m_staged.begin(), m_staged.begin() + std::ptrdiff_t(used));
+    }
+    if (!written) return 0;
     AdvanceAudioBytes(bytes);
     return 1;
 }

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace encodrix {
 
@@ -27,6 +28,9 @@ struct SinkPlan {
     TrackCodes audioCodes;
     win::HRESULT cannotCreate = win::E_FAIL;
     int rotation = 0;  // the rotation this writer honours (0, 90, 180 or 270)
+    // Nonzero: sound goes to the encoder only in chunks of this many bytes, the last one padded
+    // with silence.
+    std::uint32_t audioChunk = 0;
 };
 
 class SinkWriter : public CMediaWriter {
@@ -37,6 +41,8 @@ public:
     int WriteVideoImage(OmbrImage* image, int count) override;
     int WriteMapDib(MapDib* frame, int count) override;
     int WriteAudio(const void* data, std::uint32_t bytes) override;
+    // How many whole sound chunks have gone to the encoder (with a chunked plan).
+    int AudioChunksEncoded() const { return m_chunks; }
 
 protected:
     // Opens the plan's output at a path; the creation result.
@@ -46,6 +52,10 @@ protected:
 
     SinkPlan m_plan;
     std::optional<mediasink::MediaSink> m_sink;
+
+private:
+    std::vector<std::uint8_t> m_staged;  // sound waiting for a whole chunk
+    int m_chunks = 0;
 };
 
 // Opens a sink as a plan says, at a path or (empty path) in memory; the writer's creation result.

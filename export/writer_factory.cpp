@@ -3,6 +3,7 @@
 #include "export/gif_writer.h"
 #include "export/graph_writers.h"
 #include "export/mp3_writers.h"
+#include "export/file_library_writers.h"
 #include "export/quicktime_writer.h"
 #include "export/riff_audio_writers.h"
 #include "platform/win/utf16.h"
@@ -35,7 +36,7 @@ CMediaWriter* makeMpegForm(const tagSAVE_SETTING_EX& setting)
 
 CMediaWriter* makeMpeg(const tagSAVE_SETTING_EX& setting)
 {
-    if (setting.body.compressorIndex >= 16) return nullptr;
+    if (setting.body.compressorIndex >= 16) return new (std::nothrow) SinkWriter(setting, MpegLibraryPlan(setting));
     return make<MpegGraphWriter>(setting);
 }
 
@@ -69,6 +70,7 @@ constexpr WriterRow kWriters[] = {
     {257, 257, makeMpeg},
     {259, 259, makeSinkWriter<QuickTimePlan>},
     {260, 260, make<GifWriter>},
+    {261, 261, makeSinkWriter<MediaFilePlan>},
     {262, 264, makeSinkWriter<Mp4Plan>},
     {265, 265, makeSinkWriter<OggVideoPlan>},
     {266, 266, makeSinkWriter<MatroskaPlan>},

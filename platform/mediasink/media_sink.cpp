@@ -244,6 +244,7 @@ SinkStatus MediaSink::AddVideo(const VideoFormat& f)
     c->time_base = AVRational{f.rateDen, f.rateNum};
     c->framerate = AVRational{f.rateNum, f.rateDen};
     c->sample_aspect_ratio = AVRational{1, 1};
+    c->thread_count = 0;  // as many encoder threads as the machine has
     if (f.gop > 0) c->gop_size = f.gop;
     if (f.maxBFrames >= 0) c->max_b_frames = f.maxBFrames;
     if (f.bitRate > 0) {
@@ -296,8 +297,8 @@ SinkStatus MediaSink::AddAudio(const AudioFormat& f)
     CodecContextPtr c(avcodec_alloc_context3(codec));
     if (!c) return SinkStatus::Failed;
     c->sample_fmt = chooseEncoderSampleFormat(codec);
-    c->sample_rate = chooseSampleRate(codec, f.sampleRate);
-    av_channel_layout_default(&c->ch_layout, f.channels);
+    c->sample_rate = chooseSampleRate(codec, f.encodedRate > 0 ? f.encodedRate : f.sampleRate);
+    av_channel_layout_default(&c->ch_layout, f.encodedChannels > 0 ? f.encodedChannels : f.channels);
     c->time_base = AVRational{1, c->sample_rate};
     if (f.bitRate > 0) c->bit_rate = f.bitRate;
     if (codec->id == AV_CODEC_ID_ADPCM_G726) c->bit_rate = f.bitRate > 0 ? f.bitRate : 32000;

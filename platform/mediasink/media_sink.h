@@ -47,6 +47,8 @@ struct AudioFormat {
     int channels = 2;
     int bitsPerSample = 16;    // of the PCM given: 8 (unsigned), 16, 24 or 32 (signed)
     std::int64_t bitRate = 0;  // bit/s; 0: the encoder's default
+    int encodedRate = 0;       // the encoder's sample rate and channels when they differ from the
+    int encodedChannels = 0;   // PCM given (0: the same); the sound is converted
 };
 
 enum class PictureLayout { Bgr24BottomUp, Yv12, I420 };

@@ -204,6 +204,10 @@ INSTANTIATE_TEST_SUITE_P(Containers, WriterFile, ::testing::Values(
     WriterCase{"QuickTimePng", 259, 0, u"png codec", u"16-bit big endian", 0, 0, "q.mov", "mov", "png", "pcm_s16be", 320, 240},
     WriterCase{"QuickTimeJpegRotated", 3, 0, u"nothing known", u"IMA 4:1", 0, 0, "j.mov", "mov", "mjpeg", "adpcm_ima_qt", 240, 320, 90},
     WriterCase{"QuickTimeSession", 272, 0, u"Animation Codec", u"", 0, 0, "s.mov", "mov", "h264", "pcm_s16be", 320, 240, 180},
+    WriterCase{"MpegLibraryVcd", 257, 18, u"", u"", 0, 0, "v.mpg", "mpeg", "mpeg1video", "mp2", 352, 288},
+    WriterCase{"MpegLibrary", 257, 17, u"", u"", 0, 0, "l.mpg", "mpeg", "mpeg1video", "mp2", 320, 240},
+    WriterCase{"MediaFileRotated", 261, 0, u"", u"", 0, 0, "f.mp4", "mp4", "h264", "aac", 240, 320, 270},
+    WriterCase{"MediaFileG726", 261, 0, u"", u"G.726", 0, 0, "g.avi", "avi", "h264", "adpcm_g726", 320, 240},
     WriterCase{"OggVideo", 265, 0, u"Veltrane MPEG4 Encoder", u"", 0, 0, "o.ogg", "ogg", "theora", "vorbis", 320, 240}),
     [](const auto& info) { return std::string(info.param.label); });
 // clang-format on
@@ -244,6 +248,7 @@ TEST(SinkWriters, MissingEncodersFailWithTheirCodes)
         {262, u"", u"", 2, 2, 1000, 0x8F003504u},
         {265, u"Uncompressed", u"", 0, 0, 0, 0x80004005u},  // Ogg video needs sound
         {266, u"Uncompressed", u"PCM", 0, 0, 0, 0x80004005u},
+        {261, u"", u"", 0, 0, 1000, 0x80004005u},  // no media type for ".out"
     };
     for (const Case& c : cases) {
         tagSAVE_SETTING_EX s = MediaSetting(dir.filePath("x.out"), c.target, 1000, c.audioMs);
@@ -278,6 +283,31 @@ TEST(SinkWriters, MpegFormsAreRetypedAndSwitchFiles)
     writer.reset(CreateWriter(&s, &hr));
     ASSERT_TRUE(writer);
     EXPECT_EQ(writer->SwitchFile(u"/nowhere.mpg"), win::E_FAIL);
+}
+
+TEST(SinkWriters, ChunkedSoundIsPaddedAtTheEnd)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("chunks.mpg");
+    const tagSAVE_SETTING_EX s = [&] {
+        tagSAVE_SETTING_EX m = MediaSetting(path, 257, 0, 1000);
+        m.body.compressorIndex = 16;
+        return m;
+    }();
+    std::unique_ptr<CMediaWriter> writer(CreateWriter(&s, nullptr));
+    ASSERT_TRUE(writer);
+    auto* sink = dynamic_cast<SinkWriter*>(writer.get());
+    ASSERT_TRUE(sink);
+    std::vector<std::uint8_t> block(1000, 0);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(writer->WriteAudio(block.data(), 1000), 1);
+    EXPECT_EQ(sink->AudioChunksEncoded(), 2);  // 9,216 of 10,000 bytes; the rest waits
+    writer.reset();
+    // Three chunks of 1,152 stereo samples, the last padded: 3,456 samples come back.
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                           QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")});
+    ASSERT_TRUE(ffmpeg.waitForFinished(30000));
+    EXPECT_GE(ffmpeg.readAllStandardOutput().size(), 3 * 4608);
 }
 
 TEST(QuickTimeWriter, NeedsQuickTimeAndTakesTheRateInKbps)
