@@ -37,6 +37,13 @@ QZ_EXPORT int VideoCompressorQualityExist(const tagSAVE_SETTING* body)
     return body ? encodrix::VideoCompressorQualityExists(encodrix::WrapSaveSettingBody(*body)) : 0;
 }
 
+// The ASF library's format and profile queries: no such library here, so nothing is answered.
+QZ_EXPORT int GetWMVVideoFormat(void*, void*, void*) { return 0; }
+QZ_EXPORT int GetWMVAudioFormat(void*, void*) { return 0; }
+QZ_EXPORT int GetWMAAudioFormat(void*, void*) { return 0; }
+QZ_EXPORT int GetWMVAttributeFromFile(const char16_t*, void*) { return 0; }
+QZ_EXPORT int QueryWMAAudioFormatSupported(void*, void*) { return 0; }
+
 QZ_EXPORT int IsMovAudioFormatValid(const char16_t* name, const win::WAVEFORMATEX* source)
 {
     return encodrix::IsMovAudioFormatValid(name, source);

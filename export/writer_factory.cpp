@@ -6,6 +6,7 @@
 #include "export/file_library_writers.h"
 #include "export/quicktime_writer.h"
 #include "export/riff_audio_writers.h"
+#include "export/windows_media_writers.h"
 #include "platform/win/utf16.h"
 
 #include <new>
@@ -61,6 +62,7 @@ struct WriterRow {
 constexpr WriterRow kWriters[] = {
     {0, 0, make<WaveWriter>},
     {1, 1, makeMp3},
+    {2, 2, makeSinkWriter<WmaPlan>},
     {3, 3, makeSinkWriter<QuickTimePlan>},
     {4, 4, make<LpcmWriter>},
     {5, 6, makeMpegForm},
@@ -68,6 +70,7 @@ constexpr WriterRow kWriters[] = {
     {8, 8, makeSinkWriter<OggAudioPlan>},
     {256, 256, makeSinkWriter<AviPlan>},
     {257, 257, makeMpeg},
+    {258, 258, makeSinkWriter<WmvPlan>},
     {259, 259, makeSinkWriter<QuickTimePlan>},
     {260, 260, make<GifWriter>},
     {261, 261, makeSinkWriter<MediaFilePlan>},

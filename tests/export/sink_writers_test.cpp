@@ -249,6 +249,7 @@ TEST(SinkWriters, MissingEncodersFailWithTheirCodes)
         {265, u"Uncompressed", u"", 0, 0, 0, 0x80004005u},  // Ogg video needs sound
         {266, u"Uncompressed", u"PCM", 0, 0, 0, 0x80004005u},
         {261, u"", u"", 0, 0, 1000, 0x80004005u},  // no media type for ".out"
+        {258, u"", u"", 0, 0, 1000, 0x8F002402u},  // Windows Media Video 9
     };
     for (const Case& c : cases) {
         tagSAVE_SETTING_EX s = MediaSetting(dir.filePath("x.out"), c.target, 1000, c.audioMs);
@@ -283,6 +284,29 @@ TEST(SinkWriters, MpegFormsAreRetypedAndSwitchFiles)
     writer.reset(CreateWriter(&s, &hr));
     ASSERT_TRUE(writer);
     EXPECT_EQ(writer->SwitchFile(u"/nowhere.mpg"), win::E_FAIL);
+}
+
+TEST(SinkWriters, WindowsMediaAudioCustomDescription)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.wma");
+    tagSAVE_SETTING_EX s = MediaSetting(path, 2, 0, 1000);
+    s.body.compressorIndex = 0xFFFF;
+    s.body.audioFormat.wFormatTag = 0x161;
+    std::unique_ptr<CMediaWriter> writer(CreateWriter(&s, nullptr));
+    ASSERT_TRUE(writer);
+    Feed(*writer);
+    writer.reset();
+    const Probed p = ProbeFile(path);
+    EXPECT_EQ(p.format, QLatin1String("asf"));
+    EXPECT_EQ(p.audioCodec, QLatin1String("wmav2"));
+
+    win::HRESULT hr = 0;
+    s.body.audioFormat.wFormatTag = 0x162;  // Professional: no encoder here
+    EXPECT_EQ(CreateWriter(&s, &hr), nullptr);
+    EXPECT_EQ(std::uint32_t(hr), 0x8F002402u);
+    s.body.compressorIndex = 0;  // a profile index: there are no profiles
+    EXPECT_EQ(CreateWriter(&s, &hr), nullptr);
 }
 
 TEST(SinkWriters, ChunkedSoundIsPaddedAtTheEnd)
