@@ -3,6 +3,7 @@
 #include "export/encoder_choice.h"
 #include "export/mpeg_parameters.h"
 #include "export/output_file.h"
+#include "platform/win/global_memory.h"
 #include "platform/win/utf16.h"
 
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace encodrix {
 namespace {
@@ -258,7 +260,33 @@ win::HRESULT MpegGraphWriter::SwitchFile(const char16_t* newPath)
 {
     if (!m_sink || !m_sink->HasVideo() || !m_sink->HasAudio() || !newPath) return win::E_FAIL;
     if (!win::CopyToField(m_setting.body.path, 260, win::FromUtf16(newPath))) return win::E_FAIL;
-    return openSink(FileSystemPath(m_setting.body.path));
+    const win::HRESULT opened = openSink(FileSystemPath(m_setting.body.path));
+    watchOutput();
+    return opened;
+}
+
+int MpegGraphWriter::SetEncodedDataProc(EncodedDataProc proc, void* user)
+{
+    if (!m_sink || !m_sink->HasVideo() || !m_sink->HasAudio()) return 0;
+    m_dataProc = proc;
+    m_dataUser = user;
+    watchOutput();
+    return 1;
+}
+
+void MpegGraphWriter::watchOutput()
+{
+    if (!m_sink || !m_dataProc) return;
+    m_sink->SetDataObserver([proc = m_dataProc, user = m_dataUser](const std::uint8_t* data, std::size_t bytes) {
+        const win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_ZEROINIT, bytes);
+        void* copy = block ? win::GlobalLock(block) : nullptr;
+        if (copy) {
+            std::memcpy(copy, data, bytes);
+            proc(copy, std::uint32_t(bytes), user);
+            win::GlobalUnlock(block);
+        }
+        if (block) win::GlobalFree(block);
+    });
 }
 
 }  // namespace encodrix

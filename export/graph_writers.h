@@ -20,6 +20,15 @@ class MpegGraphWriter final : public SinkWriter {
 public:
     explicit MpegGraphWriter(const tagSAVE_SETTING_EX& setting);
     win::HRESULT SwitchFile(const char16_t* newPath) override;
+    // Hands every block of the program stream, as it is written, to `proc` in a fresh zeroed global
+    // memory block that is freed when proc returns; only when both video and audio are saved.
+    int SetEncodedDataProc(EncodedDataProc proc, void* user) override;
+
+private:
+    void watchOutput();
+
+    EncodedDataProc m_dataProc = nullptr;
+    void* m_dataUser = nullptr;
 };
 
 // The AAC bit rate of a setting: the audio bit rate, else by the AAC preset.

@@ -28,14 +28,22 @@ struct PacketFree {
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 
-// The memory output: a growing buffer with a write position, seekable like a file.
-struct MemoryTarget {
+// Where the container's bytes go: a file (an FFmpeg file context) or a growing buffer with a write
+// position, seekable like a file; an observer may watch every block.
+struct OutputTarget {
+    AVIOContext* file = nullptr;
     std::vector<std::uint8_t> bytes;
     std::size_t position = 0;
+    std::function<void(const std::uint8_t*, std::size_t)> observer;
 
     static int write(void* opaque, std::uint8_t* data, int size)
     {
-        auto* self = static_cast<MemoryTarget*>(opaque);
+        auto* self = static_cast<OutputTarget*>(opaque);
+        if (self->observer) self->observer(data, std::size_t(size));
+        if (self->file) {
+            avio_write(self->file, data, size);
+            return self->file->error < 0 ? self->file->error : size;
+        }
         const std::size_t end = self->position + std::size_t(size);
         if (end > self->bytes.size()) self->bytes.resize(end);
         std::memcpy(self->bytes.data() + self->position, data, std::size_t(size));
@@ -44,7 +52,8 @@ struct MemoryTarget {
     }
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence)
     {
-        auto* self = static_cast<MemoryTarget*>(opaque);
+        auto* self = static_cast<OutputTarget*>(opaque);
+        if (self->file) return avio_seek(self->file, offset, whence);
         whence &= ~AVSEEK_FORCE;
         if (whence == AVSEEK_SIZE) return std::int64_t(self->bytes.size());
         std::int64_t base = whence == SEEK_CUR ? std::int64_t(self->position)
@@ -120,7 +129,7 @@ bool usesQuantiserScale(const AVCodec* codec)
 
 struct MediaSink::State {
     AVFormatContext* format = nullptr;
-    std::unique_ptr<MemoryTarget> memory;
+    std::unique_ptr<OutputTarget> target;
     bool headerWritten = false;
     bool finished = false;
 
@@ -150,14 +159,11 @@ struct MediaSink::State {
         swr_free(&resampler);
         if (fifo) av_audio_fifo_free(fifo);
         if (format) {
-            if (memory) {
-                if (format->pb) av_freep(&format->pb->buffer);
-                avio_context_free(&format->pb);
-            } else if (format->pb) {
-                avio_closep(&format->pb);
-            }
+            if (format->pb) av_freep(&format->pb->buffer);
+            avio_context_free(&format->pb);
             avformat_free_context(format);
         }
+        if (target && target->file) avio_closep(&target->file);
     }
 
     bool drain(AVCodecContext* codec, AVStream* stream)
@@ -212,22 +218,22 @@ SinkStatus MediaSink::Open(const std::string& path, const std::string& container
     const AVOutputFormat* muxer = av_guess_format(container.c_str(), nullptr, nullptr);
     if (!muxer) return SinkStatus::NoContainer;
     if (avformat_alloc_output_context2(&m->format, muxer, nullptr, nullptr) < 0) return SinkStatus::Failed;
-    if (path.empty()) {
-        m->memory = std::make_unique<MemoryTarget>();
-        constexpr int kBlock = 64 * 1024;
-        auto* buffer = static_cast<unsigned char*>(av_malloc(kBlock));
-        m->format->pb = avio_alloc_context(buffer, kBlock, 1, m->memory.get(), nullptr, &MemoryTarget::write,
-                                           &MemoryTarget::seek);
-        if (!m->format->pb) {
-            av_free(buffer);
-            return SinkStatus::Failed;
-        }
-        return SinkStatus::Ok;
+    m->target = std::make_unique<OutputTarget>();
+    if (!path.empty()) {
+        // The file protocol by name, so that nothing in the path can choose another protocol.
+        const std::string url = "file:" + path;
+        if (avio_open(&m->target->file, url.c_str(), AVIO_FLAG_WRITE) < 0) return SinkStatus::CannotCreate;
+        m->format->url = av_strdup(url.c_str());
     }
-    // The file protocol by name, so that nothing in the path can choose another protocol.
-    const std::string url = "file:" + path;
-    if (avio_open(&m->format->pb, url.c_str(), AVIO_FLAG_WRITE) < 0) return SinkStatus::CannotCreate;
-    m->format->url = av_strdup(url.c_str());
+    constexpr int kBlock = 64 * 1024;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBlock));
+    m->format->pb = buffer ? avio_alloc_context(buffer, kBlock, 1, m->target.get(), nullptr, &OutputTarget::write,
+                                                &OutputTarget::seek)
+                           : nullptr;
+    if (!m->format->pb) {
+        av_free(buffer);
+        return SinkStatus::Failed;
+    }
     return SinkStatus::Ok;
 }
 
@@ -418,8 +424,11 @@ bool MediaSink::Finish()
         if (m->video) ok = m->encode(m->video.get(), m->videoStream, nullptr) && ok;
         ok = av_write_trailer(m->format) >= 0 && ok;
     }
-    if (m->format->pb) avio_flush(m->format->pb);
-    if (!m->memory && m->format->pb) ok = avio_closep(&m->format->pb) >= 0 && ok;
+    if (m->format->pb) {
+        avio_flush(m->format->pb);
+        ok = m->format->pb->error >= 0 && ok;
+    }
+    if (m->target && m->target->file) ok = avio_closep(&m->target->file) >= 0 && ok;
     return ok;
 }
 
@@ -430,7 +439,12 @@ std::int64_t MediaSink::VideoFramesWritten() const { return m->videoPts; }
 const std::vector<std::uint8_t>& MediaSink::Memory() const
 {
     static const std::vector<std::uint8_t> kEmpty;
-    return m->memory ? m->memory->bytes : kEmpty;
+    return m->target && !m->target->file ? m->target->bytes : kEmpty;
+}
+
+void MediaSink::SetDataObserver(std::function<void(const std::uint8_t*, std::size_t)> observer)
+{
+    if (m->target) m->target->observer = std::move(observer);
 }
 
 bool EncoderTakesQuality(const std::string& name)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -74,6 +75,9 @@ public:
     SinkStatus Open(const std::string& path, const std::string& container);
     SinkStatus AddVideo(const VideoFormat& format);
     SinkStatus AddAudio(const AudioFormat& format);
+    // Every block of container bytes written from now on is also shown to `observer` (file and
+    // memory outputs alike); null stops it.
+    void SetDataObserver(std::function<void(const std::uint8_t* data, std::size_t bytes)> observer);
     // Writes the container's header once the tracks are added.
     SinkStatus Start();
 

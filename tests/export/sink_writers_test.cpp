@@ -279,11 +279,31 @@ TEST(SinkWriters, MpegFormsAreRetypedAndSwitchFiles)
     EXPECT_EQ(ProbeFile(second).videoCodec, QLatin1String("mpeg1video"));
     EXPECT_TRUE(QFile::exists(dir.filePath("first.mpg")));
 
-    // Without sound there is nothing to switch.
+    // Without sound there is nothing to switch, and no encoded data to hand out.
     s = MediaSetting(dir.filePath("v.mpg"), 257, 1000, 0);
     writer.reset(CreateWriter(&s, &hr));
     ASSERT_TRUE(writer);
     EXPECT_EQ(writer->SwitchFile(u"/nowhere.mpg"), win::E_FAIL);
+    EXPECT_EQ(writer->SetEncodedDataProc([](const void*, std::uint32_t, void*) { return 1; }, nullptr), 0);
+}
+
+TEST(SinkWriters, MpegHandsOutWhatItWrites)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("watched.mpg");
+    const tagSAVE_SETTING_EX s = MediaSetting(path, 257, 1000, 1000);
+    std::unique_ptr<CMediaWriter> writer(CreateWriter(&s, nullptr));
+    ASSERT_TRUE(writer);
+    QByteArray seen;
+    const auto proc = [](const void* data, std::uint32_t bytes, void* user) {
+        static_cast<QByteArray*>(user)->append(static_cast<const char*>(data), int(bytes));
+        return 1;
+    };
+    ASSERT_EQ(writer->SetEncodedDataProc(proc, &seen), 1);
+    Feed(*writer);
+    writer.reset();
+    EXPECT_GT(seen.size(), 1000);
+    EXPECT_EQ(seen, ReadAll(path));
 }
 
 TEST(SinkWriters, WindowsMediaAudioCustomDescription)
