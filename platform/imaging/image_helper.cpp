@@ -3,18 +3,7 @@
 #include "platform/win/dib.h"
 #include "platform/win/dib_image.h"
 
-#include <cstring>
-
 namespace {
-
-win::HGLOBAL blockOf(const void* bytes, std::size_t length)
-{
-    win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE, length);
-    if (!block) return nullptr;
-    std::memcpy(win::GlobalLock(block), bytes, length);
-    win::GlobalUnlock(block);
-    return block;
-}
 
 // The picture of the DIB in the block; a null image when it is malformed.
 QImage imageOf(win::HGLOBAL dib)
@@ -33,7 +22,7 @@ win::HGLOBAL IxDibDuplicate(win::HGLOBAL dib)
     const void* bits = win::GlobalLock(dib);
     if (!bits) return nullptr;
     const std::optional<win::DibLayout> layout = win::InspectPackedDib(bits, win::GlobalSize(dib));
-    win::HGLOBAL copy = layout ? blockOf(bits, layout->pixelOffset + layout->imageBytes) : nullptr;
+    win::HGLOBAL copy = layout ? win::GlobalCopy(bits, layout->pixelOffset + layout->imageBytes) : nullptr;
     win::GlobalUnlock(dib);
     return copy;
 }
@@ -45,5 +34,5 @@ win::HGLOBAL IxDibResampleHQ(win::HGLOBAL dib, int width, int height)
     if (image.isNull()) return nullptr;
     const QImage resampled = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QByteArray packed = win::ImageToPackedDib(resampled, 24);
-    return packed.isEmpty() ? nullptr : blockOf(packed.constData(), std::size_t(packed.size()));
+    return packed.isEmpty() ? nullptr : win::GlobalCopy(packed.constData(), std::size_t(packed.size()));
 }
