@@ -64,7 +64,6 @@ BackgroundDownloadFile::~BackgroundDownloadFile()
 
 bool BackgroundDownloadFile::Start(QVXUPnPFiles* owner)
 {
-    m_sequence = 0;
     m_stopRequested = false;
     m_owner = owner;
     start(QThread::IdlePriority);
@@ -170,6 +169,7 @@ void BackgroundDownloadFile::run()
             // A stopped fetch leaves the item undone, so it comes again after a restart.
             if (result != 0 && m_owner) owner->updatePhotoFile(item.get());
             if (result == 0 || !m_owner) break;
+            continue;  // straight on to the next item
         }
         WaitForWork();
     }

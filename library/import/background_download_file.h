@@ -29,7 +29,7 @@ public:
     bool Start(QVXUPnPFiles* owner);
     // Ends a fetch in progress (leaving no file of it), and waits until the thread has ended; true.
     bool Stop();
-    // Tells the thread that there is work; true.
+    // Tells the thread that there is work (it goes on by itself while items remain); true.
     bool Wake();
     // Waits for work; true when it came.
     bool WaitForWork();
@@ -61,5 +61,4 @@ private:
     ManualResetEvent m_work;
     std::atomic<bool> m_stopRequested{false};
     QNetworkAccessManager* m_network = nullptr;  // the thread's, while it runs
-    qint64 m_sequence = 0;
 };

@@ -91,7 +91,6 @@ std::unique_ptr<QVXUPnPFile> QVXUPnPFiles::GetNextFileToDO()
     auto copy = std::make_unique<QVXUPnPFile>();
     copy->info = m_items[found]->info;
     copy->thumbnailBytes = m_items[found]->thumbnailBytes;
-    if (m_worker) m_worker->Wake();
     return copy;
 }
 
