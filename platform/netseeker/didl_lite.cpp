@@ -1,6 +1,7 @@
 #include "platform/netseeker/didl_lite.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QXmlStreamReader>
 
 namespace netseeker {
@@ -25,17 +26,77 @@ int MediaClassOf(QStringView upnpClass)
     return 0;
 }
 
-// Seconds since 1970 of an ISO date ("2024-05-01", "2024-05-01T12:30:00", with or without a zone;
-// local time without one); 0 when it is none or lies outside the 32-bit range.
-std::uint32_t DateSeconds(const QString& text)
+// Days from 1970-01-01 to the civil date (proleptic Gregorian).
+qint64 DaysFromCivil(int y, int m, int d)
 {
-    QDateTime date = QDateTime::fromString(text, Qt::ISODate);
-    if (!date.isValid()) {
-        const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
-        if (!day.isValid()) return 0;
-        date = day.startOfDay();
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = int(y - era * 400);
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// The local zone's offset from UTC at the local time (seconds), looked up once per hour of a day:
+// a browse result's items mostly share their days.
+int LocalOffset(const QDate& day, int hour)
+{
+    thread_local QHash<qint64, int> offsets;
+    const qint64 key = day.toJulianDay() * 24 + hour;
+    auto it = offsets.constFind(key);
+    if (it != offsets.constEnd()) return *it;
+    if (offsets.size() > 4096) offsets.clear();
+    const int offset = QDateTime(day, QTime(hour, 0), Qt::LocalTime).offsetFromUtc();
+    offsets.insert(key, offset);
+    return offset;
+}
+
+// The number in text[from, from + digits), or -1.
+int Digits(QStringView text, int from, int digits)
+{
+    if (from + digits > text.size()) return -1;
+    int value = 0;
+    for (int i = from; i < from + digits; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c - u'0');
     }
-    const qint64 seconds = date.toSecsSinceEpoch();
+    return value;
+}
+
+// Seconds since 1970 of an ISO date ("2024-05-01", "2024-05-01T12:30:00[.fff]", with "Z", an offset
+// or no zone, which is local time); 0 when it is none or lies outside the 32-bit range.
+std::uint32_t DateSeconds(QStringView text)
+{
+    text = text.trimmed();
+    const int year = Digits(text, 0, 4), month = Digits(text, 5, 2), dayOfMonth = Digits(text, 8, 2);
+    if (year < 0 || month < 0 || dayOfMonth < 0 || text.size() < 10 || text[4] != u'-' || text[7] != u'-') return 0;
+    const QDate day(year, month, dayOfMonth);
+    if (!day.isValid()) return 0;
+    int hour = 0, minute = 0, second = 0;
+    int at = 10;
+    if (at < text.size() && (text[at] == u'T' || text[at] == u' ')) {
+        hour = Digits(text, at + 1, 2), minute = Digits(text, at + 4, 2), second = Digits(text, at + 7, 2);
+        if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60 ||
+            text[at + 3] != u':' || text[at + 6] != u':')
+            return 0;
+        at += 9;
+        while (at < text.size() && (text[at] == u'.' || text[at].isDigit())) ++at;
+    }
+    qint64 seconds = DaysFromCivil(year, month, dayOfMonth) * 86400 + hour * 3600 + minute * 60 + second;
+    if (at == text.size()) {
+        seconds -= LocalOffset(day, hour);
+    } else if (text[at] == u'Z' && at + 1 == text.size()) {
+    } else if ((text[at] == u'+' || text[at] == u'-') && text.size() - at >= 3) {
+        const int offsetHours = Digits(text, at + 1, 2);
+        const int minutesAt = at + (text.size() > at + 3 && text[at + 3] == u':' ? 4 : 3);
+        const int offsetMinutes = minutesAt < text.size() ? Digits(text, minutesAt, 2) : 0;
+        if (offsetHours < 0 || offsetMinutes < 0) return 0;
+        const int offset = (offsetHours * 3600 + offsetMinutes * 60) * (text[at] == u'-' ? -1 : 1);
+        seconds -= offset;
+    } else {
+        return 0;
+    }
     return seconds > 0 && seconds <= 0xFFFFFFFFll ? std::uint32_t(seconds) : 0;
 }
 
@@ -139,6 +200,11 @@ private:
 };
 
 }  // namespace
+
+std::uint32_t IsoDateSeconds(QStringView text)
+{
+    return DateSeconds(text);
+}
 
 int DurationSeconds(QStringView text)
 {

@@ -60,6 +60,10 @@ private:
     std::vector<std::vector<const char*>> m_texts;  // genre and album pointer arrays
 };
 
+// Seconds since 1970 of an ISO date or date and time (with "Z", an offset, or none: local time); 0
+// when it is none or lies outside the 32-bit range.
+std::uint32_t IsoDateSeconds(QStringView text);
+
 // Seconds of a duration "H+:MM:SS[.F]" (or "H+:MM:SS.F0/F1"); -1 when it is not one.
 int DurationSeconds(QStringView text);
 

@@ -74,6 +74,15 @@ TEST(DidlLite, DurationsAndFaults)
     for (const auto& [text, seconds] : durations)
         EXPECT_EQ(netseeker::DurationSeconds(QStringView(text)), seconds) << QString::fromUtf16(text).toStdString();
 
+    const QDateTime localNoon(QDate(2024, 7, 1), QTime(12, 0, 5), Qt::LocalTime);
+    const std::pair<const char16_t*, qint64> dates[] = {
+        {u"2024-05-01T12:30:00Z", 1714566600},        {u"2024-05-01T14:30:00+02:00", 1714566600},
+        {u"2024-05-01T10:30:00.250-0200", 1714566600}, {u"2024-07-01T12:00:05", localNoon.toSecsSinceEpoch()},
+        {u"2024-07-01", QDate(2024, 7, 1).startOfDay().toSecsSinceEpoch()},
+        {u"2024-02-30", 0}, {u"yesterday", 0}, {u"2024-05-01T25:00:00Z", 0}, {u"1960-01-01Z", 0}};
+    for (const auto& [text, seconds] : dates)
+        EXPECT_EQ(qint64(netseeker::IsoDateSeconds(QStringView(text))), seconds) << QString::fromUtf16(text).toStdString();
+
     std::vector<ParsedItem> items;
     EXPECT_FALSE(netseeker::ParseDidlLite("<DIDL-Lite><item id=\"a\"><dc:title>x</item>", items));
 }
