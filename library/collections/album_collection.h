@@ -1,7 +1,7 @@
 // What the photo album and online album collections share: their list of stored copies, the loads,
 // the first save, the update, the trash can and the removal for good. The collection class derives
 // from QObject and from this, and emits its signals in the three announce functions. Album has
-// `Record& record()`, `int recordId() const`, `AlbumMembers<Item>& photos()`, operator= and a
+// `Record& record()`, `int recordId() const`, the view that Kind::viewOf names, operator= and a
 // constructor from Kind::Items*.
 #pragma once
 
@@ -66,7 +66,7 @@ protected:
             if (!album) break;
             album->record() = record;
             loadMembers(*album, members.value(record.albumGUID));
-            if (album->photos().count() == 0) continue;
+            if (Kind::viewOf(*album).targets().isEmpty()) continue;
             add(album.get());
             if (cancel && cancel->isLoadCancled()) break;
         }
@@ -75,7 +75,7 @@ protected:
     // The first save, the new id read back into the caller's record, and a stored copy.
     void addToDB(Album* album)
     {
-        collections::SaveNewAlbum<Kind>(album->record(), album->photos().items());
+        collections::SaveNewAlbum<Kind>(album->record(), Kind::viewOf(*album).targets());
         const int id = collections::AlbumIdOf<Kind>(album->record().albumGUID);
         if (id) album->record().id = id;
         add(album);

@@ -1,6 +1,7 @@
 // The two kinds of photo album for the shared member-row code (album_rows.h): the library's albums
 // over "AlbumInfo" and "AlbumFileList", and the online albums over "OnlineAlbumInfo" and
-// "OnlineAlbumFileList".
+// "OnlineAlbumFileList". Each names the album's view of its photos (the album type is complete
+// where that is used).
 #pragma once
 
 #include "library/collections/photo_files.h"
@@ -27,6 +28,12 @@ struct PhotoAlbumKind {
         return photo.dbImageInfo.fullPath.compare(rowPath, Qt::CaseInsensitive) == 0;
     }
     static void readRecord(const QSqlQuery& row, Record& r);
+    // The album's own view of its photos.
+    template <class Album>
+    static auto& viewOf(Album& album)
+    {
+        return *album.getQVXPhotoFilesSort();
+    }
 };
 
 struct OnlineAlbumKind {
@@ -44,4 +51,9 @@ struct OnlineAlbumKind {
     // The id alone decides.
     static bool isRowPhoto(const Item&, const QString&) { return true; }
     static void readRecord(const QSqlQuery& row, Record& r);
+    template <class Album>
+    static auto& viewOf(Album& album)
+    {
+        return *album.getQVXPhotoOnlineFilesSort();
+    }
 };

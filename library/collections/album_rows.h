@@ -9,7 +9,6 @@
 //   void readRecord(const QSqlQuery& row, Record&);                  // an info row by column position
 #pragma once
 
-#include "library/collections/album_members.h"
 #include "library/collections/load_cancel.h"
 #include "library/collections/table_sql.h"
 
@@ -74,12 +73,12 @@ MemberRowsByAlbum ReadAllMemberRows()
     return rows;
 }
 
-// Appends each row's photo to `members`. With `idOnly`, only a photo found by id counts; otherwise a
-// row whose photo is found by path instead is listed for repair, and a row whose photo is not found
-// at all is listed as lost. `cancel` is asked after each row.
-template <class Kind>
+// Hands each row's photo to `place`, in row order. With `idOnly`, only a photo found by id counts;
+// otherwise a row whose photo is found by path instead is listed for repair, and a row whose photo
+// is not found at all is listed as lost. `cancel` is asked after each row.
+template <class Kind, class Place>
 MemberLoad PlaceMembers(const QVector<MemberRow>& rows, typename Kind::Items& items, bool idOnly,
-                        CIsLoadCancled* cancel, AlbumMembers<typename Kind::Item>& members)
+                        CIsLoadCancled* cancel, Place&& place)
 {
     MemberLoad load;
     for (const MemberRow& row : rows) {
@@ -90,7 +89,7 @@ MemberLoad PlaceMembers(const QVector<MemberRow>& rows, typename Kind::Items& it
             if (photo) load.repairs.append({row.id, Kind::idOf(*photo)});
             else load.lost.append({row.id, rowPath});
         }
-        if (photo) members.append(photo);
+        if (photo) place(photo);
         if (cancel && cancel->isLoadCancled()) {
             load.cancelled = true;
             break;

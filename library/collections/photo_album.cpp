@@ -6,15 +6,13 @@
 
 using Rows = PhotoAlbumKind;
 
-QVXPhotoAlbum::QVXPhotoAlbum(QVXPhotoFiles* photoFiles) : m_photoFiles(photoFiles)
+QVXPhotoAlbum::QVXPhotoAlbum(QVXPhotoFiles* photoFiles)
+    : photoFilesSort(PhotosFilterAll, this), m_photoFiles(photoFiles)
 {
     if (!photoFiles) return;
-    // Goes with the album (this is the receiver's context).
-    connect(photoFiles, &QVXPhotoFiles::photoFileDeleted, this, [this](QVXPhotoFile* deleted) {
-        if (!deleted) return;
-        const int id = deleted->dbImageInfo.id;
-        m_photos.removeItems([id](const QVXPhotoFile& photo) { return photo.dbImageInfo.id == id; });
-    });
+    // Both go with the view.
+    connect(photoFiles, &QVXPhotoFiles::photoFileUpdated, &photoFilesSort, &QVXPhotoFilesSort::updatePhotoFile);
+    connect(photoFiles, &QVXPhotoFiles::photoFileDeleted, &photoFilesSort, &QVXPhotoFilesSort::deletePhotoFile);
 }
 
 QVXPhotoAlbum::~QVXPhotoAlbum() = default;
@@ -23,7 +21,7 @@ QVXPhotoAlbum& QVXPhotoAlbum::operator=(QVXPhotoAlbum& other)
 {
     if (this == &other) return *this;
     dbAlbumInfo = other.dbAlbumInfo;
-    m_photos = other.m_photos;
+    photoFilesSort = other.photoFilesSort;
     return *this;
 }
 
@@ -37,7 +35,8 @@ void QVXPhotoAlbum::loadAlbumInfoFromRows(const QVector<collections::MemberRow>&
                                           bool idOnly, CIsLoadCancled* cancel)
 {
     if (!photoFiles) return;
-    const collections::MemberLoad load = collections::PlaceMembers<Rows>(rows, *photoFiles, idOnly, cancel, m_photos);
+    const collections::MemberLoad load = collections::PlaceMembers<Rows>(
+        rows, *photoFiles, idOnly, cancel, [this](QVXPhotoFile* photo) { photoFilesSort.addPhotoFile(-1, photo); });
     m_updateList.clear();
     m_delList.clear();
     m_lostPaths.clear();
@@ -65,7 +64,7 @@ QList<int> QVXPhotoAlbum::returnDelList()
 
 void QVXPhotoAlbum::saveNewAlbumToDatabase()
 {
-    collections::SaveNewAlbum<Rows>(dbAlbumInfo, m_photos.items());
+    collections::SaveNewAlbum<Rows>(dbAlbumInfo, photoFilesSort.targets());
 }
 
 bool QVXPhotoAlbum::updatePhotoAlbumToDatabase(QVXPhotoAlbum* album, QAlbumUpdateFlag flags)
@@ -74,16 +73,16 @@ bool QVXPhotoAlbum::updatePhotoAlbumToDatabase(QVXPhotoAlbum* album, QAlbumUpdat
     const bool written =
         collections::WriteFlaggedColumns(Rows::infoTable(), album->dbAlbumInfo, flags, collections::kAlbumColumns);
     if (flags & AlbumUpdate::Members)
-        collections::SyncMembers<Rows>(dbAlbumInfo.albumGUID, album->dbAlbumInfo.albumGUID, album->m_photos.items());
+        collections::SyncMembers<Rows>(dbAlbumInfo.albumGUID, album->dbAlbumInfo.albumGUID, album->photoFilesSort.targets());
     return written;
 }
 
 int QVXPhotoAlbum::getPhotoFilesCount()
 {
-    return m_photos.count();
+    return photoFilesSort.photoFilesCount();
 }
 
 QVXPhotoFile* QVXPhotoAlbum::getPhotoFile(int index)
 {
-    return m_photos.at(index);
+    return photoFilesSort.getQVXPhotoFile(index);
 }

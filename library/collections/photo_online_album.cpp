@@ -6,15 +6,14 @@
 
 using Rows = OnlineAlbumKind;
 
-QVXPhotoOnlineAlbum::QVXPhotoOnlineAlbum(QVXPhotoOnlineFiles* photoOnlineFiles)
+QVXPhotoOnlineAlbum::QVXPhotoOnlineAlbum(QVXPhotoOnlineFiles* photoOnlineFiles) : photoOnlineFilesSort(this)
 {
     if (!photoOnlineFiles) return;
-    connect(photoOnlineFiles, &QVXPhotoOnlineFiles::photoOnlineFileDeleted, this,
-            [this](QVXPhotoOnlineFile* deleted) {
-                if (!deleted) return;
-                const int id = deleted->dbOnlineImageInfo.id;
-                m_photos.removeItems([id](const QVXPhotoOnlineFile& photo) { return photo.dbOnlineImageInfo.id == id; });
-            });
+    // Both go with the view.
+    connect(photoOnlineFiles, &QVXPhotoOnlineFiles::photoOnlineFileUpdated, &photoOnlineFilesSort,
+            &QVXPhotoOnlineFilesSort::updatePhotoOnlineFile);
+    connect(photoOnlineFiles, &QVXPhotoOnlineFiles::photoOnlineFileDeleted, &photoOnlineFilesSort,
+            &QVXPhotoOnlineFilesSort::deletePhotoOnlineFile);
 }
 
 QVXPhotoOnlineAlbum::~QVXPhotoOnlineAlbum() = default;
@@ -23,7 +22,7 @@ QVXPhotoOnlineAlbum& QVXPhotoOnlineAlbum::operator=(QVXPhotoOnlineAlbum& other)
 {
     if (this == &other) return *this;
     dbOnlineAlbumInfo = other.dbOnlineAlbumInfo;
-    m_photos = other.m_photos;
+    photoOnlineFilesSort = other.photoOnlineFilesSort;
     return *this;
 }
 
@@ -42,13 +41,15 @@ void QVXPhotoOnlineAlbum::loadOnlineAlbumInfoFromRows(const QVector<collections:
     if (!photoOnlineFiles) return;
     // The rows were read to the end before any is repaired: no write waits on an open read.
     const collections::MemberLoad load =
-        collections::PlaceMembers<Rows>(rows, *photoOnlineFiles, idOnly, cancel, m_photos);
+        collections::PlaceMembers<Rows>(rows, *photoOnlineFiles, idOnly, cancel, [this](QVXPhotoOnlineFile* photo) {
+            photoOnlineFilesSort.addPhotoOnlineFile(-1, photo);
+        });
     collections::WriteRepairs<Rows>(load.repairs);
 }
 
 void QVXPhotoOnlineAlbum::saveNewOnlineAlbumToDatabase()
 {
-    collections::SaveNewAlbum<Rows>(dbOnlineAlbumInfo, m_photos.items());
+    collections::SaveNewAlbum<Rows>(dbOnlineAlbumInfo, photoOnlineFilesSort.targets());
 }
 
 bool QVXPhotoOnlineAlbum::updatePhotoOnlineAlbumToDatabase(QVXPhotoOnlineAlbum* album, QOnlineAlbumUpdateFlag flags)
@@ -58,16 +59,16 @@ bool QVXPhotoOnlineAlbum::updatePhotoOnlineAlbumToDatabase(QVXPhotoOnlineAlbum* 
                                                           collections::kOnlineAlbumColumns);
     if (flags & AlbumUpdate::Members)
         collections::SyncMembers<Rows>(dbOnlineAlbumInfo.albumGUID, album->dbOnlineAlbumInfo.albumGUID,
-                                       album->m_photos.items());
+                                       album->photoOnlineFilesSort.targets());
     return written;
 }
 
 int QVXPhotoOnlineAlbum::getPhotoOnlineFilesCount()
 {
-    return m_photos.count();
+    return photoOnlineFilesSort.photoOnlineFilesCount();
 }
 
 QVXPhotoOnlineFile* QVXPhotoOnlineAlbum::getPhotoOnlineFile(int index)
 {
-    return m_photos.at(index);
+    return photoOnlineFilesSort.getQVXPhotoOnlineFile(index);
 }

@@ -12,6 +12,8 @@
 #include "library/collections/sorted_view.h"
 #include "library/collections/view_interfaces.h"
 
+#include <QVector>
+
 template <class Traits, class FirstInterface, class SecondInterface>
 class SortedViewBase : public FirstInterface, public SecondInterface, public ISelectedObjectList2 {
 public:
@@ -31,6 +33,15 @@ public:
 
     int getSortType() const { return m_view.sortType(); }
     Qt::SortOrder getSortOrder() const { return m_view.sortOrder(); }
+
+    // The items the view points to, in display order; the access index stays where it is.
+    auto targets() const
+    {
+        QVector<typename Traits::ViewItem::Target*> targets;
+        targets.reserve(m_view.count());
+        for (int i = 0; i < m_view.count(); ++i) targets.append(m_view.peek(i)->target());
+        return targets;
+    }
 
 protected:
     SortedViewBase() = default;

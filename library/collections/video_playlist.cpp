@@ -54,13 +54,14 @@ QImage& QVXVideoPlaylist::playlistBackground()
 }
 
 QVXVideoPlaylist::QVXVideoPlaylist(QVXVideoFiles* videoFiles)
+    : m_view(std::make_unique<QVXVideoFilesSort>(
+          nullptr, QVXVideoFilesSort::AcceptCaptured | QVXVideoFilesSort::AcceptNotCaptured |
+                       QVXVideoFilesSort::AcceptNotDeleted))
 {
     if (!videoFiles) return;
-    connect(videoFiles, &QVXVideoFiles::photoFileDeleted, this, [this](QVXVideoFile* deleted) {
-        if (!deleted) return;
-        const int id = deleted->videoInfo.id;
-        m_entries.removeItems([id](const QVXVideoFile& video) { return video.videoInfo.id == id; });
-    });
+    // Both go with the view.
+    connect(videoFiles, &QVXVideoFiles::photoFileUpdated, m_view.get(), &QVXVideoFilesSort::updatePhotoFile);
+    connect(videoFiles, &QVXVideoFiles::photoFileDeleted, m_view.get(), &QVXVideoFilesSort::deletePhotoFile);
 }
 
 QVXVideoPlaylist::~QVXVideoPlaylist() = default;
@@ -69,7 +70,7 @@ QVXVideoPlaylist& QVXVideoPlaylist::operator=(QVXVideoPlaylist& other)
 {
     if (this == &other) return *this;
     dbVideoPlayListInfo = other.dbVideoPlayListInfo;
-    m_entries = other.m_entries;
+    *m_view = *other.m_view;
     m_mosaic = other.m_mosaic;
     m_mosaicCount = other.m_mosaicCount;
     m_mosaicVideos = other.m_mosaicVideos;
@@ -87,23 +88,24 @@ void QVXVideoPlaylist::loadAlbumInfoFromDatabase(QVXVideoFiles* videoFiles)
     int place = 0;
     while (rows.next()) {
         QVXVideoFile* video = videoFiles->findPhotoFileByID(rows.value(3).toInt());
-        // Videos in the trash can show in no playlist.
+        // Videos in the trash can show in no playlist (the view would refuse them) and take no place.
         if (!video || video->videoInfo.fIsDeleted) continue;
-        m_entries.append(video, rows.value(0).toInt(), ++place);
+        m_view->addPhotoFilePlusID(-1, video, rows.value(0).toInt(), ++place);
     }
 }
 
 bool QVXVideoPlaylist::insertEntryRows()
 {
     bool all = true;
-    for (int i = 0; i < m_entries.count(); ++i) {
-        QVXVideoFile* video = m_entries.at(i);
+    for (int i = 0; i < m_view->photoFilesCount(); ++i) {
+        QVXViewVideoFile* entry = m_view->getQVXViewPhotoFile(i);
+        const QVXVideoFile* video = entry->getQVXPhotoFile();
         if (!video) continue;
         DBVideoPlayListMappingInfo row;
         row.albumGUID = dbVideoPlayListInfo.albumGUID;
         row.fullPath = video->videoInfo.fullPath;
         row.fileID = video->videoInfo.id;
-        if (MappingTable().insertRecord(&row)) m_entries.setId(i, row.id);
+        if (MappingTable().insertRecord(&row)) entry->SetID(row.id);
         else all = false;
     }
     return all;
@@ -128,14 +130,16 @@ bool QVXVideoPlaylist::updatePhotoAlbumToDatabase(QVXVideoPlaylist* playlist, QV
 
     VideoPlayListMappingDB& mapping = MappingTable();
     const QString deleteRows = collections::OnTable(mapping, "delete from %1 where albumGUID=?");
-    const QVector<Entries::Entry> before = playlist->m_entries.entries();
+    QVXVideoFilesSort& entries = *playlist->m_view;
+    QVector<int> before;
+    for (int i = 0; i < entries.photoFilesCount(); ++i) before.append(entries.getQVXViewPhotoFile(i)->GetID());
     const bool replaced = AllOrNothing(mapping, [&] {
         return collections::Execute(mapping, deleteRows, {dbVideoPlayListInfo.albumGUID}) &&
                playlist->insertEntryRows();
     });
     // Undone in the table: the entries keep the ids of the rows that are still there.
     if (!replaced) {
-        for (int i = 0; i < before.size(); ++i) playlist->m_entries.setId(i, before[i].id);
+        for (int i = 0; i < before.size(); ++i) entries.getQVXViewPhotoFile(i)->SetID(before[i]);
         qCWarning(lcCollections) << "the entries of playlist" << playlist->dbVideoPlayListInfo.id << "were not replaced";
     }
     return written;
@@ -147,28 +151,32 @@ bool QVXVideoPlaylist::clearPhotoAlbumToDatabase()
     if (!collections::Execute(mapping, collections::OnTable(mapping, "delete from %1 where albumGUID=?"),
                               {dbVideoPlayListInfo.albumGUID}))
         return false;
-    m_entries.clear();
+    m_view->clearPhotoFiles();
     return true;
 }
 
-bool QVXVideoPlaylist::RemovePhotoFile(int entryId)
+bool QVXVideoPlaylist::RemovePhotoFile(QVXViewVideoFile* entry)
 {
-    if (entryId <= 0) return false;
-    VideoPlayListMappingDB& mapping = MappingTable();
-    collections::Execute(mapping, collections::OnTable(mapping, "delete from %1 where id=%2 ").arg(entryId));
-    const QVector<Entries::Entry> entries = m_entries.entries();
-    for (int i = 0; i < entries.size(); ++i) {
-        if (entries[i].id != entryId) continue;
-        m_entries.removeAt(i);
-        break;
+    if (!entry) return false;
+    const int rowId = entry->GetID();
+    int index = -1;
+    for (int i = 0; i < m_view->photoFilesCount() && index < 0; ++i) {
+        const QVXViewVideoFile* held = m_view->getQVXViewPhotoFile(i);
+        // Entries never saved share the id -1: such an entry is known only by itself.
+        if (rowId > 0 ? held->GetID() == rowId : held == entry) index = i;
     }
+    if (rowId > 0) {
+        VideoPlayListMappingDB& mapping = MappingTable();
+        collections::Execute(mapping, collections::OnTable(mapping, "delete from %1 where id=%2 ").arg(rowId));
+    }
+    m_view->deletePhotoFileByIndex(index);
     return true;
 }
 
 qint64 QVXVideoPlaylist::getDuration()
 {
     qint64 total = 0;
-    for (const QVXVideoFile* video : m_entries.items()) total += video->videoInfo.duration;
+    for (const QVXVideoFile* video : m_view->targets()) total += video->videoInfo.duration;
     return total;
 }
 
@@ -179,7 +187,7 @@ QPixmap QVXVideoPlaylist::getThumbnail()
         stored.loadFromData(dbVideoPlayListInfo.thumbnail);
         return stored;
     }
-    QVector<QVXVideoFile*> first = m_entries.items().mid(0, 4);
+    QVector<QVXVideoFile*> first = m_view->targets().mid(0, 4);
     const int count = first.size();
     if (count == m_mosaicCount && std::equal(first.begin(), first.end(), m_mosaicVideos.begin())) return m_mosaic;
 
@@ -212,10 +220,10 @@ QPixmap QVXVideoPlaylist::composeMosaic(const QVector<QVXVideoFile*>& videos) co
 
 int QVXVideoPlaylist::getPhotoFilesCount()
 {
-    return m_entries.count();
+    return m_view->photoFilesCount();
 }
 
 QVXVideoFile* QVXVideoPlaylist::getPhotoFile(int index)
 {
-    return m_entries.at(index);
+    return m_view->getQVXPhotoFile(index);
 }

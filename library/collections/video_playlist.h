@@ -1,13 +1,13 @@
-// A video playlist in memory: its "VideoPlayList" row and its entries in playlist order, each
-// pointing to an item of the library's video collection and carrying the id of its
-// "VideoPlayListMapping" row. A video deleted from that collection leaves the playlist with every
-// entry it has. The picture that stands for a playlist is its stored thumbnail, or a mosaic of its
+// A video playlist in memory: its "VideoPlayList" row and a video view of its entries in playlist
+// order, each pointing to an item of the library's video collection and carrying the id of its
+// "VideoPlayListMapping" row and its place at load. The view follows the collection's updates, and a
+// video deleted from it leaves the playlist with every entry it has. The picture that stands for a playlist is its stored thumbnail, or a mosaic of its
 // first four videos on the background shared by every playlist.
 #pragma once
 
-#include "library/collections/album_members.h"
 #include "library/collections/album_update_flag.h"
 #include "library/collections/video_files.h"
+#include "library/collections/video_files_sort.h"
 #include "library/storage/video_play_list_db.h"
 
 #include <QImage>
@@ -16,22 +16,23 @@
 #include <QPixmap>
 
 #include <array>
+#include <memory>
 
 class QVXVideoPlaylist : public QObject {
     Q_OBJECT
 
 public:
-    using Entries = AlbumMembers<QVXVideoFile>;
-
-    // The playlist finds its videos in `videoFiles` (not owned, may be null) and follows its removals.
+    // The playlist finds its videos in `videoFiles` (not owned, may be null; it must outlive the
+    // playlist), whose updates and removals reach the playlist's view.
     explicit QVXVideoPlaylist(QVXVideoFiles* videoFiles);
     ~QVXVideoPlaylist() override;
 
-    // Copies the record, the entries (the same videos, row ids and places) and the mosaic.
+    // Copies the record, refills the view with the other's entries (the same videos, row ids and
+    // places) and copies the mosaic.
     QVXVideoPlaylist& operator=(QVXVideoPlaylist& other);
 
-    // Appends an entry for each mapping row (in row order) whose video the collection holds, with
-    // its row id and its 1-based place among the videos found.
+    // Adds an entry to the view for each mapping row (in row order) whose video the collection
+    // holds outside the trash can, with its row id and its 1-based place among those videos.
     void loadAlbumInfoFromDatabase(QVXVideoFiles* videoFiles);
     // The first save: a GUID and creation time when it has none, the playlist row (its id comes
     // back into the record) and one mapping row per entry (its id comes back into the entry).
@@ -42,18 +43,19 @@ public:
     bool updatePhotoAlbumToDatabase(QVXVideoPlaylist* playlist, QVPlaylistUpdateFlag flags);
     // Deletes every mapping row of the playlist and, when that ran, empties it.
     bool clearPhotoAlbumToDatabase();
-    // Deletes the mapping row of that id and takes its entry out (only that one: the same video
-    // may stay under another entry). False when no entry id is given.
-    bool RemovePhotoFile(int entryId);
+    // Deletes the entry's mapping row and takes the entry with that row out of the view (only that
+    // one: the same video may stay under another entry); an entry never saved is taken out itself.
+    // False for a null entry.
+    bool RemovePhotoFile(QVXViewVideoFile* entry);
 
     // The sum of the entries' durations.
     qint64 getDuration();
     QPixmap getThumbnail();
 
     int getPhotoFilesCount();
-    QVXVideoFile* getPhotoFile(int index);  // null outside 0 to count - 1
-    // The playlist's entries, for the host to fill and order.
-    Entries& entries() { return m_entries; }
+    QVXVideoFile* getPhotoFile(int index);  // the video at that place of the view; null outside
+    // The playlist's entries, for the host to fill, order and select.
+    QVXVideoFilesSort* getQVXPhotoFilesSort() { return m_view.get(); }
     void saveMemory() {}
 
     int recordId() const { return dbVideoPlayListInfo.id; }
@@ -68,7 +70,7 @@ private:
     bool insertEntryRows();
     QPixmap composeMosaic(const QVector<QVXVideoFile*>& videos) const;
 
-    Entries m_entries;
+    std::unique_ptr<QVXVideoFilesSort> m_view;
     QPixmap m_mosaic;
     int m_mosaicCount = 0;
     std::array<QVXVideoFile*, 4> m_mosaicVideos{};

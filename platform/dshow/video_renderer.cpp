@@ -345,6 +345,15 @@ HRESULT VideoRenderer::SetNumberOfStreams(DWORD streams)
 
 HRESULT VideoRenderer::SetRenderingPrefs(DWORD) { return S_OK; }
 
+void* VideoRenderer::FindInterface(const IID& iid)
+{
+    if (iid == IVideoWindow::iid) {
+        std::lock_guard lock(m_store->mutex);
+        if (m_store->windowless) return nullptr;
+    }
+    return Extends::FindInterface(iid);
+}
+
 HRESULT VideoRenderer::SetRenderingMode(DWORD mode)
 {
     if (mode != VMRMode_Windowed && mode != VMRMode_Windowless) return E_INVALIDARG;

@@ -64,6 +64,8 @@ public:
     QWidget* Surface() override;
 
 protected:
+    // A windowless renderer offers no IVideoWindow, as the platform's mixing renderers do.
+    void* FindInterface(const IID& iid) override;
     void ShowPreroll(IMediaSample* sample) override;
     void Render(IMediaSample* sample) override;
 

@@ -183,8 +183,9 @@ TEST_F(PhotoAlbumsTest, FirstSaveUpdateAndMemberSync)
     QVXPhotoAlbum mine(&library);
     mine.dbAlbumInfo.name = QStringLiteral("Summer");
     mine.dbAlbumInfo.albumGUID = QStringLiteral("{S}");
-    mine.photos().append(library.findPhotoFileByID(id(1)));
-    mine.photos().append(library.findPhotoFileByID(id(2)));
+    QVXPhotoFilesSort& minePhotos = *mine.getQVXPhotoFilesSort();
+    minePhotos.addPhotoFile(-1, library.findPhotoFileByID(id(1)));
+    minePhotos.addPhotoFile(-1, library.findPhotoFileByID(id(2)));
     ASSERT_TRUE(albums.addPhotoAlbumToDB(&mine));
     ASSERT_GT(mine.dbAlbumInfo.id, 0);
     ASSERT_EQ(albums.photoAlbumsCount(), 1);
@@ -193,8 +194,8 @@ TEST_F(PhotoAlbumsTest, FirstSaveUpdateAndMemberSync)
     ASSERT_EQ(firstRows.size(), 2u);
 
     // Photo 1 leaves, photo 3 joins; name, rating and slide-show settings change.
-    mine.photos().removeAt(0);
-    mine.photos().append(library.findPhotoFileByID(id(3)));
+    minePhotos.deletePhotoFileByIndex(0);
+    minePhotos.addPhotoFile(-1, library.findPhotoFileByID(id(3)));
     mine.dbAlbumInfo.name = QStringLiteral("Autumn");
     mine.dbAlbumInfo.albumRating = 5;
     mine.dbAlbumInfo.ssDuration = 7;
@@ -312,19 +313,59 @@ TEST_F(PhotoAlbumsTest, StoredAlbumsFollowUpdatesAndThePhotoCollectionsRemovals)
     EXPECT_EQ(albums.getAlbum(-1), nullptr);
 }
 
+TEST_F(PhotoAlbumsTest, AlbumViewsFollowUpdatesAndStoredCopiesKeepTheHostsOrder)
+{
+    QVXPhotoFiles library;
+    library.loadImageInfoFromDatabase(nullptr);
+
+    // The host orders its album by name, last first; the stored copy takes the photos in that order.
+    QVXPhotoAlbum mine(&library);
+    mine.dbAlbumInfo.id = 5;
+    for (int n = 1; n <= 3; ++n) mine.getQVXPhotoFilesSort()->addPhotoFile(-1, library.findPhotoFileByID(id(n)));
+    mine.getQVXPhotoFilesSort()->sortBy(PhotosSortFileName, Qt::DescendingOrder, false);
+    QVXPhotoAlbums albums(&library);
+    ASSERT_TRUE(albums.addPhotoAlbum(&mine));
+    QVXPhotoAlbum* stored = albums.getAlbum(0);
+    EXPECT_THAT(Paths(*stored), ElementsAre(path(3).toStdString(), path(2).toStdString(), path(1).toStdString()));
+
+    // A photo changed in the collection is announced by the album's view, which is to be looked at
+    // again.
+    QVXPhotoFilesSort& view = *stored->getQVXPhotoFilesSort();
+    view.clearNeedUpdate();
+    QSignalSpy updated(&view, &QVXPhotoFilesSort::photoFileUpdated);
+    QVXPhotoFile* second = library.findPhotoFileByID(id(2));
+    ASSERT_TRUE(library.updatePhotoFile(second));
+    ASSERT_EQ(updated.count(), 1);
+    EXPECT_EQ(updated.at(0).at(0).value<QVXPhotoFile*>(), second);
+    EXPECT_TRUE(view.ifNeedUpdate());
+
+    // Gone from the collection, gone from both albums.
+    QSignalSpy deleted(&view, &QVXPhotoFilesSort::photoFileDeleted);
+    ASSERT_TRUE(library.deletePhotoFile(second));
+    EXPECT_EQ(deleted.count(), 1);
+    EXPECT_THAT(Paths(*stored), ElementsAre(path(3).toStdString(), path(1).toStdString()));
+    EXPECT_THAT(Paths(mine), ElementsAre(path(3).toStdString(), path(1).toStdString()));
+}
+
 class OnlineAlbumsTest : public CollectionsTest {
 protected:
     OnlineImageInfoDB& onlineInfos = *service.getOnlineImageInfoDB();
     OnlineAlbumInfoDB& info = *service.getOnlineAlbumInfoDB();
     OnlineAlbumFileListDB& list = *service.getOnlineAlbumFileListDB();
+
+    // Online photos of these ids, each at "/o/<id>.jpg".
+    void StoreOnlinePhotos(std::initializer_list<int> ids)
+    {
+        for (int n : ids)
+            ASSERT_TRUE(Exec(onlineInfos, QStringLiteral("insert into OnlineImageInfo(id, fullPath, fIsDeleted) "
+                                                         "values(%1, '/o/%1.jpg', 0)")
+                                              .arg(n)));
+    }
 };
 
 TEST_F(OnlineAlbumsTest, LibraryLoadRepairsStaleIdsAtOnceAndLeavesLostRows)
 {
-    for (int n = 1; n <= 2; ++n)
-        ASSERT_TRUE(Exec(onlineInfos, QStringLiteral("insert into OnlineImageInfo(id, fullPath, fIsDeleted) "
-                                                     "values(%1, '/o/%1.jpg', 0)")
-                                          .arg(n)));
+    StoreOnlinePhotos({1, 2});
     InsertAlbumRow(info, 1, QStringLiteral("{A}"));
     InsertMemberRow(list, 10, QStringLiteral("{A}"), QStringLiteral("/o/1.jpg"), 1);
     InsertMemberRow(list, 11, QStringLiteral("{A}"), QStringLiteral("/o/2.jpg"), 77);
@@ -349,10 +390,32 @@ TEST_F(OnlineAlbumsTest, LibraryLoadRepairsStaleIdsAtOnceAndLeavesLostRows)
     EXPECT_EQ(trash.photoOnlineAlbumsCount(), 2);
 }
 
+TEST_F(OnlineAlbumsTest, StoredAlbumsViewFollowsTheOnlinePhotoCollection)
+{
+    StoreOnlinePhotos({1, 2});
+    QVXPhotoOnlineFiles photos;
+    photos.loadOnlineImageInfoFromDatabase(nullptr);
+    QVXPhotoOnlineAlbum mine(&photos);
+    for (int n : {1, 2}) mine.getQVXPhotoOnlineFilesSort()->addPhotoOnlineFile(-1, photos.findPhotoOnlineFileByID(n));
+    QVXPhotoOnlineAlbums albums(&photos);
+    ASSERT_TRUE(albums.addPhotoOnlineAlbum(&mine));
+    QVXPhotoOnlineAlbum* stored = albums.getOnlineAlbum(0);
+    QVXPhotoOnlineFilesSort& view = *stored->getQVXPhotoOnlineFilesSort();
+
+    QSignalSpy updated(&view, &QVXPhotoOnlineFilesSort::photoOnlineFileUpdated);
+    QSignalSpy deleted(&view, &QVXPhotoOnlineFilesSort::photoOnlineFileDeleted);
+    QVXPhotoOnlineFile* first = photos.findPhotoOnlineFileByID(1);
+    ASSERT_TRUE(photos.updatePhotoOnlineFile(first));
+    EXPECT_EQ(updated.count(), 1);
+    ASSERT_TRUE(photos.deletePhotoOnlineFile(first));
+    EXPECT_EQ(deleted.count(), 1);
+    ASSERT_EQ(stored->getPhotoOnlineFilesCount(), 1);
+    EXPECT_EQ(stored->getPhotoOnlineFile(0)->dbOnlineImageInfo.fullPath, QStringLiteral("/o/2.jpg"));
+}
+
 TEST_F(OnlineAlbumsTest, FirstSaveUpdateTrashAndRemoval)
 {
-    ASSERT_TRUE(Exec(onlineInfos, QStringLiteral("insert into OnlineImageInfo(id, fullPath, fIsDeleted) "
-                                                 "values(5, '/o/5.jpg', 0)")));
+    StoreOnlinePhotos({5});
     QVXPhotoOnlineFiles photos;
     photos.loadOnlineImageInfoFromDatabase(nullptr);
     QVXPhotoOnlineAlbums albums(&photos);
@@ -360,7 +423,7 @@ TEST_F(OnlineAlbumsTest, FirstSaveUpdateTrashAndRemoval)
     QVXPhotoOnlineAlbum mine(&photos);
     mine.dbOnlineAlbumInfo.albumGUID = QStringLiteral("{N}");
     mine.dbOnlineAlbumInfo.albumId = QStringLiteral("remote-1");
-    mine.photos().append(photos.getPhotoOnlineFile(0));
+    mine.getQVXPhotoOnlineFilesSort()->addPhotoOnlineFile(-1, photos.getPhotoOnlineFile(0));
     ASSERT_TRUE(albums.addPhotoOnlineAlbumToDB(&mine));
     ASSERT_GT(mine.dbOnlineAlbumInfo.id, 0);
     EXPECT_THAT(MemberRows(list), ElementsAre("1 /o/5.jpg 5"));

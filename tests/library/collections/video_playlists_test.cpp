@@ -41,8 +41,22 @@ protected:
     static std::vector<int> EntryIds(QVXVideoPlaylist& playlist)
     {
         std::vector<int> ids;
-        for (const auto& entry : playlist.entries().entries()) ids.push_back(entry.id);
+        QVXVideoFilesSort& entries = *playlist.getQVXPhotoFilesSort();
+        for (int i = 0; i < entries.photoFilesCount(); ++i) ids.push_back(entries.getQVXViewPhotoFile(i)->GetID());
         return ids;
+    }
+    void append(QVXVideoPlaylist& playlist, std::initializer_list<int> numbers)
+    {
+        for (int n : numbers) playlist.getQVXPhotoFilesSort()->addPhotoFile(-1, video(n));
+    }
+    // Moves the entry at `from` to stand at `to`, as the host reorders a playlist (the view moves
+    // selected entries in front of the entry at the index it is given).
+    static void Move(QVXVideoPlaylist& playlist, int from, int to)
+    {
+        QVXVideoFilesSort& entries = *playlist.getQVXPhotoFilesSort();
+        entries.getQVXViewPhotoFile(from)->setSelected(true);
+        entries.moveSelectedPhotoFilesToIndex(to > from ? to + 1 : to);
+        entries.getQVXViewPhotoFile(to)->setSelected(false);
     }
 
     storagetest::OpenSide videoSide{false};
@@ -56,7 +70,7 @@ TEST_F(PlaylistsTest, OrderSurvivesSaveReorderAndReload)
     QVXVideoPlaylists playlists(&videos);
     QVXVideoPlaylist mine(&videos);
     mine.dbVideoPlayListInfo.name = QStringLiteral("Evening");
-    for (int n : {2, 0, 1, 2}) mine.entries().append(video(n));
+    append(mine, {2, 0, 1, 2});
     ASSERT_TRUE(playlists.addPhotoAlbumToDB(&mine));
     EXPECT_TRUE(mine.dbVideoPlayListInfo.albumGUID.startsWith(QLatin1Char('{')));
     EXPECT_TRUE(mine.dbVideoPlayListInfo.createTime.isValid());
@@ -70,11 +84,13 @@ TEST_F(PlaylistsTest, OrderSurvivesSaveReorderAndReload)
     EXPECT_THAT(Order(*loaded.getAlbum(0)), ElementsAre(2, 0, 1, 2));
     EXPECT_EQ(EntryIds(*loaded.getAlbum(0)), EntryIds(mine));
     std::vector<int> places;
-    for (const auto& entry : loaded.getAlbum(0)->entries().entries()) places.push_back(entry.customId);
+    QVXVideoFilesSort& loadedEntries = *loaded.getAlbum(0)->getQVXPhotoFilesSort();
+    for (int i = 0; i < loadedEntries.photoFilesCount(); ++i)
+        places.push_back(loadedEntries.getQVXViewPhotoFile(i)->GetCustomID());
     EXPECT_THAT(places, ElementsAre(1, 2, 3, 4));
 
     // Reordered and written anew: the entries get new rows in the new order.
-    mine.entries().move(3, 0);
+    Move(mine, 3, 0);
     mine.dbVideoPlayListInfo.name = QStringLiteral("Night");
     ASSERT_TRUE(playlists.updatePhotoAlbumToDB(&mine, PlaylistUpdate::Name | PlaylistUpdate::Entries));
     EXPECT_EQ(playlists.getAlbum(0)->dbVideoPlayListInfo.name, QStringLiteral("Night"));
@@ -92,11 +108,11 @@ TEST_F(PlaylistsTest, OrderSurvivesSaveReorderAndReload)
 TEST_F(PlaylistsTest, RemovingOneOfTwoEntriesOfAVideoRemovesOnlyThatOne)
 {
     QVXVideoPlaylist mine(&videos);
-    for (int n : {1, 0, 1}) mine.entries().append(video(n));
+    append(mine, {1, 0, 1});
     mine.saveNewAlbumToDatabase();
     const std::vector<int> ids = EntryIds(mine);
 
-    EXPECT_TRUE(mine.RemovePhotoFile(ids[2]));
+    EXPECT_TRUE(mine.RemovePhotoFile(mine.getQVXPhotoFilesSort()->getQVXViewPhotoFile(2)));
     EXPECT_THAT(Order(mine), ElementsAre(1, 0));
     EXPECT_EQ(CountRows(mapping), 2);
 
@@ -110,10 +126,28 @@ TEST_F(PlaylistsTest, RemovingOneOfTwoEntriesOfAVideoRemovesOnlyThatOne)
     EXPECT_THAT(Order(loaded), ElementsAre(0));
 }
 
+TEST_F(PlaylistsTest, UnsavedEntriesAreRemovedByThemselvesAndUpdatesReachOnlyHeldVideos)
+{
+    QVXVideoPlaylist mine(&videos);
+    append(mine, {0, 1, 0});
+    QVXVideoFilesSort& entries = *mine.getQVXPhotoFilesSort();
+
+    // No entry has a row yet: the one asked for goes, not the first of them.
+    EXPECT_TRUE(mine.RemovePhotoFile(entries.getQVXViewPhotoFile(1)));
+    EXPECT_THAT(Order(mine), ElementsAre(0, 0));
+    EXPECT_FALSE(mine.RemovePhotoFile(nullptr));
+
+    QSignalSpy updated(&entries, &QVXVideoFilesSort::photoFileUpdated);
+    ASSERT_TRUE(videos.updatePhotoFile(video(1)));
+    EXPECT_EQ(updated.count(), 0);
+    ASSERT_TRUE(videos.updatePhotoFile(video(0)));
+    EXPECT_EQ(updated.count(), 1);
+}
+
 TEST_F(PlaylistsTest, ReplacingTheEntriesIsAllOrNothing)
 {
     QVXVideoPlaylist mine(&videos);
-    for (int n : {0, 1}) mine.entries().append(video(n));
+    append(mine, {0, 1});
     mine.saveNewAlbumToDatabase();
     const std::vector<int> ids = EntryIds(mine);
 
@@ -121,7 +155,7 @@ TEST_F(PlaylistsTest, ReplacingTheEntriesIsAllOrNothing)
     ASSERT_TRUE(Exec(mapping, QStringLiteral("CREATE TRIGGER refuse_second BEFORE INSERT ON VideoPlayListMapping "
                                              "WHEN NEW.fileID = '%1' BEGIN SELECT RAISE(ABORT, 'refused'); END")
                                   .arg(video(0)->videoInfo.id)));
-    mine.entries().move(0, 1);
+    Move(mine, 0, 1);
     mine.updatePhotoAlbumToDatabase(&mine, PlaylistUpdate::Entries);
     EXPECT_EQ(Rows(mapping, QStringLiteral("select id from VideoPlayListMapping order by id")),
               (QVector<QVariantList>{{ids[0]}, {ids[1]}}));
@@ -146,13 +180,13 @@ TEST_F(PlaylistsTest, ThumbnailIsTheStoredPictureOrAMosaicOfTheFirstFourVideos)
 
     QVXVideoPlaylist mine(&videos);
     EXPECT_TRUE(mine.getThumbnail().isNull());
-    mine.entries().append(video(1));
+    append(mine, {1});
     EXPECT_EQ(mine.getThumbnail().size(), QSize(40, 30));
 
     QVXVideoFile noThumbnail = *video(2);
     noThumbnail.videoInfo.thumbnail.clear();
-    mine.entries().append(&noThumbnail);
-    mine.entries().append(video(0));
+    mine.getQVXPhotoFilesSort()->addPhotoFile(-1, &noThumbnail);
+    append(mine, {0});
     const QPixmap mosaic = mine.getThumbnail();
     const QImage image = mosaic.toImage();
     ASSERT_EQ(image.size(), QSize(300, 240));
@@ -173,7 +207,7 @@ TEST_F(PlaylistsTest, TrashCanRestoreAndRemovalForGood)
 {
     QVXVideoPlaylists playlists(&videos);
     QVXVideoPlaylist mine(&videos);
-    mine.entries().append(video(0));
+    append(mine, {0});
     playlists.addPhotoAlbumToDB(&mine);
     QVXVideoPlaylist empty(&videos);
     playlists.addPhotoAlbumToDB(&empty);

@@ -24,17 +24,11 @@ private:
     std::deque<Item> m_items;
 };
 
-// Puts an item into an album or playlist, whether the container keeps its members in a view of its
-// own or in a member list.
+// Puts an item at the end of an album's or playlist's own view.
 template <class Container, class Item>
 void AddMember(Container& container, Item* item)
 {
-    if constexpr (requires { container.getQVXPhotoFilesSort(); })
-        container.getQVXPhotoFilesSort()->addPhotoFile(-1, item);
-    else if constexpr (requires { container.photos(); })
-        container.photos().append(item);
-    else
-        container.entries().append(item);
+    container.getQVXPhotoFilesSort()->addPhotoFile(-1, item);
 }
 
 // The names of `count` items read through `nameAt`, joined by spaces ("-" for a null item).
