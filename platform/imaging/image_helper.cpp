@@ -3,6 +3,8 @@
 #include "platform/win/dib.h"
 #include "platform/win/dib_image.h"
 
+#include <QImageReader>
+
 namespace {
 
 // The picture of the DIB in the block; a null image when it is malformed.
@@ -35,4 +37,17 @@ win::HGLOBAL IxDibResampleHQ(win::HGLOBAL dib, int width, int height)
     const QImage resampled = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QByteArray packed = win::ImageToPackedDib(resampled, 24);
     return packed.isEmpty() ? nullptr : win::GlobalCopy(packed.constData(), std::size_t(packed.size()));
+}
+
+win::HGLOBAL IxOpenFileThumbnail(const char16_t* path, int maxWidth, int maxHeight, int, int)
+{
+    if (!path || maxWidth < 1 || maxHeight < 1) return nullptr;
+    QImageReader reader(QString::fromUtf16(path));
+    reader.setAutoTransform(true);
+    QImage picture = reader.read();
+    if (picture.isNull()) return nullptr;
+    if (picture.width() > maxWidth || picture.height() > maxHeight)
+        picture = picture.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QByteArray dib = win::ImageToPackedDib(picture, 24);
+    return dib.isEmpty() ? nullptr : win::GlobalCopy(dib.constData(), std::size_t(dib.size()));
 }
