@@ -1,5 +1,6 @@
 // The exported functions of Encodrix: session life, push calls, saved files and the synchronous save.
 #include "export/saving_session.h"
+#include "export/session_exports.h"
 #include "platform/win/export.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "library/import/search_folder.h"
 
 #include "library/collections/albumory.h"
+#include "library/collections/photo_online_files.h"
 #include "library/collections/photo_update_statement.h"
 #include "library/collections/stored_photo.h"
 #include "library/collections/table_group.h"
@@ -50,6 +51,16 @@ bool RefreshSmallThumbnail(Table& table, const QFileInfo& file)
     Record thumbnail;
     FillThumbnailRecord(file, thumbnail, kSmallThumbnailBox);
     return stored.found ? table.updateRecord(&thumbnail) : table.insertRecord(&thumbnail);
+}
+
+// Hands a new row to its collection, wrapped in the collection's item; false without a collection.
+template <class Collection, class Item, class Record>
+bool AnnounceNew(Collection* collection, Record& info, void (Item::*wrap)(Record&), bool (Collection::*add)(Item*))
+{
+    if (!collection) return false;
+    Item item;
+    (item.*wrap)(info);
+    return (collection->*add)(&item);
 }
 
 }  // namespace
@@ -158,8 +169,11 @@ bool SearchFolder::getOnlineImageFileInfo(const QFileInfo& file)
             table.getTableName(), info, PhotoUpdate::Name | PhotoUpdate::FileSize | PhotoUpdate::MediaModifyDate);
         return collections::Execute(table, update.text, update.values);
     }
-    // A new online picture is stored; the library keeps no online photo collection to announce it to.
-    return table.insertRecord(&info);
+    if (!table.insertRecord(&info)) return false;
+    const StoredRow inserted = FindRow(table, "select mediaModifyDate, id from %1 where fullPath=?", info.fullPath);
+    if (!inserted.found) return true;
+    info.id = inserted.id;
+    return notifyAddChanges(info);
 }
 
 bool SearchFolder::processVideoFile(QString&, QFileInfo& file)
@@ -204,9 +218,12 @@ bool SearchFolder::updateChangedVideo(const QFileInfo& file, int id)
 
 bool SearchFolder::notifyAddChanges(DBVideoInfo& info)
 {
-    QVXVideoFiles* videos = getAlbumory()->getQVXVideoFiles();
-    if (!videos) return false;
-    QVXVideoFile item;
-    item.setDBImageInfo(info);
-    return videos->addPhotoFile(&item);
+    return AnnounceNew(getAlbumory()->getQVXVideoFiles(), info, &QVXVideoFile::setDBImageInfo,
+                       &QVXVideoFiles::addPhotoFile);
+}
+
+bool SearchFolder::notifyAddChanges(DBOnlineImageInfo& info)
+{
+    return AnnounceNew(getAlbumory()->getQVXPhotoOnlineFiles(), info, &QVXPhotoOnlineFile::setDBOnlineImageInfo,
+                       &QVXPhotoOnlineFiles::addPhotoOnlineFile);
 }

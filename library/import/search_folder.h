@@ -47,8 +47,10 @@ private:
     // Rewrites the row of a video whose file changed, through the library's video collection.
     bool updateChangedVideo(const QFileInfo& file, int id);
     void getDBOnlineImageInfoFromImageFile(const QFileInfo& file, DBOnlineImageInfo& info);
-    // Announces a new video to the library's video collection; false when there is none.
+    // Announce a new video or online picture to the library's collection of its kind; false when
+    // there is none.
     bool notifyAddChanges(DBVideoInfo& info);
+    bool notifyAddChanges(DBOnlineImageInfo& info);
 
     SupportMediaTypes m_types;
     std::atomic<bool> m_stop{false};

@@ -6,6 +6,7 @@
 #include "camera/toolbar_widget.h"
 #include "tests/camera/page_fixture.h"
 #include "tests/capture/fake_engine_fixture.h"
+#include "tests/support/fake_screen_saver.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -23,34 +24,10 @@
 using capturetest::Camera;
 using capturetest::Count;
 using capturetest::Script;
+using testsupport::FakeScreenSaver;
 namespace cmd = shutterbox::cmd;
 
 namespace {
-
-// The desktop's screen saver, counting the holds it grants and lifts.
-class FakeScreenSaver : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
-public:
-    FakeScreenSaver()
-    {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        registered = bus.registerObject(keepawake::kPath, this, QDBusConnection::ExportAllSlots) &&
-                     bus.registerService(keepawake::kService);
-    }
-    ~FakeScreenSaver() override
-    {
-        QDBusConnection::sessionBus().unregisterService(keepawake::kService);
-        QDBusConnection::sessionBus().unregisterObject(keepawake::kPath);
-    }
-    bool registered = false;
-    int inhibits = 0;
-    QList<uint> lifted;
-
-public slots:
-    uint Inhibit(const QString&, const QString&) { return 100 + uint(++inhibits); }
-    void UnInhibit(uint cookie) { lifted << cookie; }
-};
 
 // logind as far as the page uses it: the sleep delay lock (a pipe whose other end the test watches)
 // and the PrepareForSleep signal.

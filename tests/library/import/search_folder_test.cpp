@@ -2,6 +2,7 @@
 // their rows and new videos are announced, a rescan of unchanged files touches nothing, changed
 // files are brought up to date, and the walk keeps to the files directly in the folder.
 #include "library/collections/albumory.h"
+#include "library/collections/photo_online_files.h"
 #include "library/collections/video_files.h"
 #include "library/import/background_search.h"
 #include "library/import/search_folder.h"
@@ -146,8 +147,11 @@ TEST_F(SearchFolderTest, TheWalkTakesTheFilesDirectlyInTheFolderInNameOrderAndSt
     EXPECT_EQ(Count(smallThumbnails), 0);
 }
 
-TEST_F(SearchFolderTest, TheOnlineWalkWritesTheOnlinePictureTables)
+TEST_F(SearchFolderTest, TheOnlineWalkWritesTheOnlinePictureTablesAndAnnouncesNewPictures)
 {
+    getAlbumory()->Initialize(true);
+    QVXPhotoOnlineFiles& onlinePhotos = *getAlbumory()->getQVXPhotoOnlineFiles();
+    QSignalSpy announced(&onlinePhotos, &QVXPhotoOnlineFiles::photoOnlineFileAdded);
     OnlineImageInfoDB& onlineInfos = *service.getOnlineImageInfoDB();
     SearchFolder search;
     ASSERT_TRUE(search.start(pictures.path(), true));
@@ -156,12 +160,23 @@ TEST_F(SearchFolderTest, TheOnlineWalkWritesTheOnlinePictureTables)
     EXPECT_EQ(Count(smallThumbnails), 0);
     EXPECT_EQ(Column(onlineInfos, "name", where(pictures, "a.jpg")).toString(), QStringLiteral("a"));
 
+    // Each new picture reaches the collection with the id of its row.
+    ASSERT_EQ(announced.count(), 2);
+    ASSERT_EQ(onlinePhotos.photoOnlineFilesCount(), 2);
+    for (const char* name : {"a.jpg", "B.jpg"}) {
+        QString path = pictures.filePath(QString::fromLatin1(name));
+        const QVXPhotoOnlineFile* held = onlinePhotos.findPhotoOnlineFile(path);
+        ASSERT_NE(held, nullptr) << name;
+        EXPECT_EQ(held->dbOnlineImageInfo.id, Column(onlineInfos, "id", where(pictures, name)).toInt()) << name;
+    }
+
     const QString a = pictures.filePath(QStringLiteral("a.jpg"));
     SavePhoto(a, 64, 48);
     SetModified(a, QDateTime::currentDateTime().addSecs(60));
     ASSERT_TRUE(search.start(pictures.path(), true));
     EXPECT_EQ(Count(onlineInfos), 2);
     EXPECT_EQ(Column(onlineInfos, "fileSize", where(pictures, "a.jpg")).toLongLong(), QFileInfo(a).size());
+    EXPECT_EQ(announced.count(), 2);  // a changed picture is no new one
 }
 
 }  // namespace
