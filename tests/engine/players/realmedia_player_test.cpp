@@ -1,6 +1,7 @@
 // The RealMedia player: the RealMedia fixture plays to its end headless through the RM splitter and
 // decoders; the audio decoder's option follows play flag bit 28 and the recorded RealPlayer version;
 // a graph without the splitter or a source the splitter refuses records their codes.
+#include "engine/media_library_binding.h"
 #include "engine/player/realmedia_player.h"
 #include "tests/engine/players/player_fixtures.h"
 
@@ -142,6 +143,25 @@ TEST_F(RealMediaPlayerTest, WithoutAGraphOrADecoderNoSplitterIsAdded)
     made->m_graph = CreateInstance<IGraphBuilder>(CLSID_FilterGraph);
     EXPECT_EQ(0, made->AddPreferredDecoders());
     EXPECT_FALSE(made->HasFilter(player::clsid::RmSplitter));
+}
+
+TEST(RealMediaLibrary, OurLibraryAnswersTheCoreVersionAndTellsRealMediaFiles)
+{
+    std::uint32_t version[2] = {};
+    EXPECT_EQ(S_OK, MIGetRMCoreVersion(reinterpret_cast<MediaLibraryValue>(&version[0]),
+                                       reinterpret_cast<MediaLibraryValue>(&version[1])));
+    EXPECT_EQ(6u, version[0]);
+    EXPECT_EQ(0u, version[1]);
+    EXPECT_EQ(kRealMediaBadHandle, MIGetRMCoreVersion(0, 0));
+    EXPECT_EQ(nullptr, MediaLibraryBinding::Current(MediaLibraryKind::RealMedia));  // released after asking
+
+    MediaLibraryBinding* library = nullptr;
+    ASSERT_EQ(S_OK, MediaLibraryBinding::Acquire(MediaLibraryKind::RealMedia, &library));
+    for (const auto& [file, answer] : {std::pair{"mi_rv10_ac3.rm", S_OK}, std::pair{"short.mp4", S_FALSE}}) {
+        const std::u16string path = win::ToU16String(testsupport::FixturePath(QString::fromLatin1(file)));
+        EXPECT_EQ(answer, library->IsFile(reinterpret_cast<MediaLibraryValue>(path.c_str()), 0)) << file;
+    }
+    library->Release();
 }
 
 }  // namespace
