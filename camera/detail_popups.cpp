@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimeLine>
@@ -22,6 +23,7 @@ constexpr char kOpaqueHomeSheet[] =
     "QPushButton:pressed{border-image: url(" QZ_HOME_IMAGES "home_push.png);}"
     "QPushButton:disabled{border-image: url(" QZ_HOME_IMAGES "home_disable.png);}";
 #undef QZ_HOME_IMAGES
+constexpr char kBadgePicture[] = ":/Common/UI Resources/Common/Icon Button/import_export_status.png";
 
 // Left of the anchor with a gap, bottom edges aligned.
 void PlaceLeftOf(QWidget* popup, const QWidget* anchor)
@@ -159,9 +161,8 @@ void CRecordDetailCat::hideEvent(QHideEvent* e)
 }
 
 GreenTips::GreenTips(QWidget* anchor, QWidget* parent, QWidget* page)
-    : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor)
+    : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor), m_translucent(BeginPopup(this, page))
 {
-    BeginPopup(this, page);
     m_form.build(&IUIFactory::createGreenTipsWidgetClass, this);
 }
 
@@ -175,6 +176,12 @@ void GreenTips::Reposition()
 void GreenTips::showEvent(QShowEvent* e)
 {
     Reposition();
+    if (!m_translucent) {
+        // The badge picture fills the label's frame; its opaque pixels are what the badge shows.
+        const QWidget* frame = m_form->label()->parentWidget();
+        const QPixmap picture = QPixmap(QString::fromLatin1(kBadgePicture)).scaled(frame->size());
+        if (!picture.isNull()) setMask(QRegion(picture.mask()).translated(frame->mapTo(this, QPoint(0, 0))));
+    }
     QDialog::showEvent(e);
 }
 

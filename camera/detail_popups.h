@@ -58,7 +58,8 @@ private:
     QWidget* m_anchor;
 };
 
-// A count badge centred on the top edge of its anchor (a gallery button).
+// A count badge centred on the top edge of its anchor (a gallery button). Where it cannot be
+// translucent it shows only its badge picture's shape, so the button under it stays visible.
 class GreenTips : public QDialog {
     Q_OBJECT
 public:
@@ -73,6 +74,7 @@ protected:
 private:
     OwnedForm<IGreenTipsWidgetClass> m_form;
     QWidget* m_anchor;
+    bool m_translucent;
 };
 
 // The home button at the bottom-left corner of the preview area.

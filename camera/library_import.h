@@ -1,6 +1,7 @@
 // The page's hand-over of new captures to the media library. Stop waits for the import that runs,
 // so imports queue and never overlap; Start hands over one photo, or one video with its record; Start2
-// the photos of a burst. The library's own import threads take the place of this no-op hand-over.
+// the photos of a burst. The hand-overs a page makes run the library's import threads; tests put their
+// own in place.
 #pragma once
 
 #include <QString>

@@ -1,11 +1,12 @@
 #include "export/gif_writer.h"
 
 #include "export/colour/planar_kernels.h"
-#include "export/frame_fit.h"
+#include "export/dib_block.h"
 #include "export/gif_encoding.h"
 #include "pixelmap/rastrum.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace encodrix {
@@ -17,20 +18,10 @@ void putU16(std::vector<std::uint8_t>& out, unsigned v)
     out.push_back(std::uint8_t(v >> 8));
 }
 
-// Frees a DIB block when it goes out of scope.
-struct DibBlock {
-    win::HGLOBAL block;
-    ~DibBlock()
-    {
-        if (block) win::GlobalFree(block);
-    }
-};
-
 }  // namespace
 
 GifWriter::GifWriter(const tagSAVE_SETTING_EX& setting) : CMediaWriter(setting)
 {
-    if (m_setting.cropRect) m_crop = *m_setting.cropRect;
     m_cpuFeatures = GetCpuFeatures();
     m_result = win::E_FAIL;
     if (!m_file.Create(FileSystemPath(m_setting.body.path))) return;
@@ -59,14 +50,7 @@ int GifWriter::WriteAudio(const void*, std::uint32_t bytes)
 
 int GifWriter::WriteVideoImage(OmbrImage* image, int)
 {
-    if (!image) return 0;
-    MapDib frame{};
-    frame.kind = MapKindOmbr;
-    frame.width = image->width;
-    frame.height = image->height;
-    frame.layout = image->bitsPerPixel == 12 ? MapLayoutYV12 : image->bitsPerPixel == 32 ? MapLayoutRgb32 : MapLayoutRgb24;
-    frame.object = image;
-    return writeFrame(frame);
+    return image ? writeFrame(FrameOfImage(image)) : 0;
 }
 
 int GifWriter::WriteMapDib(MapDib* frame, int)
@@ -76,44 +60,23 @@ int GifWriter::WriteMapDib(MapDib* frame, int)
 
 win::HGLOBAL GifWriter::drawFrame(const MapDib& frame)
 {
+    DibBlock picture{DrawOutputPicture(frame, 0)};
+    if (!picture.block || !m_setting.drawYv12) return picture.release();
     const int width = m_setting.body.width, height = m_setting.body.height;
-    win::RECT dst{0, 0, width, height};
-    win::RECT crop = m_crop.value_or(win::RECT{0, 0, win::LONG(frame.width), win::LONG(frame.height)});
-    std::int64_t a = 0, b = 0;
-    SourceAspect(frame.width, frame.height, frame.aspectX, frame.aspectY, m_crop ? &crop : nullptr, a, b);
-    const bool outputAspect = m_setting.body.aspectX != 0 && m_setting.aspectY != 0;
-    FitRect(false, &dst, &crop, a, b, outputAspect ? int(m_setting.body.aspectX) : width,
-            outputAspect ? int(m_setting.aspectY) : height);
-    win::RECT* srcRect = m_crop ? &crop : nullptr;
-
     DibBlock rgb{CreateDIB(width, height, 24)};
     if (!rgb.block) return nullptr;
-    if (!m_setting.drawYv12) {
-        BeforeDraw(rgb.block, MapKindHDib, 0);
-        if (!ResizeMap(rgb.block, MapKindHDib, 0, &dst, frame.object, MapKind(frame.kind), 0, srcRect, 1)) return nullptr;
-        AfterDraw(rgb.block, MapKindHDib, 0);
-    } else {
-        DibBlock yv12{CreateDIB(width, height, 12)};
-        if (!yv12.block) return nullptr;
-        BeforeDraw(yv12.block, MapKindHDib, 1);
-        if (!DrawYv12(yv12.block, MapKindHDib, &dst, frame, srcRect)) return nullptr;
-        void* in = win::GlobalLock(yv12.block);
-        auto* out = static_cast<std::uint8_t*>(win::GlobalLock(rgb.block));
-        Yv12Planes planes;
-        const bool ok = Yv12PlanesOfDib(in, win::GlobalSize(yv12.block), planes) && out;
-        if (ok) {
-            const PlanarPicture picture{planes.y, planes.u, planes.v, planes.yPitch, planes.chromaPitch,
-                                        planes.chromaPitch};
-            PlanarToRgb24With(m_cpuFeatures, out + sizeof(win::BITMAPINFOHEADER), int((width * 3 + 3) / 4 * 4),
-                              picture, width, -height);
-        }
-        win::GlobalUnlock(yv12.block);
-        win::GlobalUnlock(rgb.block);
-        if (!ok) return nullptr;
+    void* in = win::GlobalLock(picture.block);
+    auto* out = static_cast<std::uint8_t*>(win::GlobalLock(rgb.block));
+    Yv12Planes planes;
+    const bool ok = Yv12PlanesOfDib(in, win::GlobalSize(picture.block), planes) && out;
+    if (ok) {
+        const PlanarPicture yuv{planes.y, planes.u, planes.v, planes.yPitch, planes.chromaPitch, planes.chromaPitch};
+        PlanarToRgb24With(m_cpuFeatures, out + sizeof(win::BITMAPINFOHEADER), int((width * 3 + 3) / 4 * 4), yuv,
+                          width, -height);
     }
-    const win::HGLOBAL result = rgb.block;
-    rgb.block = nullptr;
-    return result;
+    win::GlobalUnlock(picture.block);
+    win::GlobalUnlock(rgb.block);
+    return ok ? rgb.release() : nullptr;
 }
 
 int GifWriter::writeFrame(const MapDib& frame)

@@ -6,7 +6,6 @@
 #include "export/output_file.h"
 #include "platform/win/global_memory.h"
 
-#include <optional>
 
 namespace encodrix {
 
@@ -26,7 +25,6 @@ private:
 
     OutputFile m_file;
     std::uint32_t m_cpuFeatures = 0;
-    std::optional<win::RECT> m_crop;
 };
 
 }  // namespace encodrix

@@ -19,6 +19,7 @@ CMediaWriter::CMediaWriter(const tagSAVE_SETTING_EX& setting)
         m_audioBuffer.clear();
     }
     m_pullFrame = CreateNewMapDib();
+    if (m_setting.cropRect) m_crop = *m_setting.cropRect;
 }
 
 CMediaWriter::~CMediaWriter()

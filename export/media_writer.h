@@ -6,10 +6,12 @@
 
 #include "export/save_start.h"
 #include "export/stretch_converter.h"
+#include "platform/win/global_memory.h"
 #include "platform/win/types.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace encodrix {
@@ -60,6 +62,13 @@ protected:
     // Draws a frame into a YV12 output rectangle, through the non-linear stretch when the setting
     // asks for it; 1 when drawn.
     int DrawYv12(void* dstObject, MapKind dstKind, win::RECT* dstRect, const MapDib& source, win::RECT* srcRect);
+    // Draws a frame (or its crop rectangle) into a new DIB of the output size, fitted to keep its
+    // aspect, bottom-up 24-bit or, when the setting asks for YV12, a YV12 DIB. A rotation of 90,
+    // 180 or 270 degrees then turns the picture, a quarter turn swapping its sides. Null when the
+    // frame cannot be drawn; the caller frees the block.
+    win::HGLOBAL DrawOutputPicture(const MapDib& frame, int rotation);
+    // A record describing an image of the video DIB library, lent (not owned).
+    static MapDib FrameOfImage(OmbrImage* image);
 
     tagSAVE_SETTING_EX m_setting;
     win::HRESULT m_result = win::S_OK;
@@ -69,6 +78,7 @@ protected:
     int m_timeOffsetMs = 0;
     std::vector<std::uint8_t> m_audioBuffer;  // 220 ms at the setting's byte rate
     MapDib* m_pullFrame = nullptr;            // lent to the pixel-map pull callback
+    std::optional<win::RECT> m_crop;          // the setting's source area, copied
     StretchConverter m_stretch;
 
 private:

@@ -1,8 +1,13 @@
 #include "export/writer_factory.h"
 
-#include "export/ffmpeg_avi_writer.h"
 #include "export/gif_writer.h"
+#include "export/graph_writers.h"
+#include "export/mp3_writers.h"
+#include "export/file_library_writers.h"
+#include "export/quicktime_writer.h"
 #include "export/riff_audio_writers.h"
+#include "export/windows_media_writers.h"
+#include "platform/win/utf16.h"
 
 #include <new>
 
@@ -15,6 +20,38 @@ CMediaWriter* make(const tagSAVE_SETTING_EX& setting)
     return new (std::nothrow) Writer(setting);
 }
 
+template <SinkPlan (*Plan)(const tagSAVE_SETTING_EX&)>
+CMediaWriter* makeSinkWriter(const tagSAVE_SETTING_EX& setting)
+{
+    return new (std::nothrow) SinkWriter(setting, Plan(setting));
+}
+
+// Targets 5 and 6 are MPEG outputs of compressor index 2 and 3.
+CMediaWriter* makeMpegForm(const tagSAVE_SETTING_EX& setting)
+{
+    tagSAVE_SETTING_EX copy = CopySaveSetting(setting);
+    copy.body.compressorIndex = setting.body.targetType == 5 ? 2 : 3;
+    copy.body.targetType = 257;
+    return make<MpegGraphWriter>(copy);
+}
+
+CMediaWriter* makeMpeg(const tagSAVE_SETTING_EX& setting)
+{
+    if (setting.body.compressorIndex >= 16) return new (std::nothrow) SinkWriter(setting, MpegLibraryPlan(setting));
+    return make<MpegGraphWriter>(setting);
+}
+
+// MP3: the encoder-library writer, else (unless that library is asked for by name) the codec writer.
+CMediaWriter* makeMp3(const tagSAVE_SETTING_EX& setting)
+{
+    CMediaWriter* first = make<Mp3LibraryWriter>(setting);
+    const bool libraryNamed = win::FromUtf16Field(setting.body.audioCompressor, 128)
+                                  .compare(QLatin1String("Veltrane MP3 Encoder"), Qt::CaseInsensitive) == 0;
+    if (!first || !win::Failed(first->Result()) || libraryNamed) return first;
+    delete first;
+    return make<Mp3CodecWriter>(setting);
+}
+
 // One row per target type (or range of types) and the writer that serves it.
 struct WriterRow {
     std::uint16_t first;
@@ -24,9 +61,25 @@ struct WriterRow {
 
 constexpr WriterRow kWriters[] = {
     {0, 0, make<WaveWriter>},
+    {1, 1, makeMp3},
+    {2, 2, makeSinkWriter<WmaPlan>},
+    {3, 3, makeSinkWriter<QuickTimePlan>},
     {4, 4, make<LpcmWriter>},
-    {256, 256, make<FfmpegAviWriter>},
+    {5, 6, makeMpegForm},
+    {7, 7, makeSinkWriter<Mp4Plan>},
+    {8, 8, makeSinkWriter<OggAudioPlan>},
+    {256, 256, makeSinkWriter<AviPlan>},
+    {257, 257, makeMpeg},
+    {258, 258, makeSinkWriter<WmvPlan>},
+    {259, 259, makeSinkWriter<QuickTimePlan>},
     {260, 260, make<GifWriter>},
+    {261, 261, makeSinkWriter<MediaFilePlan>},
+    {262, 264, makeSinkWriter<Mp4Plan>},
+    {265, 265, makeSinkWriter<OggVideoPlan>},
+    {266, 266, makeSinkWriter<MatroskaPlan>},
+    {267, 271, makeSinkWriter<Mp4Plan>},
+    {272, 272, makeSinkWriter<QuickTimePlan>},
+    {273, 273, makeSinkWriter<Mp4Plan>},
 };
 
 }  // namespace

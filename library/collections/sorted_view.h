@@ -186,6 +186,20 @@ public:
         m_entries.clear();
     }
 
+    // Empties the view and returns it to its first state: unsorted, no focus, no walk, the release
+    // window and cursor at 0, the flag down. The sort direction stays.
+    void reset()
+    {
+        clear();
+        m_sortType = 0;
+        ++m_keyGeneration;
+        m_needUpdate.clear();
+        m_accessIndex = 0;
+        m_releaseCursor = 0;
+        m_focusIndex = -1;
+        m_enumIndex = -1;
+    }
+
     // The index of the first view item that matches, or -1.
     template <class Matches>
     int indexOfFirst(Matches matches) const

@@ -13,6 +13,8 @@ class QVXVideoFile;
 class QVXVideoPlaylist;
 class QVXViewPhotoObject;
 class QVXViewVideoObj;
+class QVXUPnPFile;
+class QVXUPnPServer;
 
 class ISelectedObjectList2 {
 public:
@@ -197,4 +199,49 @@ public:
 
 protected:
     ~IEnumSelectedVideoObjs() = default;
+};
+
+// The UPnP views: files of a server, and the servers.
+class IEnumViewUPnPFiles {
+public:
+    virtual int photoFilesCount() = 0;
+    virtual QVXUPnPFile* getQVXPhotoFile(int index) = 0;
+    virtual int getFocusIndex() = 0;
+    virtual void setFocusIndex(int index) = 0;
+
+protected:
+    ~IEnumViewUPnPFiles() = default;
+};
+
+class IEnumSelectedUPnPFiles {
+public:
+    virtual int getSelectedPhotoFilesCount() = 0;
+    virtual void resetSelectedEnum() = 0;
+    virtual QVXUPnPFile* getNextSelectedPhotoFile() = 0;
+    virtual QList<int> getAllSelectedIndex() = 0;
+
+protected:
+    ~IEnumSelectedUPnPFiles() = default;
+};
+
+class IEnumViewUPnPServers {
+public:
+    virtual int photoFilesCount() = 0;
+    virtual QVXUPnPServer* getQVXPhotoFile(int index) = 0;
+    virtual int getFocusIndex() = 0;
+    virtual void setFocusIndex(int index) = 0;
+
+protected:
+    ~IEnumViewUPnPServers() = default;
+};
+
+class IEnumSelectedUPnPServers {
+public:
+    virtual int getSelectedPhotoFilesCount() = 0;
+    virtual void resetSelectedEnum() = 0;
+    virtual QVXUPnPServer* getNextSelectedPhotoFile() = 0;
+    virtual QList<int> getAllSelectedIndex() = 0;
+
+protected:
+    ~IEnumSelectedUPnPServers() = default;
 };

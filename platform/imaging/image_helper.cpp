@@ -3,18 +3,9 @@
 #include "platform/win/dib.h"
 #include "platform/win/dib_image.h"
 
-#include <cstring>
+#include <QImageReader>
 
 namespace {
-
-win::HGLOBAL blockOf(const void* bytes, std::size_t length)
-{
-    win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE, length);
-    if (!block) return nullptr;
-    std::memcpy(win::GlobalLock(block), bytes, length);
-    win::GlobalUnlock(block);
-    return block;
-}
 
 // The picture of the DIB in the block; a null image when it is malformed.
 QImage imageOf(win::HGLOBAL dib)
@@ -33,7 +24,7 @@ win::HGLOBAL IxDibDuplicate(win::HGLOBAL dib)
     const void* bits = win::GlobalLock(dib);
     if (!bits) return nullptr;
     const std::optional<win::DibLayout> layout = win::InspectPackedDib(bits, win::GlobalSize(dib));
-    win::HGLOBAL copy = layout ? blockOf(bits, layout->pixelOffset + layout->imageBytes) : nullptr;
+    win::HGLOBAL copy = layout ? win::GlobalCopy(bits, layout->pixelOffset + layout->imageBytes) : nullptr;
     win::GlobalUnlock(dib);
     return copy;
 }
@@ -45,5 +36,18 @@ win::HGLOBAL IxDibResampleHQ(win::HGLOBAL dib, int width, int height)
     if (image.isNull()) return nullptr;
     const QImage resampled = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QByteArray packed = win::ImageToPackedDib(resampled, 24);
-    return packed.isEmpty() ? nullptr : blockOf(packed.constData(), std::size_t(packed.size()));
+    return packed.isEmpty() ? nullptr : win::GlobalCopy(packed.constData(), std::size_t(packed.size()));
+}
+
+win::HGLOBAL IxOpenFileThumbnail(const char16_t* path, int maxWidth, int maxHeight, int, int)
+{
+    if (!path || maxWidth < 1 || maxHeight < 1) return nullptr;
+    QImageReader reader(QString::fromUtf16(path));
+    reader.setAutoTransform(true);
+    QImage picture = reader.read();
+    if (picture.isNull()) return nullptr;
+    if (picture.width() > maxWidth || picture.height() > maxHeight)
+        picture = picture.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QByteArray dib = win::ImageToPackedDib(picture, 24);
+    return dib.isEmpty() ? nullptr : win::GlobalCopy(dib.constData(), std::size_t(dib.size()));
 }

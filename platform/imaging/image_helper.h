@@ -9,3 +9,8 @@ win::HGLOBAL IxDibDuplicate(win::HGLOBAL dib);
 // A new 24-bit bottom-up packed DIB of width x height holding the DIB's picture resampled with a
 // smooth filter; null for a malformed DIB, a size below 1 or no memory.
 win::HGLOBAL IxDibResampleHQ(win::HGLOBAL dib, int width, int height);
+
+// A 24-bit packed DIB of the picture file fitted into maxWidth x maxHeight (never enlarged, its
+// orientation applied); null when the file cannot be read as a picture or a bound is below 1. The
+// last two arguments are reserved (0).
+win::HGLOBAL IxOpenFileThumbnail(const char16_t* path, int maxWidth, int maxHeight, int reserved1, int reserved2);

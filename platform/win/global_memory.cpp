@@ -62,4 +62,12 @@ HGLOBAL GlobalFree(HGLOBAL block)
     return nullptr;
 }
 
+HGLOBAL GlobalCopy(const void* bytes, std::size_t length)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, length);
+    if (!block) return nullptr;
+    if (length) std::memcpy(block->data, bytes, length);
+    return block;
+}
+
 }  // namespace win

@@ -24,4 +24,7 @@ std::size_t GlobalSize(HGLOBAL block);
 // Frees the block; returns null on success, the handle itself when it was not a live block.
 HGLOBAL GlobalFree(HGLOBAL block);
 
+// A new movable block holding a copy of `length` bytes; null when out of memory.
+HGLOBAL GlobalCopy(const void* bytes, std::size_t length);
+
 }  // namespace win

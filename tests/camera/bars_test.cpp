@@ -225,4 +225,12 @@ TEST(DetailPopups, OpaquePopUpsShowOnlyTheirControls)
     CGotoHomeCat home(nullptr, nullptr);
     home.show();
     EXPECT_EQ(home.mask().boundingRect(), home.form()->btn_Home()->geometry());
+
+    // The badge keeps its picture's rounded shape: not its corners, not the rows below the shape.
+    GreenTips badge(nullptr, nullptr, nullptr);
+    badge.show();
+    const QRegion shape = badge.mask();
+    EXPECT_TRUE(shape.contains(QRect(badge.width() / 2 - 5, badge.height() / 2 - 2, 10, 4)));
+    for (const QPoint outside : {QPoint(0, 0), QPoint(badge.width() - 1, 0), QPoint(badge.width() / 2, badge.height() - 1)})
+        EXPECT_FALSE(shape.contains(outside)) << outside.x() << "," << outside.y();
 }

@@ -1,30 +1,60 @@
 // The camera as a person uses it, offscreen, with the engine's synthetic camera through the real
-// device layer and picture helper in a temporary home: photos, a self-timed photo and a burst become
-// JPEG files with standard EXIF, each record type a file that ffprobe reads, and every capture is
-// handed to the library.
+// device layer, picture helper and library import in a temporary home: photos, a self-timed photo and
+// a burst become JPEG files with standard EXIF and library rows with four thumbnails each; each record
+// type becomes a file that ffprobe reads and a library row with the thumbnail of its first frame.
 #include "camera/detail_popups.h"
 #include "camera/page_texts.h"
 #include "camera/toolbar_widget.h"
 #include "capture/device_manager.h"
+#include "library/storage/database_service.h"
 #include "tests/camera/flow_fixture.h"
+#include "tests/library/storage/storage_test_support.h"
 #include "tests/platform/shutterbox/media_probe.h"
 #include "tests/support/exiftool.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
+
+// The picture of thumbnail bytes as the library stores them (a BMP file); null for anything else.
+QImage ThumbnailPicture(const QVariant& bytes)
+{
+    const QByteArray data = bytes.toByteArray();
+    QImage picture;
+    if (!data.startsWith("BM") || !picture.loadFromData(data, "BMP")) return {};
+    return picture;
+}
+
+// One value of the library row of `path` in `table`, read on this thread's own connection; invalid
+// unless exactly one row has the path.
+QVariant RowValue(SQLiteDatabase& table, const char* column, const QString& path)
+{
+    QSqlQuery query(table.getDatabase());
+    query.prepare(QStringLiteral("select %1 from %2 where fullPath=?").arg(QLatin1String(column), table.getTableName()));
+    query.addBindValue(path);
+    if (!query.exec() || !query.next()) return {};
+    const QVariant value = query.value(0);
+    return query.next() ? QVariant() : value;
+}
 
 class CaptureEndToEnd : public pagetest::PageTest {
 protected:
     bool startCamera(const QString& command = {})
     {
         if (!startPage(command) || !waitForPicture(page->form()->videoframe())) return false;
-        page->setLibraryImports(std::make_unique<flowtest::LoggedPhotoImport>(imports),
-                                std::make_unique<flowtest::LoggedVideoImport>(imports));
+        auto photos = std::make_unique<flowtest::LoggedPhotoImport>(imports, camera::CreatePhotoLibraryImport());
+        auto videos = std::make_unique<flowtest::LoggedVideoImport>(imports, camera::CreateVideoLibraryImport());
+        photoImport = photos.get();
+        videoImport = videos.get();
+        page->setLibraryImports(std::move(photos), std::move(videos));
         return true;
     }
     bool controlsBack() { return page->toolbar()->form()->btnTakeAPhoto()->isEnabled(); }
@@ -51,6 +81,8 @@ protected:
     }
 
     flowtest::ImportLog imports;
+    camera::PhotoLibraryImport* photoImport = nullptr;  // the page's, which it passes on to the library
+    camera::VideoLibraryImport* videoImport = nullptr;
 };
 
 }  // namespace
@@ -86,6 +118,23 @@ TEST_F(CaptureEndToEnd, APhotoASelfTimedPhotoAndABurstBecomeJpegsWithStandardExi
     EXPECT_EQ(pictures().size(), 7);
     EXPECT_EQ(camera.photoCount(), 7);
     EXPECT_TRUE(QTest::qWaitFor([&] { return controlsBack(); }, 3000));
+
+    // Stop waits for the burst's import, and every import before it had ended before the next began.
+    photoImport->Stop();
+    const storagetest::OpenSide photoSide{true};
+    DatabaseService& library = *getDatabaseService();
+    const std::array<SQLiteDatabase*, 4> thumbnails = {library.getImageThumbnailMiniDB(), library.getImageThumbnailSmallDB(),
+                                                       library.getImageThumbnailMediumDB(), library.getImageThumbnailLargeDB()};
+    const std::array<int, 4> boxes = {64, 128, 256, 384};
+    QSize size;
+    ASSERT_TRUE(camera.deviceManager()->GetCaptureSize(camera.CurrentDeviceIndex(), size, false));
+    for (const QString& photo : pictures()) {
+        EXPECT_EQ(RowValue(*library.getImageInfoDB(), "fIsPhotoRoll", photo), QVariant(1)) << photo.toStdString();
+        for (std::size_t n = 0; n < thumbnails.size(); ++n)
+            EXPECT_EQ(ThumbnailPicture(RowValue(*thumbnails[n], "thumbnail", photo)).size(),
+                      size.scaled(boxes[n], boxes[n], Qt::KeepAspectRatio))
+                << photo.toStdString() << " in a box of " << boxes[n];
+    }
 }
 
 namespace {
@@ -132,6 +181,14 @@ TEST_P(RecordTypeEndToEnd, ARecordingBecomesAFileThatPlayersRead)
     EXPECT_GE(info.durationMs, 1400);
     EXPECT_TRUE(info.firstFrame);
     EXPECT_EQ(page->videoCount(), 1);
+
+    // Stop waits for the row; its thumbnail is the first frame's, fitted by the 4:3 aspect.
+    videoImport->Stop();
+    const storagetest::OpenSide videoSide{false};
+    VideoInfoDB& library = *getDatabaseService()->getVideoInfoDB();
+    EXPECT_EQ(RowValue(library, "fIsCaptured", path), QVariant(1));
+    EXPECT_EQ(RowValue(library, "duration", path), QVariant(info.durationMs));
+    EXPECT_EQ(ThumbnailPicture(RowValue(library, "thumbnail", path)).size(), QSize(256, 192));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRecordType, RecordTypeEndToEnd,

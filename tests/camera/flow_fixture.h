@@ -28,23 +28,52 @@ struct ImportLog {
     QList<std::pair<QString, camera::VideoRecord>> videos;
 };
 
+// Each hand-over is logged and, when the test gives one, passed on to the library's own.
 class LoggedPhotoImport : public camera::PhotoLibraryImport {
 public:
-    explicit LoggedPhotoImport(ImportLog& log) : m_log(log) {}
-    void Start(const QString& path) override { m_log.photos << path; }
-    void Start2(const QStringList& paths) override { m_log.bursts << paths; }
+    explicit LoggedPhotoImport(ImportLog& log, std::unique_ptr<camera::PhotoLibraryImport> next = {})
+        : m_log(log), m_next(std::move(next))
+    {
+    }
+    void Stop() override
+    {
+        if (m_next) m_next->Stop();
+    }
+    void Start(const QString& path) override
+    {
+        m_log.photos << path;
+        if (m_next) m_next->Start(path);
+    }
+    void Start2(const QStringList& paths) override
+    {
+        m_log.bursts << paths;
+        if (m_next) m_next->Start2(paths);
+    }
 
 private:
     ImportLog& m_log;
+    std::unique_ptr<camera::PhotoLibraryImport> m_next;
 };
 
 class LoggedVideoImport : public camera::VideoLibraryImport {
 public:
-    explicit LoggedVideoImport(ImportLog& log) : m_log(log) {}
-    void Start(const QString& path, const camera::VideoRecord& record) override { m_log.videos.append({path, record}); }
+    explicit LoggedVideoImport(ImportLog& log, std::unique_ptr<camera::VideoLibraryImport> next = {})
+        : m_log(log), m_next(std::move(next))
+    {
+    }
+    void Stop() override
+    {
+        if (m_next) m_next->Stop();
+    }
+    void Start(const QString& path, const camera::VideoRecord& record) override
+    {
+        m_log.videos.append({path, record});
+        if (m_next) m_next->Start(path, record);
+    }
 
 private:
     ImportLog& m_log;
+    std::unique_ptr<camera::VideoLibraryImport> m_next;
 };
 
 // The file system and the clock as the test says; the real ones where it says nothing.

@@ -99,6 +99,16 @@ TEST_F(PageTest, OnTheDisplayAPhotoARecordingAndTheSettingsArePictured)
     SaveScreen(QStringLiteral("photo-self-timer-1920x1080.png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->photoCount() == 1; }, 5000));
     SaveScreen(QStringLiteral("photo-taken-1920x1080.png"));
+    // Without a compositor the badge shows its own shape only, whole, inside the window: the gallery
+    // button under it stays visible.
+    const GreenTips* badge = page->photoBadge();
+    ASSERT_TRUE(badge && badge->isVisible());
+    const QRegion badgeShape = (badge->mask().isEmpty() ? QRegion(badge->rect()) : badge->mask()).translated(badge->pos());
+    const QPushButton* gallery = page->titlebar()->form()->btnGotoPhoto();
+    const QRect button(gallery->mapToGlobal(QPoint(0, 0)), gallery->size());
+    EXPECT_TRUE(badgeShape.intersects(button)) << "the badge stands on the button's top edge";
+    EXPECT_FALSE(badgeShape.contains(button.center()));
+    EXPECT_TRUE(page->geometry().contains(badgeShape.boundingRect()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->toolbar()->form()->btnTakeAPhoto()->isEnabled(); }, 3000));
 
     page->toolbar()->form()->btnVideo()->setChecked(true);

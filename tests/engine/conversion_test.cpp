@@ -296,3 +296,21 @@ TEST(SavingExports, PushSessionWritesAWaveFile)
 }
 
 }  // namespace
+
+TEST_F(Conversion, MpegAndMp3TargetsAreReadableFiles)
+{
+    struct Case {
+        const char* name;
+        const char* format;  // ffprobe's container name
+        double seconds;
+    };
+    const Case cases[] = {{"movie.mpg", "mpeg", 2.0}, {"tone.mp3", "mp3", 1.5}};
+    for (const Case& c : cases) {
+        const std::u16string target = Target(QString::fromLatin1(c.name));
+        EXPECT_EQ(MEConvertMedia(Source().c_str(), target.c_str(), 0, 0, 0, nullptr, nullptr), 0) << c.name;
+        const ProbedMedia media = Probe(QString::fromStdU16String(target));
+        EXPECT_TRUE(media.readable) << c.name;
+        EXPECT_EQ(media.formatName, QLatin1String(c.format)) << c.name;
+        EXPECT_NEAR(media.duration, c.seconds, 0.1) << c.name;
+    }
+}

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "export/save_setting.h"
+#include "pixelmap/rastrum.h"
+#include "platform/win/global_memory.h"
 #include "platform/win/utf16.h"
 
 #include <QByteArray>
@@ -9,6 +11,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace encodrixtest {
 
@@ -56,5 +60,33 @@ inline std::uint32_t U32At(const QByteArray& bytes, int offset)
     for (int i = 3; i >= 0; --i) v = (v << 8) | std::uint8_t(bytes.at(offset + i));
     return v;
 }
+
+// A record holding a new bottom-up 24-bit DIB whose rows the test fills, top row first.
+struct RgbFrame {
+    MapDib record{};
+    RgbFrame(int width, int height, const std::function<void(int x, int y, std::uint8_t* bgr)>& fill)
+    {
+        record.kind = MapKindHDib;
+        record.layout = MapLayoutRgb24;
+        record.width = std::uint32_t(width);
+        record.height = std::uint32_t(height);
+        record.ownsObject = 1;
+        record.object = CreateDIB(width, height, 24);
+        auto* bytes = static_cast<std::uint8_t*>(win::GlobalLock(static_cast<win::HGLOBAL>(record.object)));
+        const int stride = (width * 3 + 3) / 4 * 4;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) fill(x, y, bytes + 40 + std::size_t(height - 1 - y) * stride + 3 * x);
+        win::GlobalUnlock(static_cast<win::HGLOBAL>(record.object));
+    }
+    ~RgbFrame() { ClearMapDibData(&record); }
+    std::vector<std::uint8_t> bottomUpPixels() const
+    {
+        auto* block = static_cast<win::HGLOBAL>(record.object);
+        auto* bytes = static_cast<std::uint8_t*>(win::GlobalLock(block));
+        std::vector<std::uint8_t> pixels(bytes + 40, bytes + win::GlobalSize(block));
+        win::GlobalUnlock(block);
+        return pixels;
+    }
+};
 
 }  // namespace encodrixtest

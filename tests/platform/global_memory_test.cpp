@@ -32,3 +32,14 @@ TEST(GlobalMemory, NullHandlesAreHarmless)
     EXPECT_EQ(GlobalSize(empty), 0u);
     GlobalFree(empty);
 }
+
+TEST(GlobalMemory, CopyHoldsTheBytesInABlockOfTheirOwn)
+{
+    const char bytes[] = "first frame";
+    HGLOBAL copy = GlobalCopy(bytes, sizeof bytes);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(GlobalSize(copy), sizeof bytes);
+    EXPECT_EQ(std::memcmp(GlobalLock(copy), bytes, sizeof bytes), 0);
+    GlobalUnlock(copy);
+    GlobalFree(copy);
+}

@@ -1,0 +1,292 @@
+#include "export/graph_writers.h"
+
+#include "export/encoder_choice.h"
+#include "export/mpeg_parameters.h"
+#include "export/output_file.h"
+#include "platform/win/global_memory.h"
+#include "platform/win/utf16.h"
+
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace encodrix {
+namespace {
+
+constexpr win::HRESULT code(std::uint32_t value) { return static_cast<win::HRESULT>(value); }
+
+bool hasVideo(const tagSAVE_SETTING_EX& s) { return s.body.videoDurationMs > 0; }
+bool hasAudio(const tagSAVE_SETTING_EX& s) { return s.body.audioDurationMs > 0; }
+
+// Records a choice's failure in the plan; true when it failed.
+bool failsWith(SinkPlan& plan, const EncoderChoice& choice)
+{
+    if (!win::Failed(choice.failure)) return false;
+    plan.failure = choice.failure;
+    return true;
+}
+
+bool isUncompressed(const char16_t* name)
+{
+    const QString text = win::FromUtf16(name);
+    return text.isEmpty() || text.compare(QLatin1String("Uncompressed"), Qt::CaseInsensitive) == 0;
+}
+
+// The video track of a compressor chosen by name; the quality of the setting clamped to 0..100,
+// the MJPG encoder taking the bit rate instead, raw pictures kept as they are drawn.
+void addNamedVideo(SinkPlan& plan, const tagSAVE_SETTING_EX& s, const EncoderChoice& choice)
+{
+    mediasink::VideoFormat video = VideoTrack(s, choice.encoder);
+    video.tag = choice.tag;
+    const QString name = win::FromUtf16(s.body.videoCompressor);
+    if (isUncompressed(s.body.videoCompressor)) {
+        video.pixelFormat = "bgr24";
+        video.bottomUpRgb = true;
+    } else if (name.compare(QLatin1String("Veltrane MJPG Encoder"), Qt::CaseInsensitive) == 0) {
+        video.bitRate = std::int64_t(s.body.videoBitRateKbps) * 1000;
+    } else {
+        video.quality = std::min<int>(s.body.quality, 100);
+    }
+    plan.video = video;
+    const win::HRESULT failure = choice.encoder == "libx264" ? kH264EncoderFailed : kVideoEncoderFailed;
+    plan.videoCodes = {failure, failure};
+}
+
+// The audio track of a compressor chosen by name, or the plan's failure.
+bool addNamedAudio(SinkPlan& plan, const tagSAVE_SETTING_EX& s)
+{
+    const EncoderChoice choice = ChooseAudioEncoder(s.body.audioCompressor, s.body.audioFormat.wBitsPerSample);
+    if (failsWith(plan, choice)) return false;
+    plan.audio = PcmTrack(s, choice.encoder, std::int64_t(s.body.audioBitRateKbps) * 1000);
+    plan.audio->tag = choice.tag;
+    plan.audioCodes = {kAudioCompressorMissing, kAudioCompressorMissing};
+    return true;
+}
+
+bool addChosenVideo(SinkPlan& plan, const tagSAVE_SETTING_EX& s)
+{
+    const EncoderChoice choice = ChooseVideoEncoder(s.body.videoCompressor);
+    if (failsWith(plan, choice)) return false;
+    addNamedVideo(plan, s, choice);
+    return true;
+}
+
+// An encoder choice of the MP4 family: the encoder's name in the table and its failure code.
+struct ChoiceRow {
+    int choice;
+    const char* name;
+    std::uint32_t failure;
+};
+
+template <std::size_t N>
+const ChoiceRow* findChoice(const ChoiceRow (&rows)[N], int choice)
+{
+    for (const ChoiceRow& row : rows)
+        if (row.choice == choice) return &row;
+    return nullptr;
+}
+
+// The Ogg and Matroska outputs: both streams needed, the picture by the named compressor.
+SinkPlan pictureAndSoundPlan(const char* container, const tagSAVE_SETTING_EX& s)
+{
+    SinkPlan plan;
+    plan.container = container;
+    if (!hasAudio(s)) plan.failure = win::E_FAIL;
+    else if (hasVideo(s) && addChosenVideo(plan, s)) plan.video->tag.clear();
+    return plan;
+}
+
+SinkPlan dvPlan(const tagSAVE_SETTING_EX& s)
+{
+    SinkPlan plan;
+    plan.container = "avi";
+    const bool pal = std::fabs(s.body.frameRate - 25.0) < 1e-6;
+    if (hasVideo(s)) {
+        mediasink::VideoFormat video = VideoTrack(s, "dvvideo");
+        video.width = 720;
+        video.height = pal ? 576 : 480;
+        video.rateNum = pal ? 25 : 30000;
+        video.rateDen = pal ? 1 : 1001;
+        video.pixelFormat = pal ? "yuv420p" : "yuv411p";
+        video.tag = "dvsd";
+        plan.video = video;
+    }
+    if (hasAudio(s)) plan.audio = PcmTrack(s, s.body.audioFormat.wBitsPerSample == 8 ? "pcm_u8" : "pcm_s16le");
+    return plan;
+}
+
+}  // namespace
+
+std::int64_t AacBitRate(const tagSAVE_SETTING_EX& s)
+{
+    if (s.body.audioBitRateKbps) return std::int64_t(s.body.audioBitRateKbps) * 1000;
+    switch (s.body.preset) {
+    case 0: return 20000;
+    case 1: return 16000;
+    case 2: return 12000;
+    default: return std::int64_t(s.body.preset) * 1000;
+    }
+}
+
+SinkPlan AviPlan(const tagSAVE_SETTING_EX& s)
+{
+    if (s.body.compressorIndex == 1) return dvPlan(s);
+    SinkPlan plan;
+    plan.container = "avi";
+    if (hasVideo(s) && !addChosenVideo(plan, s)) return plan;
+    if (hasAudio(s)) addNamedAudio(plan, s);
+    return plan;
+}
+
+SinkPlan MpegPlan(const tagSAVE_SETTING_EX& s)
+{
+    const MpegParameters p = MpegParametersOf(s);
+    constexpr const char* kContainers[] = {"mpeg", "vcd", "vob", "dvd", "svcd"};
+    SinkPlan plan;
+    plan.container = kContainers[p.kind];
+    plan.rotation = s.rotation == 90 || s.rotation == 270 ? s.rotation : 0;
+    constexpr win::HRESULT kEncoderFailed = code(0x8F003306u);
+    if (hasVideo(s)) {
+        mediasink::VideoFormat video = VideoTrack(s, p.kind < 2 ? "mpeg1video" : "mpeg2video", plan.rotation);
+        video.rateNum = p.rateNum;
+        video.rateDen = p.rateDen;
+        video.bitRate = p.videoBitRate;
+        video.maxRate = p.maxRate;
+        video.quality = std::min<int>(s.body.quality, 100);
+        video.gop = p.gop;
+        video.maxBFrames = p.maxBFrames;
+        plan.video = video;
+        plan.videoCodes = {kEncoderFailed, kEncoderFailed};
+    }
+    if (hasAudio(s)) plan.audio = PcmTrack(s, "mp2", p.audioBitRate);
+    return plan;
+}
+
+SinkPlan Mp4Plan(const tagSAVE_SETTING_EX& s)
+{
+    SinkPlan plan;
+    const std::uint16_t target = s.body.targetType;
+    const QString suffix = QFileInfo(win::FromUtf16Field(s.body.path, 260)).suffix().toLower();
+    plan.container = suffix == QLatin1String("3gp") ? "3gp"
+                     : suffix == QLatin1String("3g2") || target == 263 ? "3g2"
+                                                                        : "mp4";
+    if (hasVideo(s)) {
+        const bool h264Target = target == 269 || target == 270 || target == 271 || target == 273;
+        const int choice = h264Target ? 4 : s.body.videoEncoderChoice;
+        constexpr ChoiceRow kRows[] = {
+            {1, "Veltrane H263 Encoder", 0x8F003404u}, {2, "Veltrane MPEG4 Encoder", 0x8F003402u},
+            {3, "XviD MPEG-4 Codec", 0x8F003400u},     {4, "Veltrane H264 Encoder", 0x8F003405u},
+            {5, "", 0x8F003406u},  // an outside encoder named by class id: none here
+        };
+        const ChoiceRow* found = findChoice(kRows, choice);
+        const ChoiceRow row = found ? *found : ChoiceRow{choice, "Veltrane MPEG4 Encoder", 0x8F003403u};
+        const EncoderChoice encoder = EncoderByName(true, row.name, code(row.failure));
+        if (failsWith(plan, encoder)) return plan;
+        mediasink::VideoFormat video = VideoTrack(s, encoder.encoder);
+        video.bitRate = std::int64_t(s.body.videoBitRateKbps) * 1000;
+        video.quality = std::min<int>(s.body.quality, 100);
+        video.gop = 30;
+        if (encoder.encoder == "libx264") {
+            const bool main = target == 264 || target == 268 || h264Target ||
+                              (s.h264Options && static_cast<const std::int32_t*>(s.h264Options)[3] == 256);
+            video.options.emplace_back("profile", main ? "main" : "baseline");
+        }
+        plan.video = video;
+        plan.videoCodes = {code(row.failure), code(row.failure)};
+    }
+    if (hasAudio(s)) {
+        constexpr ChoiceRow kRows[] = {
+            {0, "Veltrane AAC Encoder", 0x8F003502u}, {1, "HE-AAC", 0x8F003503u},
+            {2, "AMR", 0x8F003504u},                  {3, "Veltrane MP3 Encoder", 0x8F003500u},
+            {4, "MPEG Layer-3", 0x8F003505u},         {5, "Audiopress", 0x8F003502u},
+        };
+        const ChoiceRow* row = findChoice(kRows, s.body.audioEncoderChoice);
+        if (!row) {
+            plan.failure = win::E_FAIL;
+            return plan;
+        }
+        const EncoderChoice encoder = EncoderByName(false, row->name, code(row->failure));
+        if (failsWith(plan, encoder)) return plan;
+        const bool aac = encoder.encoder == "aac";
+        const std::int64_t mp3Rate = std::int64_t(s.body.audioBitRateKbps ? s.body.audioBitRateKbps : 128) * 1000;
+        plan.audio = PcmTrack(s, encoder.encoder, aac ? AacBitRate(s) : mp3Rate);
+        plan.audioCodes = {code(row->failure), code(0x8F003103u)};
+    }
+    return plan;
+}
+
+SinkPlan OggAudioPlan(const tagSAVE_SETTING_EX& s)
+{
+    SinkPlan plan;
+    plan.container = "ogg";
+    const EncoderChoice encoder = EncoderByName(false, "Veltrane OGG Encoder", code(0x8F003103u));
+    if (failsWith(plan, encoder)) return plan;
+    if (hasAudio(s)) plan.audio = PcmTrack(s, encoder.encoder, std::int64_t(s.body.audioBitRateKbps) * 1000);
+    plan.audioCodes = {code(0x8F003103u), code(0x8F003103u)};
+    return plan;
+}
+
+SinkPlan OggVideoPlan(const tagSAVE_SETTING_EX& s)
+{
+    SinkPlan plan = pictureAndSoundPlan("ogg", s);
+    if (win::Failed(plan.failure)) return plan;
+    // The named compressor must exist; Ogg carries its picture as Theora and its sound as Vorbis.
+    const EncoderChoice theora = EncoderByName(true, "Theora", kVideoEncoderFailed);
+    const EncoderChoice vorbis = EncoderByName(false, "Vorbis Encoder", kAudioCompressorMissing);
+    if (plan.video && !failsWith(plan, theora)) {
+        plan.video->encoder = theora.encoder;
+        plan.video->pixelFormat.clear();
+        plan.video->bottomUpRgb = false;
+        if (plan.video->quality < 0) plan.video->quality = std::min<int>(s.body.quality, 100);
+    }
+    if (!failsWith(plan, vorbis)) plan.audio = PcmTrack(s, vorbis.encoder, std::int64_t(s.body.audioBitRateKbps) * 1000);
+    return plan;
+}
+
+SinkPlan MatroskaPlan(const tagSAVE_SETTING_EX& s)
+{
+    SinkPlan plan = pictureAndSoundPlan("matroska", s);
+    if (!win::Failed(plan.failure)) addNamedAudio(plan, s);
+    if (plan.audio) plan.audio->tag.clear();
+    return plan;
+}
+
+MpegGraphWriter::MpegGraphWriter(const tagSAVE_SETTING_EX& setting) : SinkWriter(setting, MpegPlan(setting)) {}
+
+win::HRESULT MpegGraphWriter::SwitchFile(const char16_t* newPath)
+{
+    if (!m_sink || !m_sink->HasVideo() || !m_sink->HasAudio() || !newPath) return win::E_FAIL;
+    if (!win::CopyToField(m_setting.body.path, 260, win::FromUtf16(newPath))) return win::E_FAIL;
+    const win::HRESULT opened = openSink(FileSystemPath(m_setting.body.path));
+    watchOutput();
+    return opened;
+}
+
+int MpegGraphWriter::SetEncodedDataProc(EncodedDataProc proc, void* user)
+{
+    if (!m_sink || !m_sink->HasVideo() || !m_sink->HasAudio()) return 0;
+    m_dataProc = proc;
+    m_dataUser = user;
+    watchOutput();
+    return 1;
+}
+
+void MpegGraphWriter::watchOutput()
+{
+    if (!m_sink || !m_dataProc) return;
+    m_sink->SetDataObserver([proc = m_dataProc, user = m_dataUser](const std::uint8_t* data, std::size_t bytes) {
+        const win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_ZEROINIT, bytes);
+        void* copy = block ? win::GlobalLock(block) : nullptr;
+        if (copy) {
+            std::memcpy(copy, data, bytes);
+            proc(copy, std::uint32_t(bytes), user);
+            win::GlobalUnlock(block);
+        }
+        if (block) win::GlobalFree(block);
+    });
+}
+
+}  // namespace encodrix

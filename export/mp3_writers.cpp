@@ -1,0 +1,317 @@
+#include "export/mp3_writers.h"
+
+#include "platform/modules/modules.h"
+#include "platform/songforge/songforge.h"
+#include "platform/win/global_memory.h"
+
+#include <lame/lame.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace encodrix {
+
+int DefaultMp3BitRateKbps(std::uint32_t sampleRate, int channels)
+{
+    if (sampleRate >= 44100) return 64 * channels;
+    if (sampleRate >= 32000) return 56 * channels;
+    if (sampleRate >= 22050) return 32 * channels;
+    if (sampleRate >= 11025) return 16 * channels;
+    return 128;
+}
+
+// --- shared part ----------------------------------------------------------------------------------
+
+Mp3Writer::Mp3Writer(const tagSAVE_SETTING_EX& setting) : CMediaWriter(setting)
+{
+    const win::WAVEFORMATEX& f = m_setting.body.audioFormat;
+    m_bitRateKbps = m_setting.body.audioBitRateKbps ? int(m_setting.body.audioBitRateKbps)
+                                                    : DefaultMp3BitRateKbps(f.nSamplesPerSec, f.nChannels);
+}
+
+bool Mp3Writer::createFile()
+{
+    if (!m_file.Create(FileSystemPath(m_setting.body.path))) return false;
+    if (m_setting.extraRecord) SetExtraData(m_setting.extraRecord);
+    return true;
+}
+
+int Mp3Writer::SetExtraData(void* data)
+{
+    const auto* record = static_cast<const Id3Record*>(data);
+    if (!record || record->size == 0 || std::memcmp(record->tag, "TAG", 4) != 0) return win::E_FAIL;
+    Id3Record copy{};
+    std::memcpy(&copy, record, std::min<std::size_t>(record->size, sizeof copy));
+    m_id3 = copy;
+    return 0;
+}
+
+bool Mp3Writer::encode(const void* data, std::uint32_t bytes, std::vector<std::uint8_t>& out)
+{
+    if (m_chunkBytes == 0 || m_finished) return false;
+    const auto* in = static_cast<const std::uint8_t*>(data);
+    std::uint32_t used = 0;
+    if (!m_carried.empty()) {
+        const std::uint32_t take = std::min<std::uint32_t>(bytes, m_chunkBytes - std::uint32_t(m_carried.size()));
+        m_carried.insert(m_carried.end(), in, in + take);
+        used = take;
+        if (m_carried.size() < m_chunkBytes) return true;
+        if (!encodeChunk(m_carried.data(), out)) return false;
+        m_carried.clear();
+    }
+    for (; bytes - used >= m_chunkBytes; used += m_chunkBytes)
+        if (!encodeChunk(in + used, out)) return false;
+    m_carried.assign(in + used, in + bytes);
+    return true;
+}
+
+int Mp3Writer::WriteAudio(const void* data, std::uint32_t bytes)
+{
+    if (!data || !m_file.IsOpen()) return 0;
+    std::vector<std::uint8_t> out;
+    if (!encode(data, bytes, out)) return 0;
+    if (!out.empty() && !m_file.Append(out.data(), out.size())) return 0;
+    AdvanceAudioBytes(bytes);
+    return 1;
+}
+
+int Mp3Writer::WriteAudioBuffer(const void* data, std::uint32_t bytes, void** outBlock, std::uint32_t* outBytes)
+{
+    if (!data) return 0;
+    std::vector<std::uint8_t> out;
+    if (!encode(data, bytes, out)) return 0;
+    AdvanceAudioBytes(bytes);
+    if (out.empty() || !outBlock) return 1;
+    const win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_ZEROINIT, out.size());
+    void* target = block ? win::GlobalLock(block) : nullptr;
+    if (!target) {
+        if (block) win::GlobalFree(block);
+        return 0;
+    }
+    std::memcpy(target, out.data(), out.size());
+    win::GlobalUnlock(block);
+    *outBlock = block;
+    if (outBytes) *outBytes = std::uint32_t(out.size());
+    return 1;
+}
+
+void Mp3Writer::finish()
+{
+    if (m_finished || !m_file.IsOpen()) return;
+    std::vector<std::uint8_t> out;
+    // The last carried bytes are padded with silence and encoded, so no sound is lost at the end.
+    if (!m_carried.empty() && m_chunkBytes != 0) {
+        m_carried.resize(m_chunkBytes, 0);
+        encodeChunk(m_carried.data(), out);
+        m_carried.clear();
+    }
+    flushEncoder(out);
+    if (HasId3Tag(m_id3)) {
+        const auto tag = Id3v1Tag(m_id3);
+        out.insert(out.end(), tag.begin(), tag.end());
+    }
+    m_finished = true;
+    if (!out.empty()) m_file.Append(out.data(), out.size());
+    m_file.Close();
+}
+
+// --- the encoder library --------------------------------------------------------------------------
+
+struct Mp3LibraryWriter::Binding {
+    modules::Library library;
+    BeInitStream init = nullptr;
+    BeEncodeChunk encode = nullptr;
+    BeDeinitStream deinit = nullptr;
+    BeCloseStream close = nullptr;
+
+    // The library beside the saving library, else in our library folder; never by search path.
+    bool bind()
+    {
+        const QString name = QStringLiteral("libSongforge.so");
+        library = modules::LoadFromFolder(modules::ModuleFolder(reinterpret_cast<const void*>(&DefaultMp3BitRateKbps)), name);
+        if (!library) library = modules::LoadOurLibrary(name);
+        if (!library) return false;
+        init = library.function<BeInitStream>("beInitStream");
+        encode = library.function<BeEncodeChunk>("beEncodeChunk");
+        deinit = library.function<BeDeinitStream>("beDeinitStream");
+        close = library.function<BeCloseStream>("beCloseStream");
+        if (init && encode && deinit && close) return true;
+        library.close();
+        return false;
+    }
+};
+
+Mp3LibraryWriter::Mp3LibraryWriter(const tagSAVE_SETTING_EX& setting) : Mp3Writer(setting)
+{
+    m_result = kMp3EncoderMissing;
+    auto* binding = new Binding;
+    if (!binding->bind()) {
+        delete binding;
+        return;
+    }
+    m_binding = binding;
+    m_result = win::E_FAIL;
+    if (!createFile()) return;
+    const win::WAVEFORMATEX& f = m_setting.body.audioFormat;
+    const BE_MP3_CONFIG config{f.nSamplesPerSec, std::uint8_t(f.nChannels == 1 ? 3 : 0), std::uint16_t(m_bitRateKbps),
+                               0, 0, 0, 0};
+    std::uint32_t samples = 0, bufferSize = 0;
+    if (m_binding->init(&config, &samples, &bufferSize, &m_stream) != BE_ERR_SUCCESSFUL) return;
+    m_chunkBytes = samples * 2;
+    m_output.resize(bufferSize);
+    m_result = win::S_OK;
+}
+
+Mp3LibraryWriter::~Mp3LibraryWriter()
+{
+    if (m_stream) {
+        finish();
+        m_binding->close(m_stream);
+    }
+    if (m_binding) m_binding->library.close();
+    delete m_binding;
+}
+
+bool Mp3LibraryWriter::encodeChunk(const std::uint8_t* pcm, std::vector<std::uint8_t>& out)
+{
+    std::vector<std::int16_t> samples(m_chunkBytes / 2);
+    std::memcpy(samples.data(), pcm, m_chunkBytes);
+    std::uint32_t made = 0;
+    if (m_binding->encode(m_stream, std::uint32_t(samples.size()), samples.data(), m_output.data(), &made) != BE_ERR_SUCCESSFUL)
+        return false;
+    out.insert(out.end(), m_output.begin(), m_output.begin() + made);
+    return true;
+}
+
+bool Mp3LibraryWriter::flushEncoder(std::vector<std::uint8_t>& out)
+{
+    std::uint32_t made = 0;
+    if (m_binding->deinit(m_stream, m_output.data(), &made) != BE_ERR_SUCCESSFUL) return false;
+    out.insert(out.end(), m_output.begin(), m_output.begin() + made);
+    return true;
+}
+
+// --- the system codec -----------------------------------------------------------------------------
+
+std::vector<Mp3Format> Mp3CodecFormats(std::uint32_t sampleRate, int channels)
+{
+    // Layer III bit rates per MPEG version, highest first, as the codec lists them.
+    static constexpr int kMpeg1[] = {320, 256, 224, 192, 160, 128, 112, 96, 80, 64, 56, 48, 40, 32};
+    static constexpr int kMpeg2[] = {160, 144, 128, 112, 96, 80, 64, 56, 48, 40, 32, 24, 16, 8};
+    static constexpr int kMpeg25[] = {64, 56, 48, 40, 32, 24, 16, 8};
+    std::vector<Mp3Format> formats;
+    if (channels < 1 || channels > 2) return formats;
+    const auto add = [&](const auto& rates) {
+        for (int kbps : rates) formats.push_back({sampleRate, channels, std::uint32_t(kbps * 1000 / 8)});
+    };
+    switch (sampleRate) {
+    case 32000: case 44100: case 48000: add(kMpeg1); break;
+    case 16000: case 22050: case 24000: add(kMpeg2); break;
+    case 8000: case 11025: case 12000: add(kMpeg25); break;
+    default: break;
+    }
+    return formats;
+}
+
+bool ChooseMp3Format(const std::vector<Mp3Format>& formats, std::uint32_t sampleRate, int channels, int kbps,
+                     Mp3Format& chosen)
+{
+    const std::uint64_t wanted = std::uint64_t(kbps) * 1000;
+    const auto bits = [](const Mp3Format& f) { return std::uint64_t(f.avgBytesPerSec) * 8; };
+    for (const Mp3Format& f : formats)
+        if (f.sampleRate == sampleRate && f.channels == channels && bits(f) == wanted) return chosen = f, true;
+    for (const Mp3Format& f : formats)
+        if (f.channels == channels && bits(f) == wanted) return chosen = f, true;
+    const Mp3Format* last = nullptr;
+    for (const Mp3Format& f : formats) {
+        if (f.sampleRate != sampleRate || f.channels != channels) continue;
+        if (bits(f) <= wanted) return chosen = f, true;
+        last = &f;
+    }
+    if (!last) return false;
+    chosen = *last;
+    return true;
+}
+
+namespace {
+
+// Opens the codec for one MP3 format; null when it cannot.
+lame_t openCodec(const Mp3Format& format)
+{
+    lame_t lame = lame_init();
+    if (!lame) return nullptr;
+    lame_set_in_samplerate(lame, int(format.sampleRate));
+    lame_set_out_samplerate(lame, int(format.sampleRate));
+    lame_set_num_channels(lame, format.channels);
+    lame_set_mode(lame, format.channels == 1 ? MONO : STEREO);
+    lame_set_brate(lame, int(format.avgBytesPerSec * 8 / 1000));
+    lame_set_bWriteVbrTag(lame, 0);
+    if (lame_init_params(lame) >= 0) return lame;
+    lame_close(lame);
+    return nullptr;
+}
+
+bool openCodecFor(std::uint32_t sampleRate, int channels, int kbps, lame_t& lame)
+{
+    Mp3Format format{};
+    if (!ChooseMp3Format(Mp3CodecFormats(sampleRate, channels), sampleRate, channels, kbps, format)) return false;
+    lame = openCodec(format);
+    return lame != nullptr;
+}
+
+}  // namespace
+
+bool CanOutputMp3ThroughCodec()
+{
+    lame_t lame = nullptr;
+    if (!openCodecFor(44100, 2, 320, lame)) return false;
+    lame_close(lame);
+    return true;
+}
+
+Mp3CodecWriter::Mp3CodecWriter(const tagSAVE_SETTING_EX& setting) : Mp3Writer(setting)
+{
+    const win::WAVEFORMATEX& f = m_setting.body.audioFormat;
+    m_channels = f.nChannels;
+    m_result = kMp3EncoderMissing;
+    lame_t lame = nullptr;
+    if (f.wBitsPerSample != 16 || !openCodecFor(f.nSamplesPerSec, f.nChannels, m_bitRateKbps, lame)) return;
+    m_codec = lame;
+    m_result = win::E_FAIL;
+    if (!createFile()) return;
+    m_chunkBytes = f.nAvgBytesPerSec / 5 / f.nBlockAlign * f.nBlockAlign;  // 200 ms
+    m_result = m_chunkBytes ? win::S_OK : win::E_FAIL;
+}
+
+Mp3CodecWriter::~Mp3CodecWriter()
+{
+    if (!m_codec) return;
+    finish();
+    lame_close(static_cast<lame_t>(m_codec));
+}
+
+bool Mp3CodecWriter::encodeChunk(const std::uint8_t* pcm, std::vector<std::uint8_t>& out)
+{
+    const int samples = int(m_chunkBytes / 2 / std::uint32_t(m_channels));
+    std::vector<std::int16_t> pcm16(m_chunkBytes / 2);
+    std::memcpy(pcm16.data(), pcm, m_chunkBytes);
+    std::vector<std::uint8_t> buffer(std::size_t(samples) * 5 / 4 + 7200);
+    auto* lame = static_cast<lame_t>(m_codec);
+    const int made = m_channels == 1
+                         ? lame_encode_buffer(lame, pcm16.data(), nullptr, samples, buffer.data(), int(buffer.size()))
+                         : lame_encode_buffer_interleaved(lame, pcm16.data(), samples, buffer.data(), int(buffer.size()));
+    if (made < 0) return false;
+    out.insert(out.end(), buffer.begin(), buffer.begin() + made);
+    return true;
+}
+
+bool Mp3CodecWriter::flushEncoder(std::vector<std::uint8_t>& out)
+{
+    std::vector<std::uint8_t> buffer(7200);
+    const int made = lame_encode_flush(static_cast<lame_t>(m_codec), buffer.data(), int(buffer.size()));
+    if (made < 0) return false;
+    out.insert(out.end(), buffer.begin(), buffer.begin() + made);
+    return true;
+}
+
+}  // namespace encodrix

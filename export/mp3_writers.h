@@ -1,0 +1,96 @@
+// The MP3 writers (target 1): MPEG audio frames written straight into the file, with an ID3 version 1
+// tag at the end when the caller gave one. The encoder-library writer drives the MP3 encoder library
+// through its four entry points; the codec writer, the factory's fallback, converts through the
+// system's MP3 codec. Both can hand the encoded bytes back instead of writing them.
+#pragma once
+
+#include "export/id3_tag.h"
+#include "export/media_writer.h"
+#include "export/output_file.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace encodrix {
+
+inline constexpr win::HRESULT kMp3EncoderMissing = static_cast<win::HRESULT>(0x8F003202u);
+
+// The bit rate (kbps) used when the setting gives none.
+int DefaultMp3BitRateKbps(std::uint32_t sampleRate, int channels);
+
+class Mp3Writer : public CMediaWriter {
+public:
+    int WriteAudio(const void* data, std::uint32_t bytes) override;
+    int WriteAudioBuffer(const void* data, std::uint32_t bytes, void** out, std::uint32_t* outBytes) override;
+    int SetExtraData(void* data) override;
+
+protected:
+    explicit Mp3Writer(const tagSAVE_SETTING_EX& setting);
+    // Creates the file and takes the setting's ID3 record; false when the file cannot be created.
+    bool createFile();
+    // Encodes one whole chunk of chunkBytes() bytes, appending what it makes.
+    virtual bool encodeChunk(const std::uint8_t* pcm, std::vector<std::uint8_t>& out) = 0;
+    virtual bool flushEncoder(std::vector<std::uint8_t>& out) = 0;
+    // Ends the file: the carried-over rest zero-padded to a whole chunk and encoded, the encoder
+    // flushed, the tag appended. Called by the derived destructors while the encoder lives.
+    void finish();
+
+    std::uint32_t m_chunkBytes = 0;
+    int m_bitRateKbps = 0;
+
+private:
+    // Joins the carried bytes and the block, encodes every whole chunk into `out`.
+    bool encode(const void* data, std::uint32_t bytes, std::vector<std::uint8_t>& out);
+
+    OutputFile m_file;
+    std::vector<std::uint8_t> m_carried;
+    Id3Record m_id3{};
+    bool m_finished = false;
+};
+
+// The writer on the MP3 encoder library (libSongforge.so beside the saving library).
+class Mp3LibraryWriter final : public Mp3Writer {
+public:
+    explicit Mp3LibraryWriter(const tagSAVE_SETTING_EX& setting);
+    ~Mp3LibraryWriter() override;
+
+private:
+    bool encodeChunk(const std::uint8_t* pcm, std::vector<std::uint8_t>& out) override;
+    bool flushEncoder(std::vector<std::uint8_t>& out) override;
+
+    struct Binding;
+    Binding* m_binding = nullptr;
+    void* m_stream = nullptr;
+    std::vector<std::uint8_t> m_output;
+};
+
+// The writer on the system's MP3 codec, with its own choice among the formats the codec offers.
+class Mp3CodecWriter final : public Mp3Writer {
+public:
+    explicit Mp3CodecWriter(const tagSAVE_SETTING_EX& setting);
+    ~Mp3CodecWriter() override;
+
+private:
+    bool encodeChunk(const std::uint8_t* pcm, std::vector<std::uint8_t>& out) override;
+    bool flushEncoder(std::vector<std::uint8_t>& out) override;
+
+    void* m_codec = nullptr;
+    int m_channels = 2;
+};
+
+// The MP3 formats (average bytes per second) the system codec offers for a PCM source, in the
+// codec's order; empty when it offers none.
+struct Mp3Format {
+    std::uint32_t sampleRate;
+    int channels;
+    std::uint32_t avgBytesPerSec;
+};
+std::vector<Mp3Format> Mp3CodecFormats(std::uint32_t sampleRate, int channels);
+// The codec's format for a bit rate in kbps (exact rate first, then the highest not above it,
+// else the last seen); false when none has the source's rate and channels.
+bool ChooseMp3Format(const std::vector<Mp3Format>& formats, std::uint32_t sampleRate, int channels, int kbps,
+                     Mp3Format& chosen);
+// Whether the system codec can make MP3 of 16-bit stereo 44,100 Hz PCM at 320 kbps.
+bool CanOutputMp3ThroughCodec();
+
+}  // namespace encodrix

@@ -1,0 +1,32 @@
+// The MPEG encoder's parameters as the save setting chooses them: stream kind, picture rate, bit
+// rates and picture group, shared by the MPEG writers.
+#pragma once
+
+#include "export/save_setting.h"
+
+#include <cstdint>
+
+namespace encodrix {
+
+struct MpegParameters {
+    int kind = 0;               // 0 MPEG-1, 1 VCD, 2 MPEG-2, 3 DVD, 4 SVCD
+    int rateCode = 3;           // 1 23.976, 2 24, 3 25, 4 29.97, 5 30
+    int rateNum = 25, rateDen = 1;
+    std::int64_t videoBitRate = 0;  // bit/s; 0: by quality
+    std::int64_t maxRate = 0;       // bit/s; 0: none
+    int gop = 15;
+    int maxBFrames = 2;             // reference distance less one
+    std::int64_t audioBitRate = 0;  // bit/s
+    int audioLayer = 1;             // 2 when the audio encoder choice is 1
+};
+
+// Stream kind of a compressor index: 0 -> 0, 1 -> 2, 2 -> 1, 3 -> 4, 4 -> 3, others 0.
+int MpegStreamKind(std::uint16_t compressorIndex);
+// The picture-rate code of a frame rate and the rate it stands for.
+int MpegFrameRateCode(double frameRate);
+// Everything the graph writer's MPEG encoder takes from a setting (the setting is not changed).
+MpegParameters MpegParametersOf(const tagSAVE_SETTING_EX& setting);
+// The highest MPEG audio layer II bit rate (kbps) not above `kbps`; 32 at least.
+int MpegAudioBitRateKbps(int kbps);
+
+}  // namespace encodrix

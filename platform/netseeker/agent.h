@@ -1,0 +1,128 @@
+// The agent behind the uca* calls: GUPnP control points for media servers on every network
+// interface, run by one thread with a GLib main context of its own. Objects of GUPnP are touched
+// only on that thread; callers on other threads hand it work and, where they need an answer, wait
+// for it with a deadline.
+#pragma once
+
+#include "platform/netseeker/didl_lite.h"
+#include "platform/netseeker/netseeker.h"
+
+#include <QByteArray>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+typedef struct _GMainContext GMainContext;
+typedef struct _GMainLoop GMainLoop;
+typedef struct _GCancellable GCancellable;
+typedef struct _GUPnPContextManager GUPnPContextManager;
+typedef struct _GUPnPContext GUPnPContext;
+typedef struct _GUPnPControlPoint GUPnPControlPoint;
+typedef struct _GUPnPDeviceProxy GUPnPDeviceProxy;
+typedef struct _GUPnPServiceProxy GUPnPServiceProxy;
+
+namespace netseeker {
+
+// Bounds on what the network may hand over.
+struct AgentLimits {
+    static constexpr int idBytes = 4096;                    // container ids and criteria of requests
+    static constexpr unsigned pageSize = 5000;             // objects asked for per request
+    static constexpr int maxPages = 1000;                  // requests per browse
+    static constexpr qsizetype maxResponseBytes = 64 << 20;  // of one page's DIDL-Lite
+    static constexpr int actionTimeoutSeconds = 20;        // of each request to a server
+    static constexpr auto capabilitiesWait = std::chrono::seconds(5);
+};
+
+class Agent {
+public:
+    Agent(const char* clientName);
+    ~Agent();  // stops, then ends the thread
+    // When it returns, no callback runs or will come.
+    void stop();
+    Agent(const Agent&) = delete;
+    Agent& operator=(const Agent&) = delete;
+
+    void setServerCallback(UcaServerCallback callback, void* user);
+    void removeServerCallback(void* user);
+    int searchCapabilities(std::uint32_t server, std::uint32_t& caps);
+    unsigned browse(UcaBrowseCallback callback, void* user, const _BrowseContentParams& params);
+    void cancel(void* user);
+    bool onAgentThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
+
+private:
+    struct Server {
+        std::string udn;
+        QByteArray name;
+        GUPnPServiceProxy* directory = nullptr;  // owned reference
+        std::optional<std::uint32_t> caps;
+        int proxies = 0;  // the same server seen through several interfaces
+    };
+    struct Browse {
+        UcaBrowseCallback callback = nullptr;
+        void* user = nullptr;
+        std::uint32_t server = 0;
+        QByteArray container;
+        QByteArray criterion;
+        bool search = false;
+        unsigned start = 0;
+        int pages = 0;
+        GCancellable* cancellable = nullptr;  // owned
+        std::vector<ParsedItem> items;
+        ~Browse();
+    };
+    struct ActionCall;
+
+    void run();
+    void post(std::function<void()> work);
+    void setUp();
+    void tearDown();
+    void contextAvailable(GUPnPContext* context);
+    void contextUnavailable(GUPnPContext* context);
+    void deviceAvailable(GUPnPDeviceProxy* device);
+    void deviceUnavailable(GUPnPDeviceProxy* device);
+    void announce(const Server& server, std::uint32_t handle, bool appeared);
+    void announceAll();
+    void requestPage(unsigned handle);
+    void pageArrived(unsigned handle, bool ok, const QByteArray& didl, unsigned returned, unsigned total);
+    void finish(unsigned handle, int status);
+    void askCapabilities(std::uint32_t server, std::function<void(std::optional<std::uint32_t>)> answer);
+    std::shared_ptr<Browse> findBrowse(unsigned handle);
+
+    static void onContextAvailable(GUPnPContextManager*, GUPnPContext* context, void* self);
+    static void onContextUnavailable(GUPnPContextManager*, GUPnPContext* context, void* self);
+    static void onDeviceAvailable(GUPnPControlPoint*, GUPnPDeviceProxy* device, void* self);
+    static void onDeviceUnavailable(GUPnPControlPoint*, GUPnPDeviceProxy* device, void* self);
+
+    QByteArray m_clientName;
+    GMainContext* m_context = nullptr;
+    GMainLoop* m_loop = nullptr;
+    GUPnPContextManager* m_manager = nullptr;
+    std::thread m_thread;
+    int m_pendingCalls = 0;  // actions not yet completed (agent thread)
+    GCancellable* m_shutdown = nullptr;  // cancels the capability questions still open at the end
+
+    // Agent thread only.
+    std::map<std::uint32_t, Server> m_servers;
+    std::map<GUPnPContext*, GUPnPControlPoint*> m_controlPoints;
+
+    // Held while a callback runs; a cancel takes it, so that it returns only after a running
+    // callback has ended. Recursive: a callback may start browses or cancel.
+    std::recursive_mutex m_dispatch;
+    std::atomic<bool> m_stopped{false};
+    UcaServerCallback m_serverCallback = nullptr;
+    void* m_serverUser = nullptr;
+
+    std::mutex m_tableMutex;  // the browses
+    std::map<unsigned, std::shared_ptr<Browse>> m_browses;
+    unsigned m_lastHandle = 0;
+};
+
+}  // namespace netseeker
