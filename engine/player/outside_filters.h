@@ -79,6 +79,9 @@ inline constexpr GUID HdAudioRenderer = Guid("32852B9F-8A19-4604-A869-6FCD9CA36D
 inline constexpr GUID TsDemultiplexer = Guid("D5F9370B-E232-464F-BE29-A885B1249190");
 inline constexpr GUID TmSplitter = Guid("AFF67995-2048-4987-B28E-BB6659B70093");
 inline constexpr GUID HardwareDecoder = Guid("2DE1D17E-46B1-42A8-9AEC-E20E80D9B1A9");
+inline constexpr GUID RmVideoDecoder = Guid("3C93E71B-E4CE-4454-82E6-C5CE528DAEFD");
+inline constexpr GUID RmAudioDecoder = Guid("941A4793-A705-4312-8DFC-C11CA05F397E");
+inline constexpr GUID RmSplitter = Guid("238D5555-5DC9-45A6-0BE2-666160C324DD");
 }  // namespace clsid
 
 namespace iid {
@@ -104,6 +107,8 @@ inline constexpr GUID SubtitleSwitch = Guid("C6F1AE7F-AA8A-4470-9CDF-0B8A87C557F
 inline constexpr GUID WmvRate = Guid("DFA4061F-0B58-4BB0-8DAC-9546BAA9233D");
 inline constexpr GUID DemuxMode = Guid("277F16F6-DC32-4CAD-A2EC-27BE560260A2");
 inline constexpr GUID DemuxStreams = Guid("277F16F6-DC32-4CAD-A2EC-27BE560270AC");
+// The RM audio decoder's options; its first operation switches one on or off.
+inline constexpr GUID RmAudioOptions = Guid("5E6C20E5-9E91-48D4-B634-9C2BE9DD30EC");
 }  // namespace iid
 
 // The transport-stream demultiplexer's output pins map streams by PID or by stream id.
