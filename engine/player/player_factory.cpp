@@ -2,7 +2,12 @@
 
 #include "engine/engine_helpers.h"
 #include "engine/player/default_player.h"
+#include "engine/media_library_binding.h"
 #include "engine/player/mp4_player.h"
+#include "engine/player/realmedia_player.h"
+#include "engine/player/sami_player.h"
+#include "mediainfo/probelet.h"
+#include "mediainfo/property_ids.h"
 #include "mediainfo/stream_information.h"
 #include "pixelmap/graph_utilities.h"
 
@@ -24,6 +29,8 @@ PlayerMakers BuiltMakers()
     PlayerMakers makers;
     makers[std::size_t(PlayerKind::Default)] = MakerOf<CDefaultPlayer>();
     makers[std::size_t(PlayerKind::Mp4)] = MakerOf<CMp4Player>();
+    makers[std::size_t(PlayerKind::RealMedia)] = MakerOf<CRealMediaPlayer>();
+    makers[std::size_t(PlayerKind::Sami)] = MakerOf<CSamiPlayer>();
     return makers;
 }
 
@@ -142,9 +149,24 @@ Player Roads::Mp4WithQuickTimeFallback()
 
 Player Roads::RealMedia()
 {
-    // The RealMedia player is not part of this build; its road ends here.
-    *m_hr = E_NOTIMPL;
-    return nullptr;
+    // A file whose RealMedia streams the information library could not parse is refused here.
+    if (MFI_HANDLE file = MFI_OpenFile(m_request->path)) {
+        int type = 0;
+        void* data = nullptr;
+        int size = 4;
+        const bool unparsed = win::Succeeded(MFI_GetProperty(file, MFI_PROP_RM_UNPARSED, &type, &data, &size)) &&
+                              data && *static_cast<const std::int32_t*>(data) == 1;
+        MFI_Close(file);
+        if (unparsed) {
+            *m_hr = kRealMediaUnsupported;
+            return nullptr;
+        }
+    }
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+    *m_hr = MIGetRMCoreVersion(reinterpret_cast<MediaLibraryValue>(&major), reinterpret_cast<MediaLibraryValue>(&minor));
+    if (*m_hr < 0) return nullptr;
+    return MakeAndOpen(PlayerKind::RealMedia);
 }
 
 Player Roads::Dispatch()

@@ -3,6 +3,7 @@
 #include "engine/lorvanta.h"
 #include "engine/playback.h"
 #include "engine/player/mp4_player.h"
+#include "engine/player/realmedia_player.h"
 #include "tests/engine/players/player_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,26 @@ TEST(PlaybackExports, Mp4PlayerPlaysSeeksAndClosesThroughTheExports)
     EXPECT_EQ(MPPlayPause(made), S_OK);
     EXPECT_EQ(MPPlayPause(made), S_OK);  // already paused: nothing more
     EXPECT_EQ(MPPlayResume(made), S_OK);
+    EXPECT_TRUE(dshowtest::WaitFor([&] { return sink.has(player::kNotifyMessage, player::kPlaybackFinished); }, 10000));
+    EXPECT_EQ(MPPlayRelease(made), S_OK);
+    MIUnInitialize();
+}
+
+TEST(PlaybackExports, RealMediaFilesReachTheRealMediaPlayer)
+{
+    // The factory asks the RealMedia library's version first; ours sits in the engine's library folder.
+    ASSERT_EQ(MIInitialize(nullptr), S_OK);
+    dshow::ScopedFilterClass silentAudio{dshow::CLSID_DSoundRender, dshowtest::SilentAudioRenderer()};
+    const std::u16string path = win::ToU16String(testsupport::FixturePath(QStringLiteral("mi_rv10_ac3.rm")));
+    QWidget window;
+    window.resize(320, 240);
+    MessageSink sink;
+    int instance = 0;
+    HRESULT hr = E_FAIL;
+    MPPlayer made = MPPlayFile(path.c_str(), &window, &instance, &sink, 0, &hr, 0);
+    ASSERT_NE(made, nullptr) << std::hex << hr;
+    EXPECT_NE(dynamic_cast<player::CRealMediaPlayer*>(made), nullptr);
+    EXPECT_EQ(MPPlayStart(made), S_OK);
     EXPECT_TRUE(dshowtest::WaitFor([&] { return sink.has(player::kNotifyMessage, player::kPlaybackFinished); }, 10000));
     EXPECT_EQ(MPPlayRelease(made), S_OK);
     MIUnInitialize();
