@@ -140,20 +140,41 @@ TEST(PlaybackExports, StartArgumentsAndTheUrlLimit)
 namespace playertest {
 namespace {
 
+// A fixture played through the exports alone, into a window of its own; the engine is started for it.
+class ExportsPlayback : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(MIInitialize(nullptr), S_OK);
+        window.resize(320, 240);
+    }
+    void TearDown() override { MIUnInitialize(); }
+
+    MPPlayer Open(const char* fixture)
+    {
+        const std::u16string path = win::ToU16String(testsupport::FixturePath(QString::fromLatin1(fixture)));
+        int instance = 0;
+        MPPlayer made = MPPlayFile(path.c_str(), &window, &instance, &sink, 0, &hr, 0);
+        EXPECT_NE(made, nullptr) << fixture << std::hex << " " << hr;
+        return made;
+    }
+    bool PlaysToItsEnd()
+    {
+        return dshowtest::WaitFor([&] { return sink.has(player::kNotifyMessage, player::kPlaybackFinished); }, 10000);
+    }
+
+    dshow::ScopedFilterClass silentAudio{dshow::CLSID_DSoundRender, dshowtest::SilentAudioRenderer()};
+    QWidget window;
+    MessageSink sink;
+    HRESULT hr = E_FAIL;
+};
+
 // An MP4 file is made into the MP4 player, started, sought, paused, resumed to its end and released
 // through the exports alone.
-TEST(PlaybackExports, Mp4PlayerPlaysSeeksAndClosesThroughTheExports)
+TEST_F(ExportsPlayback, Mp4PlayerPlaysSeeksAndCloses)
 {
-    ASSERT_EQ(MIInitialize(nullptr), S_OK);
-    dshow::ScopedFilterClass silentAudio{dshow::CLSID_DSoundRender, dshowtest::SilentAudioRenderer()};
-    const std::u16string path = win::ToU16String(testsupport::FixturePath(QStringLiteral("short.mp4")));
-    QWidget window;
-    window.resize(320, 240);
-    MessageSink sink;
-    int instance = 0;
-    HRESULT hr = E_FAIL;
-    MPPlayer made = MPPlayFile(path.c_str(), &window, &instance, &sink, 0, &hr, 0);
-    ASSERT_NE(made, nullptr) << std::hex << hr;
+    MPPlayer made = Open("short.mp4");
+    ASSERT_NE(made, nullptr);
     EXPECT_EQ(hr, S_OK);
     tagSTREAM_INFORMATION info{};
     info.cbSize = sizeof info;
@@ -172,29 +193,19 @@ TEST(PlaybackExports, Mp4PlayerPlaysSeeksAndClosesThroughTheExports)
     EXPECT_EQ(MPPlayPause(made), S_OK);
     EXPECT_EQ(MPPlayPause(made), S_OK);  // already paused: nothing more
     EXPECT_EQ(MPPlayResume(made), S_OK);
-    EXPECT_TRUE(dshowtest::WaitFor([&] { return sink.has(player::kNotifyMessage, player::kPlaybackFinished); }, 10000));
+    EXPECT_TRUE(PlaysToItsEnd());
     EXPECT_EQ(MPPlayRelease(made), S_OK);
-    MIUnInitialize();
 }
 
-TEST(PlaybackExports, RealMediaFilesReachTheRealMediaPlayer)
+// The factory asks the RealMedia library's version first; ours sits in the engine's library folder.
+TEST_F(ExportsPlayback, RealMediaFilesReachTheRealMediaPlayer)
 {
-    // The factory asks the RealMedia library's version first; ours sits in the engine's library folder.
-    ASSERT_EQ(MIInitialize(nullptr), S_OK);
-    dshow::ScopedFilterClass silentAudio{dshow::CLSID_DSoundRender, dshowtest::SilentAudioRenderer()};
-    const std::u16string path = win::ToU16String(testsupport::FixturePath(QStringLiteral("mi_rv10_ac3.rm")));
-    QWidget window;
-    window.resize(320, 240);
-    MessageSink sink;
-    int instance = 0;
-    HRESULT hr = E_FAIL;
-    MPPlayer made = MPPlayFile(path.c_str(), &window, &instance, &sink, 0, &hr, 0);
-    ASSERT_NE(made, nullptr) << std::hex << hr;
+    MPPlayer made = Open("mi_rv10_ac3.rm");
+    ASSERT_NE(made, nullptr);
     EXPECT_NE(dynamic_cast<player::CRealMediaPlayer*>(made), nullptr);
     EXPECT_EQ(MPPlayStart(made), S_OK);
-    EXPECT_TRUE(dshowtest::WaitFor([&] { return sink.has(player::kNotifyMessage, player::kPlaybackFinished); }, 10000));
+    EXPECT_TRUE(PlaysToItsEnd());
     EXPECT_EQ(MPPlayRelease(made), S_OK);
-    MIUnInitialize();
 }
 
 }  // namespace
