@@ -18,7 +18,6 @@ constexpr GUID QcpDecoder = Guid("5250B6C4-E326-426D-A4DD-BADD7644BBDA");
 constexpr GUID OwnMp3Decoder = Guid("AB520A3F-BF41-4793-AA8B-25011AD3B0FA");
 constexpr GUID SystemMp3Decoder = Guid("38BE3000-DBF4-11D0-860E-00A024CFEF6D");
 constexpr GUID WaveOutRenderer = Guid("E30629D1-27E5-11CE-875D-00608CB78066");
-constexpr GUID SplitterParameters = Guid("5FE76019-D282-4C3E-9E18-D7F95CD92C4C");
 constexpr GUID SlowMotionSwitch = Guid("02958076-82F7-499A-9669-6D180D6B87F7");
 constexpr GUID MpegPosition = Guid("277F16F6-DC32-4CAD-A2EC-27BE560262A4");
 }  // namespace mp4
@@ -28,6 +27,19 @@ constexpr unsigned kParamRate = 2;
 constexpr unsigned kParamPosition = 4;
 constexpr unsigned kParamSlowMotion = 8;
 constexpr std::int64_t kUnitsPerMs = 10000;
+
+// The MP4 source's parameters are read and written through its typed splitter interface.
+HRESULT SetSourceParameter(IUnknown* source, DWORD id, const void* value)
+{
+    const ComPtr<ISplitterParameters> parameters = QueryAs<ISplitterParameters>(source);
+    return parameters ? parameters->SetParameter(id, value) : win::E_NOINTERFACE;
+}
+
+HRESULT GetSourceParameter(IUnknown* source, DWORD id, void* value)
+{
+    const ComPtr<ISplitterParameters> parameters = QueryAs<ISplitterParameters>(source);
+    return parameters ? parameters->GetParameter(id, value) : win::E_NOINTERFACE;
+}
 
 }  // namespace
 
@@ -140,7 +152,7 @@ HRESULT CMp4Player::RenderSource(IBaseFilter* source, ICaptureGraphBuilder2* bui
     m_videoFound = video;
     if (m_slowMotion) {
         std::uint32_t factor = 8;
-        QueryAndCall(upstream.get(), mp4::SplitterParameters, 3, kParamSlowMotion, &factor);
+        SetSourceParameter(upstream.get(), kParamSlowMotion, &factor);
         m_audioFound = false;
     }
     // 6. Video.
@@ -181,7 +193,7 @@ int CMp4Player::SetPlaySpeed(double rate)
     if (std::fabs(m_rate - rate) < 0.0001) return 1;
     if (std::fabs(rate) < 0.0001) rate = 1.0;
     if (ComPtr<IBaseFilter> source = FindFilter(clsid::Mp4Source)) {
-        if (Succeeded(QueryAndCall(source.get(), mp4::SplitterParameters, 3, kParamRate, &rate))) {
+        if (Succeeded(SetSourceParameter(source.get(), kParamRate, &rate))) {
             m_rate = rate;
             return 1;
         }
@@ -201,7 +213,7 @@ int CMp4Player::PlayGetCurrPosition()
     if (!m_graph || !m_seeking) return 0;
     if (ComPtr<IBaseFilter> source = FindFilter(clsid::Mp4Source)) {
         std::int64_t position = 0;
-        if (QueryAndCall(source.get(), mp4::SplitterParameters, 4, kParamPosition, &position) == S_OK) {
+        if (GetSourceParameter(source.get(), kParamPosition, &position) == S_OK) {
             m_position = std::uint32_t(position / kUnitsPerMs);
             return int(m_position);
         }

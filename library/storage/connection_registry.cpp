@@ -23,8 +23,20 @@ struct Registered {
     int users;
 };
 
-QMutex registryMutex;
-QHash<QString, Registered> registry;  // under registryMutex
+// Worker threads close their connections as they end, which can be after the program's static
+// objects are gone: the registry is never destroyed, and once the program is ending, ending threads
+// leave their connections alone.
+QMutex& registryMutex = *new QMutex;
+QHash<QString, Registered>& registry = *new QHash<QString, Registered>;  // under registryMutex
+bool programEnding = false;                                               // under registryMutex
+
+struct EndOfProgram {
+    ~EndOfProgram()
+    {
+        QMutexLocker lock(&registryMutex);
+        programEnding = true;
+    }
+} endOfProgram;
 
 // Under registryMutex; no copy of the connection is left outside the registry.
 void CloseAndRemove(QHash<QString, Registered>::iterator found)
@@ -107,6 +119,7 @@ void ReleaseConnection(const QString& name)
 void CloseConnectionsOfThread(quint64 threadSerial)
 {
     QMutexLocker lock(&registryMutex);
+    if (programEnding) return;
     QStringList names;
     for (auto it = registry.cbegin(); it != registry.cend(); ++it) {
         if (it->ownerSerial == threadSerial) names.append(it.key());
