@@ -6,6 +6,10 @@
 #include "engine/player/mp4_player.h"
 #include "engine/player/realmedia_player.h"
 #include "engine/player/sami_player.h"
+#include "engine/player/audio_file_player.h"
+#include "engine/player/audio_library_player.h"
+#include "engine/player/elementary_stream_player.h"
+#include "engine/player/stream_chain_player.h"
 #include "mediainfo/probelet.h"
 #include "mediainfo/property_ids.h"
 #include "mediainfo/stream_information.h"
@@ -31,6 +35,10 @@ PlayerMakers BuiltMakers()
     makers[std::size_t(PlayerKind::Mp4)] = MakerOf<CMp4Player>();
     makers[std::size_t(PlayerKind::RealMedia)] = MakerOf<CRealMediaPlayer>();
     makers[std::size_t(PlayerKind::Sami)] = MakerOf<CSamiPlayer>();
+    makers[std::size_t(PlayerKind::AudioFile)] = MakerOf<CAudioFilePlayer>();
+    makers[std::size_t(PlayerKind::AudioLibrary)] = MakerOf<CAudioLibraryPlayer>();
+    makers[std::size_t(PlayerKind::StreamChain)] = MakerOf<CStreamChainPlayer>();
+    makers[std::size_t(PlayerKind::ElementaryStream)] = MakerOf<CElementaryStreamPlayer>();
     return makers;
 }
 

@@ -1,0 +1,54 @@
+// A fixture played through the playback exports alone, into a window of its own; the engine is
+// started for it.
+#pragma once
+
+#include "engine/lorvanta.h"
+#include "engine/playback.h"
+#include "tests/engine/players/player_fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace playertest {
+
+class PlayedThroughExports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(MIInitialize(nullptr), S_OK);
+        window.resize(320, 240);
+    }
+    void TearDown() override { MIUnInitialize(); }
+
+    MPPlayer Open(const char* fixture, win::DWORD flags = 0)
+    {
+        const std::u16string path = win::ToU16String(testsupport::FixturePath(QString::fromLatin1(fixture)));
+        int instance = 0;
+        MPPlayer made = MPPlayFile(path.c_str(), &window, &instance, &sink, flags, &hr, 0);
+        EXPECT_NE(made, nullptr) << fixture << std::hex << " " << hr;
+        return made;
+    }
+    win::DWORD Position(MPPlayer made)
+    {
+        win::DWORD ms = 0;
+        EXPECT_EQ(MPPlayGetCurrPosition(made, &ms), S_OK);
+        return ms;
+    }
+    win::DWORD State(MPPlayer made)
+    {
+        win::DWORD state = 9;
+        EXPECT_EQ(MPPlayGetState(made, &state), S_OK);
+        return state;
+    }
+
+    bool PlaysToItsEnd()
+    {
+        return dshowtest::WaitFor([&] { return sink.has(player::kNotifyMessage, player::kPlaybackFinished); }, 10000);
+    }
+
+    ScopedFilterClass silentAudio{CLSID_DSoundRender, dshowtest::SilentAudioRenderer()};
+    QWidget window;
+    MessageSink sink;
+    HRESULT hr = E_FAIL;
+};
+
+}  // namespace playertest
