@@ -120,6 +120,21 @@ TEST(StreamChainPlayer, Mp3StreamsFallBackToTheMpeg1SplitterWithoutAVideoRendere
     EXPECT_TRUE(PlaysToCompletion(graph.graph.get()));
 }
 
+// An AVI file whose video stream is DV is rendered through the DV decoder, without the DV splitter.
+TEST(StreamChainPlayer, DvVideoIsRenderedThroughTheDvDecoder)
+{
+    Made<ProbedChainPlayer> made("pa_dv.avi", StreamInfo(768, 256, 720, 576, 200));
+    SourceGraph graph(made.request.path);
+    graph.GiveTo(*made.player);
+    ASSERT_EQ(made.player->RenderSource(graph.source.get(), graph.builder.get()), S_OK);
+    EXPECT_TRUE(made.player->m_videoFound);
+    const QString connections = dshowtest::Connections(graph.graph.get()).join(u',');
+    EXPECT_TRUE(connections.contains(QStringLiteral(">DV Video Codec."))) << connections.toStdString();
+    EXPECT_EQ(CountOf(FilterNames(graph.graph.get()), "DVAVI Splitter"), 0);
+    EXPECT_EQ(made.player->m_sourceClsid, CLSID_AviSplitter);
+    EXPECT_TRUE(PlaysToCompletion(graph.graph.get()));
+}
+
 TEST(StreamChainPlayer, MissingSplittersEndWithTheirCodes)
 {
     struct Case {
