@@ -10,6 +10,9 @@
 
 #include <QFile>
 
+#include <atomic>
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 namespace playertest {
@@ -96,6 +99,38 @@ TEST_F(SplitterPlayerTest, WindowsMediaHardwareDecoderFallsBack)
             EXPECT_TRUE(made->HasFilter(player::clsid::VideoDecoder));
         }
     }
+}
+
+// A decoder that faults the first time it is offered video, as a broken outside filter would.
+class FaultingDecoder final : public TransformFilter {
+public:
+    explicit FaultingDecoder(const CLSID& clsid) : TransformFilter(clsid, QStringLiteral("In"), QStringLiteral("Out")) {}
+    HRESULT CheckInputType(const MediaType& type) override
+    {
+        if (type.majortype == MEDIATYPE_Video && !m_faulted.exchange(true)) throw std::runtime_error("decoder fault");
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    HRESULT CheckTransform(const MediaType&, const MediaType&) override { return VFW_E_TYPE_NOT_ACCEPTED; }
+    HRESULT GetMediaType(int, MediaType*) override { return VFW_S_NO_MORE_ITEMS; }
+    HRESULT DecideBufferSize(IMemAllocator*, ALLOCATOR_PROPERTIES*) override { return E_FAIL; }
+    HRESULT Transform(IMediaSample*, IMediaSample*) override { return E_FAIL; }
+
+private:
+    ~FaultingDecoder() override { Stop(); }
+    std::atomic<bool> m_faulted{false};
+};
+
+// A fault inside a filter while the video is connected leaves the player with the audio alone.
+TEST_F(SplitterPlayerTest, WindowsMediaFaultWhileConnectingVideoLeavesAudio)
+{
+    ScopedFilterClass faulting{player::clsid::HardwareDecoder,
+                               dshowtest::FakeClass("Faulting decoder", MERIT_DO_NOT_USE, {}, false,
+                                                    [](const CLSID& id) { return new FaultingDecoder(id); })};
+    auto made = Make<CWindowsMediaPlayer>("mi_wmv2_wma.wmv", StreamInfo(258, 0, 176, 144, 1000),
+                                          player::kFlagHwDecoder);
+    ASSERT_EQ(S_OK, made->Open());
+    EXPECT_NE(S_OK, made->CheckVideoConnected());
+    EXPECT_GT(made->streamInfo().audioDuration, 0);
 }
 
 TEST_F(SplitterPlayerTest, WindowsMediaSplitterThatRefusesTheSourceIsTakenOut)
