@@ -188,6 +188,40 @@ TEST_F(StreamPlayerTest, MarkedRecordingIsDecodedByTheDemultiplexer)
     EXPECT_TRUE(made->HasFilter(player::clsid::TsDemultiplexer));
 }
 
+// Collects the lines written to the debugger output while it lives.
+class DebugLines {
+public:
+    DebugLines() { s_previous = qInstallMessageHandler(&DebugLines::Handle); }
+    ~DebugLines() { qInstallMessageHandler(s_previous); }
+    bool has(const char* line) const { return s_lines.contains(QString::fromLatin1(line)); }
+
+private:
+    static void Handle(QtMsgType, const QMessageLogContext&, const QString& text) { s_lines << text; }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lines;
+};
+
+// Where no tuner device or ISDB decoder exists, a recording for one still plays as it stands.
+TEST_F(StreamPlayerTest, RecordingsForMissingIsdbFiltersStillPlay)
+{
+    constexpr std::array<std::uint8_t, 16> kMarkerA = {0x6D, 0x6A, 0x84, 0xE3, 0x32, 0x66, 0x4F, 0x6F,
+                                                       0xA9, 0x5D, 0xB9, 0x9C, 0x56, 0xEC, 0xAC, 0xEA};
+    constexpr std::array<std::uint8_t, 16> kMarkerC = {0x25, 0xE3, 0x95, 0x05, 0x39, 0x25, 0x43, 0x01,
+                                                       0x92, 0x98, 0x6D, 0x88, 0x74, 0x8C, 0x54, 0xF3};
+    const std::pair<std::array<std::uint8_t, 16>, const char*> cases[] = {
+        {kMarkerA, "Add Device filter failed\r\n"},
+        {kMarkerC, "LifeView ISDB Decoder failed\r\n"},
+    };
+    for (const auto& [marker, line] : cases) {
+        SCOPED_TRACE(line);
+        DebugLines debug;
+        auto made = Make<CTransportStreamPlayer>(MarkedCopy("frames.ts", marker), StreamInfo(257, 0, 160, 120, 2000));
+        ASSERT_EQ(S_OK, made->Open());
+        EXPECT_TRUE(debug.has(line));
+        EXPECT_EQ(S_OK, made->CheckVideoConnected());
+    }
+}
+
 // Play flag 0x400 tells the audio decoder to leave its output processing alone.
 TEST_F(StreamPlayerTest, AudioDecoderProcessingFollowsTheFlag)
 {
