@@ -195,6 +195,40 @@ TEST_F(SplitterPlayerTest, AviDvMaterialAtEitherResolution)
     }
 }
 
+// DV carried as one interleaved stream goes through the DV splitter, whose class becomes the
+// splitter class, and the DV codec. FFmpeg offers no interleaved DV, so stand-ins carry the types.
+TEST_F(SplitterPlayerTest, AviInterleavedDvGoesThroughTheDvSplitter)
+{
+    using dshowtest::FakeClass;
+    using dshowtest::FakeType;
+    MediaType stream;
+    stream.majortype = MEDIATYPE_Stream;
+    const MediaType interleaved = FakeType(MEDIATYPE_Interleaved, "dvsd");
+    const MediaType dv = FakeType(MEDIATYPE_Video, "dvsd");
+    const MediaType picture = FakeType(MEDIATYPE_Video, "YUY2");
+    const auto transform = [](const char* name, const MediaType& in, const MediaType& out) {
+        return FakeClass(name, MERIT_DO_NOT_USE, {}, false,
+                         [=](const CLSID& id) { return new dshowtest::FakeTransform(id, in, out); });
+    };
+    ScopedFilterClass aviSplitter{CLSID_AviSplitter, transform("AVI splitter", stream, interleaved)};
+    ScopedFilterClass dvSplitter{CLSID_DVSplitter, transform("DV splitter", interleaved, dv)};
+    ScopedFilterClass codec{CLSID_DVVideoCodec, transform("DV codec", dv, picture)};
+    ScopedFilterClass renderer{CLSID_VideoRenderer,
+                               FakeClass("Renderer", MERIT_DO_NOT_USE, {}, true,
+                                         [=](const CLSID& id) { return new dshowtest::FakeRenderer(id, picture); })};
+    auto made = Make<CAviPlayer>("mi_dv.avi", StreamInfo(256, 3, 720, 576, 80, false), 0x2);
+    ComPtr<IBaseFilter> source;
+    ComPtr<ICaptureGraphBuilder2> builder = made->UseGraph(testsupport::FixturePath(QStringLiteral("mi_dv.avi")), source);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(S_OK, made->RenderSource(source.get(), builder.get()));
+    EXPECT_EQ(2, made->streamInfo().subType);
+    EXPECT_EQ(CLSID_DVSplitter, made->m_sourceClsid);
+    EXPECT_EQ(player::kDvHalfResolution, made->dvResolution);
+    EXPECT_EQ(S_OK, made->CheckVideoConnected());
+    const QString connections = dshowtest::Connections(made->m_graph.get()).join(u' ');
+    EXPECT_TRUE(connections.contains(QStringLiteral("DV Video Codec"))) << connections.toStdString();
+}
+
 TEST_F(SplitterPlayerTest, AviThatNoSplitterReadsRecordsItsCode)
 {
     const QString path = home.path() + QStringLiteral("/broken.avi");
