@@ -1,4 +1,4 @@
-// The Windows Media, AVI and DV, and transport-stream players: each fixture is made into its player
+// The Windows Media, AVI and DV, and transport-stream players (MPEG audio other than layer III too): each fixture is made into its player
 // by the factory, sought, played to its end and released through the playback exports alone.
 #include "engine/player/avi_player.h"
 #include "engine/player/transport_stream_player.h"
@@ -32,6 +32,7 @@ TEST_F(ExportsPlayback, SplitterPlayersPlaySeekAndClose)
         {"mi_dv.avi", avi, 256, true},
         {"frames.ts", transportStream, 257, true},
         {"mi_mpeg2_ac3.ts", transportStream, 257, true},
+        {"mi_layer2.mp3", transportStream, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
