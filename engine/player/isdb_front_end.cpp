@@ -1,7 +1,6 @@
 #include "engine/player/isdb_front_end.h"
 
 #include "engine/isdb_key.h"
-#include "engine/player/transport_stream_player.h"
 #include "platform/dshow/registry.h"
 
 #include <QFile>

@@ -4,6 +4,18 @@
 
 #include "engine/player/outside_filters.h"
 
+#include <string>
+
+namespace player {
+
+// The origin of a recording, told by the identifier in its first packet.
+enum class IsdbMarker { None, TunerDevice, IsdbSource, IsdbDecoder, OwnDemux, OwnDemuxAlt };
+
+// The marker of the file at `path`; None when its first 188 bytes cannot be read.
+IsdbMarker ReadIsdbMarker(const std::u16string& path);
+
+}  // namespace player
+
 namespace player::isdb {
 
 // The demultiplexer's option interface (ISplitterParameters): option 1 before connection, option 14

@@ -10,12 +10,6 @@
 
 namespace player {
 
-// The origin of a recording, told by the identifier in its first packet.
-enum class IsdbMarker { None, TunerDevice, IsdbSource, IsdbDecoder, OwnDemux, OwnDemuxAlt };
-
-// The marker of the file at `path`; None when its first 188 bytes cannot be read.
-IsdbMarker ReadIsdbMarker(const std::u16string& path);
-
 class CTransportStreamPlayer : public CSplitterPlayer {
 public:
     using CSplitterPlayer::CSplitterPlayer;
