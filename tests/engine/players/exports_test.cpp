@@ -5,6 +5,7 @@
 #include "engine/player/mp4_player.h"
 #include "engine/player/realmedia_player.h"
 #include "pixelmap/rastrum.h"
+#include "tests/engine/players/exports_playback.h"
 #include "tests/engine/players/player_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -159,35 +160,6 @@ TEST(PlaybackExports, StartArgumentsAndTheUrlLimit)
 
 namespace playertest {
 namespace {
-
-// A fixture played through the exports alone, into a window of its own; the engine is started for it.
-class ExportsPlayback : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(MIInitialize(nullptr), S_OK);
-        window.resize(320, 240);
-    }
-    void TearDown() override { MIUnInitialize(); }
-
-    MPPlayer Open(const char* fixture, win::DWORD playFlags = 0, int firstFramePosMs = 0)
-    {
-        const std::u16string path = win::ToU16String(testsupport::FixturePath(QString::fromLatin1(fixture)));
-        int instance = 0;
-        MPPlayer made = MPPlayFile(path.c_str(), &window, &instance, &sink, playFlags, &hr, firstFramePosMs);
-        EXPECT_NE(made, nullptr) << fixture << std::hex << " " << hr;
-        return made;
-    }
-    bool PlaysToItsEnd()
-    {
-        return dshowtest::WaitFor([&] { return sink.has(player::kNotifyMessage, player::kPlaybackFinished); }, 10000);
-    }
-
-    dshow::ScopedFilterClass silentAudio{dshow::CLSID_DSoundRender, dshowtest::SilentAudioRenderer()};
-    QWidget window;
-    MessageSink sink;
-    HRESULT hr = E_FAIL;
-};
 
 // An MP4 file is made into the MP4 player, started, sought, paused, resumed to its end and released
 // through the exports alone.
