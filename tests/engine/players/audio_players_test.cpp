@@ -19,8 +19,25 @@ using dshowtest::WaitFor;
 using player::CAudioFilePlayer;
 using player::CAudioLibraryPlayer;
 
+// The position and state of a player opened through the exports.
+class AudioExports : public ExportsPlayback {
+protected:
+    win::DWORD Position(MPPlayer made)
+    {
+        win::DWORD ms = 0;
+        EXPECT_EQ(MPPlayGetCurrPosition(made, &ms), S_OK);
+        return ms;
+    }
+    win::DWORD State(MPPlayer made)
+    {
+        win::DWORD state = 9;
+        EXPECT_EQ(MPPlayGetState(made, &state), S_OK);
+        return state;
+    }
+};
+
 // WAV, AAC and (with play flag bit 20) MP3 files reach the audio-file player, seek, and play to their end.
-TEST_F(PlayedThroughExports, AudioFilesPlaySeekAndClose)
+TEST_F(AudioExports, AudioFilesPlaySeekAndClose)
 {
     struct Case {
         const char* fixture;
@@ -43,7 +60,7 @@ TEST_F(PlayedThroughExports, AudioFilesPlaySeekAndClose)
 
 // An MP3 file without play flag bit 20 is played by our audio library: it runs, seeks, pauses and
 // stops, and its length is the library's.
-TEST_F(PlayedThroughExports, Mp3FilesPlayThroughTheAudioLibrary)
+TEST_F(AudioExports, Mp3FilesPlayThroughTheAudioLibrary)
 {
     MPPlayer made = Open("mi_cbr.mp3");
     ASSERT_NE(made, nullptr);

@@ -1,5 +1,5 @@
-// A fixture played through the playback exports alone, into a window of its own; the engine is
-// started for it.
+// A fixture for playing a media file through the playback exports alone, into a window of its own;
+// the engine is started for it.
 #pragma once
 
 #include "engine/lorvanta.h"
@@ -10,7 +10,7 @@
 
 namespace playertest {
 
-class PlayedThroughExports : public ::testing::Test {
+class ExportsPlayback : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -19,33 +19,20 @@ protected:
     }
     void TearDown() override { MIUnInitialize(); }
 
-    MPPlayer Open(const char* fixture, win::DWORD flags = 0)
+    MPPlayer Open(const char* fixture, win::DWORD playFlags = 0, int firstFramePosMs = 0)
     {
         const std::u16string path = win::ToU16String(testsupport::FixturePath(QString::fromLatin1(fixture)));
         int instance = 0;
-        MPPlayer made = MPPlayFile(path.c_str(), &window, &instance, &sink, flags, &hr, 0);
+        MPPlayer made = MPPlayFile(path.c_str(), &window, &instance, &sink, playFlags, &hr, firstFramePosMs);
         EXPECT_NE(made, nullptr) << fixture << std::hex << " " << hr;
         return made;
     }
-    win::DWORD Position(MPPlayer made)
-    {
-        win::DWORD ms = 0;
-        EXPECT_EQ(MPPlayGetCurrPosition(made, &ms), S_OK);
-        return ms;
-    }
-    win::DWORD State(MPPlayer made)
-    {
-        win::DWORD state = 9;
-        EXPECT_EQ(MPPlayGetState(made, &state), S_OK);
-        return state;
-    }
-
     bool PlaysToItsEnd()
     {
         return dshowtest::WaitFor([&] { return sink.has(player::kNotifyMessage, player::kPlaybackFinished); }, 10000);
     }
 
-    ScopedFilterClass silentAudio{CLSID_DSoundRender, dshowtest::SilentAudioRenderer()};
+    dshow::ScopedFilterClass silentAudio{dshow::CLSID_DSoundRender, dshowtest::SilentAudioRenderer()};
     QWidget window;
     MessageSink sink;
     HRESULT hr = E_FAIL;
