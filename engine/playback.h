@@ -71,3 +71,12 @@ QZ_EXPORT win::HRESULT MPSetURLSourceBufferSize(MPPlayer player, int value);
 QZ_EXPORT win::HRESULT MPGetVideoEffect(MPPlayer player, std::intptr_t a, std::intptr_t b);
 
 }  // extern "C"
+
+// The player's video decoder, for its own settings interfaces.
+extern "C" {
+
+// *out receives the decoder filter (an IBaseFilter the caller releases) when the player's graph
+// holds one with a video output; a null player or out-pointer answers E_HANDLE.
+QZ_EXPORT win::HRESULT MPGetZVVIDInterface(MPPlayer player, void** out);
+
+}  // extern "C"
