@@ -6,6 +6,8 @@
 #include "engine/player/mp4_player.h"
 #include "engine/player/realmedia_player.h"
 #include "engine/player/sami_player.h"
+#include "engine/player/quicktime_player.h"
+#include "engine/player/flash_player.h"
 #include "mediainfo/probelet.h"
 #include "mediainfo/property_ids.h"
 #include "mediainfo/stream_information.h"
@@ -31,6 +33,8 @@ PlayerMakers BuiltMakers()
     makers[std::size_t(PlayerKind::Mp4)] = MakerOf<CMp4Player>();
     makers[std::size_t(PlayerKind::RealMedia)] = MakerOf<CRealMediaPlayer>();
     makers[std::size_t(PlayerKind::Sami)] = MakerOf<CSamiPlayer>();
+    makers[std::size_t(PlayerKind::QuickTime)] = MakerOf<CQuickTimePlayer>();
+    makers[std::size_t(PlayerKind::Flash)] = MakerOf<CFlashPlayer>();
     return makers;
 }
 
