@@ -5,6 +5,9 @@
 #include "engine/player/quicktime_player.h"
 #include "tests/engine/players/player_fixtures.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,6 +32,23 @@ protected:
         auto made = std::make_unique<CQuickTimePlayer>(&request->request, &hr);
         return made;
     }
+    // The fixture made into a player by the exports (the engine is started for it).
+    CQuickTimePlayer* PlayThroughExports(const char* fixture)
+    {
+        started = MIInitialize(nullptr) == S_OK;
+        EXPECT_TRUE(started);
+        const std::u16string path = win::ToU16String(testsupport::FixturePath(QString::fromLatin1(fixture)));
+        int instance = 0;
+        MPPlayer made = MPPlayFile(path.c_str(), &window, &instance, &sink, 0, &hr, 0);
+        EXPECT_NE(made, nullptr) << std::hex << hr;
+        auto* quickTime = dynamic_cast<CQuickTimePlayer*>(made);
+        if (!quickTime) MPPlayRelease(made);
+        return quickTime;
+    }
+    void TearDown() override
+    {
+        if (started) MIUnInitialize();
+    }
     bool Finished()
     {
         return dshowtest::WaitFor([&] { return sink.has(player::kNotifyMessage, player::kPlaybackFinished); }, 10000);
@@ -39,19 +59,16 @@ protected:
     MessageSink sink;
     std::unique_ptr<Request> request;
     HRESULT hr = E_FAIL;
+    bool started = false;
 };
 
 // A QuickTime movie is made into this player by the factory, reports an even picture size and its
 // audio rate, is positioned, plays to its end (reported once, state 0) and is released.
 TEST_F(QuickTimePlayer, PlaysAMovieThroughTheExports)
 {
-    ASSERT_EQ(MIInitialize(nullptr), S_OK);
-    const std::u16string path = win::ToU16String(testsupport::FixturePath(QStringLiteral("qt_odd.mov")));
-    int instance = 0;
-    MPPlayer made = MPPlayFile(path.c_str(), &window, &instance, &sink, 0, &hr, 0);
-    ASSERT_NE(made, nullptr) << std::hex << hr;
-    auto* quickTime = dynamic_cast<CQuickTimePlayer*>(made);
+    CQuickTimePlayer* quickTime = PlayThroughExports("qt_odd.mov");
     ASSERT_NE(quickTime, nullptr);
+    MPPlayer made = quickTime;
 
     tagSTREAM_INFORMATION info{};
     info.cbSize = sizeof info;
@@ -79,13 +96,50 @@ TEST_F(QuickTimePlayer, PlaysAMovieThroughTheExports)
     win::DWORD state = 9;
     EXPECT_EQ(MPPlayGetState(made, &state), S_OK);
     EXPECT_EQ(state, 0u);
+    // Further movie tasks at the end report nothing more.
     const std::size_t reports = sink.messages.size();
-    QWidget* video = quickTime->videoWindow();
-    dshowtest::WaitFor([&] { return false; }, 150);  // several timer ticks at the end
-    EXPECT_EQ(sink.messages.size(), reports) << "the end is reported once";
-    EXPECT_NE(video, nullptr);
+    for (int tick = 0; tick < 3; ++tick) {
+        player::Word out = 0;
+        quickTime->OnWindowMessage(0x113, 0, 0, &out);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_EQ(sink.messages.size(), reports);
     EXPECT_EQ(MPPlayRelease(made), S_OK);
-    MIUnInitialize();
+}
+
+// The picture keeps its own size, centred with black bands, when the window is larger.
+TEST_F(QuickTimePlayer, ShowsThePictureAtItsOwnSize)
+{
+    auto made = Make();
+    ASSERT_EQ(hr, S_OK);
+    RECT picture;
+    ASSERT_EQ(made->GetVideoRect(&picture), 1);
+    EXPECT_EQ(picture, (RECT{40, 30, 360, 270}));
+    const QPoint centre(200, 150);
+    QImage shot;
+    ASSERT_TRUE(dshowtest::WaitFor(
+        [&] {
+            shot = made->videoWindow()->grab().toImage();
+            return qGray(shot.pixel(centre)) > 40 && shot.pixel(centre) != player::VideoWindowBackground().rgb();
+        },
+        5000));
+    QDir().mkpath(QStringLiteral(QZ_SCREENSHOT_DIR));
+    shot.save(QStringLiteral(QZ_SCREENSHOT_DIR "/quicktime-own-size.png"));
+    for (const QPoint& band : {QPoint(20, 150), QPoint(380, 150), QPoint(200, 10), QPoint(200, 290)}) {
+        EXPECT_LT(qGray(shot.pixel(band)), 24) << band.x() << "," << band.y();
+    }
+}
+
+// AIFF files go to this player first; they have no picture and play to their end all the same.
+TEST_F(QuickTimePlayer, PlaysAnAiffFileToItsEnd)
+{
+    MPPlayer made = PlayThroughExports("mi_s16.aiff");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(MPPlaySetPosition(made, 1700), S_OK);
+    EXPECT_EQ(MPPlayStart(made), S_OK);
+    EXPECT_TRUE(Finished());
+    EXPECT_EQ(MPPlayRelease(made), S_OK);
 }
 
 TEST_F(QuickTimePlayer, RatesAreWholeFromOneUp)
