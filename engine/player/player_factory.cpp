@@ -6,6 +6,8 @@
 #include "engine/player/mp4_player.h"
 #include "engine/player/realmedia_player.h"
 #include "engine/player/sami_player.h"
+#include "engine/player/quicktime_player.h"
+#include "engine/player/flash_player.h"
 #include "mediainfo/probelet.h"
 #include "mediainfo/property_ids.h"
 #include "mediainfo/stream_information.h"
@@ -41,6 +43,8 @@ PlayerMakers BuiltMakers()
     makers[std::size_t(PlayerKind::Avi)] = MakerOf<CAviPlayer>();
     makers[std::size_t(PlayerKind::RecordedTv)] = MakerOf<CRecordedTvPlayer>();
     makers[std::size_t(PlayerKind::TransportStream)] = MakerOf<CTransportStreamPlayer>();
+    makers[std::size_t(PlayerKind::QuickTime)] = MakerOf<CQuickTimePlayer>();
+    makers[std::size_t(PlayerKind::Flash)] = MakerOf<CFlashPlayer>();
     return makers;
 }
 
