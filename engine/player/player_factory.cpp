@@ -8,6 +8,10 @@
 #include "engine/player/sami_player.h"
 #include "engine/player/quicktime_player.h"
 #include "engine/player/flash_player.h"
+#include "engine/player/audio_file_player.h"
+#include "engine/player/audio_library_player.h"
+#include "engine/player/elementary_stream_player.h"
+#include "engine/player/stream_chain_player.h"
 #include "mediainfo/probelet.h"
 #include "mediainfo/property_ids.h"
 #include "mediainfo/stream_information.h"
@@ -45,6 +49,11 @@ PlayerMakers BuiltMakers()
     makers[std::size_t(PlayerKind::TransportStream)] = MakerOf<CTransportStreamPlayer>();
     makers[std::size_t(PlayerKind::QuickTime)] = MakerOf<CQuickTimePlayer>();
     makers[std::size_t(PlayerKind::Flash)] = MakerOf<CFlashPlayer>();
+    // Audio files, the audio library, stream chains and elementary streams.
+    makers[std::size_t(PlayerKind::AudioFile)] = MakerOf<CAudioFilePlayer>();
+    makers[std::size_t(PlayerKind::AudioLibrary)] = MakerOf<CAudioLibraryPlayer>();
+    makers[std::size_t(PlayerKind::StreamChain)] = MakerOf<CStreamChainPlayer>();
+    makers[std::size_t(PlayerKind::ElementaryStream)] = MakerOf<CElementaryStreamPlayer>();
     return makers;
 }
 
