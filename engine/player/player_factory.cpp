@@ -6,6 +6,8 @@
 #include "engine/player/mp4_player.h"
 #include "engine/player/realmedia_player.h"
 #include "engine/player/sami_player.h"
+#include "engine/player/quicktime_player.h"
+#include "engine/player/flash_player.h"
 #include "engine/player/audio_file_player.h"
 #include "engine/player/audio_library_player.h"
 #include "engine/player/elementary_stream_player.h"
@@ -45,6 +47,8 @@ PlayerMakers BuiltMakers()
     makers[std::size_t(PlayerKind::Avi)] = MakerOf<CAviPlayer>();
     makers[std::size_t(PlayerKind::RecordedTv)] = MakerOf<CRecordedTvPlayer>();
     makers[std::size_t(PlayerKind::TransportStream)] = MakerOf<CTransportStreamPlayer>();
+    makers[std::size_t(PlayerKind::QuickTime)] = MakerOf<CQuickTimePlayer>();
+    makers[std::size_t(PlayerKind::Flash)] = MakerOf<CFlashPlayer>();
     // Audio files, the audio library, stream chains and elementary streams.
     makers[std::size_t(PlayerKind::AudioFile)] = MakerOf<CAudioFilePlayer>();
     makers[std::size_t(PlayerKind::AudioLibrary)] = MakerOf<CAudioLibraryPlayer>();
