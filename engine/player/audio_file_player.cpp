@@ -17,7 +17,7 @@ constexpr GUID QcpDecoder = Guid("5250B6C4-E326-426D-A4DD-BADD7644BBDA");
 }  // namespace
 
 CAudioFilePlayer::CAudioFilePlayer(const PLAY_REQUEST* request, HRESULT* result)
-    : CGraphPlayer(request, result), m_audioEffect(m_playFlags & kFlagAudioEffectHd)
+    : CSplitterPlayer(request, result), m_audioEffect(m_playFlags & kFlagAudioEffectHd)
 {
 }
 
@@ -36,14 +36,6 @@ HRESULT CAudioFilePlayer::AddPreferredDecoders()
 {
     if (m_info.mediaType != 4 || m_info.subType != 300) return E_FAIL;
     return AddFilterByClsid(clsid::TsDemultiplexer, u"Veltrane Mpeg Demux", m_graph.get(), nullptr);
-}
-
-ComPtr<IBaseFilter> CAudioFilePlayer::FindOrAdd(const GUID& id, const char16_t* name, HRESULT* hr)
-{
-    ComPtr<IBaseFilter> filter = FindFilter(id);
-    *hr = S_OK;
-    if (!filter) *hr = AddFilterByClsid(id, name, m_graph.get(), filter.put());
-    return filter;
 }
 
 ComPtr<IBaseFilter> CAudioFilePlayer::AddEffect()
@@ -109,17 +101,16 @@ HRESULT CAudioFilePlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuilder
 {
     if (!source || !builder || !m_graph) return E_FAIL;
     // The audio renderer of the settings, the one already in the graph when there is one.
-    const AudioRendererChoice choice = ChooseAudioRenderer(m_flag31, m_flag29);
-    HRESULT hr = S_OK;
-    ComPtr<IBaseFilter> renderer = FindOrAdd(choice.clsid, choice.name, &hr);
-    if (Failed(hr)) return hr;
-    if (!renderer) return E_FAIL;  // no renderer is never a success
+    ComPtr<IBaseFilter> renderer =
+        FindFilter(m_flag31 ? clsid::HdAudioRenderer : m_flag29 ? CLSID_AudioRender : CLSID_DSoundRender);
+    if (!renderer) renderer = AddSettingsAudioRenderer();
+    if (!renderer) return E_FAIL;
     m_audioFound = true;
     m_videoFound = false;
 
     ComPtr<IBaseFilter> splitter;
     ComPtr<IBaseFilter> effect;
-    hr = PlaceFormatFilters(source, builder, &splitter, &effect);
+    HRESULT hr = PlaceFormatFilters(source, builder, &splitter, &effect);
     if (Failed(hr)) return hr;
 
     try {
@@ -139,7 +130,7 @@ HRESULT CAudioFilePlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuilder
         }
     } catch (...) {
         hr = E_FAIL;
-        m_lastError = kAudioConnectionFault;
+        m_lastError = kAudioFault;
     }
     return hr;
 }

@@ -3,7 +3,7 @@
 // audio post-processing filter in front of the renderer.
 #pragma once
 
-#include "engine/player/graph_player.h"
+#include "engine/player/splitter_player.h"
 
 namespace player {
 
@@ -14,7 +14,7 @@ namespace clsid {
 inline constexpr GUID AudioEffectHd = Guid("785C1C00-F73F-4A8B-906B-6A0862B4ED56");
 }
 
-class CAudioFilePlayer : public CGraphPlayer {
+class CAudioFilePlayer : public CSplitterPlayer {
 public:
     CAudioFilePlayer(const PLAY_REQUEST* request, HRESULT* result);
     // `out` is an IBaseFilter**: the post-processing filter of the graph, with a reference.
@@ -23,8 +23,6 @@ public:
     HRESULT RenderSource(IBaseFilter* source, ICaptureGraphBuilder2* builder) override;
 
 protected:
-    // The filter of the graph, or a new one added under `name`.
-    ComPtr<IBaseFilter> FindOrAdd(const GUID& id, const char16_t* name, HRESULT* hr);
     // Places the splitter and decoders of the media type; a failure here ends rendering.
     HRESULT PlaceFormatFilters(IBaseFilter* source, ICaptureGraphBuilder2* builder, ComPtr<IBaseFilter>* splitter,
                                ComPtr<IBaseFilter>* effect);

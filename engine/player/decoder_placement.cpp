@@ -2,27 +2,6 @@
 
 namespace player {
 
-AudioRendererChoice ChooseAudioRenderer(bool flag31, bool flag29)
-{
-    if (flag31) return {clsid::HdAudioRenderer, u"Veltrane Audio Render"};
-    if (flag29) return {placed::WaveOutRenderer, u"WaveOut Audio Render"};
-    return {dshow::CLSID_DSoundRender, u"Audio Render"};
-}
-
-HRESULT RenderToNewAudioRenderer(CGraphPlayer& player, const AudioRendererChoice& choice,
-                                 ICaptureGraphBuilder2* builder, const GUID* type, IBaseFilter* upstream,
-                                 HRESULT* lastError)
-{
-    ComPtr<IBaseFilter> renderer;
-    player.AddFilterByClsid(choice.clsid, choice.name, player.graph(), renderer.put());
-    try {
-        return builder->RenderStream(nullptr, type, upstream, nullptr, renderer.get());
-    } catch (...) {
-        *lastError = kAudioConnectionFault;
-        return win::E_FAIL;
-    }
-}
-
 void PlaceVideoDecoder(CGraphPlayer& player, std::uint32_t playFlags)
 {
     ComPtr<IBaseFilter> decoder;

@@ -41,7 +41,7 @@ bool CElementaryStreamPlayer::RenderVideo(ICaptureGraphBuilder2* builder, IBaseF
                                : builder->RenderStream(nullptr, video, splitter, nullptr, m_videoRenderer.get());
         return Succeeded(hr);
     } catch (...) {
-        m_lastError = kVideoConnectionFault;
+        m_lastError = kVideoFault;
         return false;
     }
 }
@@ -67,7 +67,7 @@ HRESULT CElementaryStreamPlayer::RenderSource(IBaseFilter* source, ICaptureGraph
             return E_FAIL;
         }
     } catch (...) {
-        m_lastError = kVideoConnectionFault;
+        m_lastError = kVideoFault;
         return E_FAIL;
     }
     int audio = 0;
@@ -76,9 +76,13 @@ HRESULT CElementaryStreamPlayer::RenderSource(IBaseFilter* source, ICaptureGraph
     m_audioFound = audio;
     m_videoFound = video;
     const bool videoRendered = m_videoFound && RenderVideo(builder, splitter.get());
-    const bool audioRendered =
-        m_audioFound && Succeeded(RenderToNewAudioRenderer(*this, ChooseAudioRenderer(m_flag31, m_flag29), builder,
-                                                           &MEDIATYPE_Audio, splitter.get(), &m_lastError));
+    bool audioRendered = false;
+    if (m_audioFound) {
+        ComPtr<IBaseFilter> renderer = AddSettingsAudioRenderer();
+        const HRESULT hr = GuardedRender(builder, &MEDIATYPE_Audio, splitter.get(), nullptr, renderer.get(), kAudioFault);
+        if (hr == kAudioFault) m_lastError = kAudioFault;
+        audioRendered = Succeeded(hr);
+    }
     return videoRendered || audioRendered ? S_OK : E_FAIL;
 }
 

@@ -3,7 +3,7 @@
 // audio decoders follow, and video and audio are rendered from the demultiplexer.
 #pragma once
 
-#include "engine/player/graph_player.h"
+#include "engine/player/splitter_player.h"
 
 namespace player {
 
@@ -11,9 +11,9 @@ namespace player {
 inline constexpr HRESULT kNoH264Splitter = static_cast<HRESULT>(0x8F001301u);
 inline constexpr HRESULT kNoVc1Splitter = static_cast<HRESULT>(0x8F001308u);
 
-class CElementaryStreamPlayer : public CGraphPlayer {
+class CElementaryStreamPlayer : public CSplitterPlayer {
 public:
-    using CGraphPlayer::CGraphPlayer;
+    using CSplitterPlayer::CSplitterPlayer;
     HRESULT AddPreferredDecoders() override;
     HRESULT RenderSource(IBaseFilter* source, ICaptureGraphBuilder2* builder) override;
 

@@ -70,13 +70,6 @@ HRESULT CStreamChainPlayer::PlaceContainer(ComPtr<IBaseFilter>* splitter)
         if (Failed(hr)) return missing == S_OK ? hr : missing;
         return hr;
     };
-    const auto addAudioDecoder = [&](const char16_t* name) {
-        if (m_flag23) {
-            AddFilterByClsid(clsid::AudioPostDecoderHd, u"Veltrane Audio HD Decoder", graph, nullptr);
-        } else {
-            AddFilterByClsid(clsid::AudioPostDecoder, name, graph, nullptr);
-        }
-    };
     switch (m_info.subType) {
     case 1:
         return addSplitter(CLSID_WAVEParser, u"Wave Parser", kNoWaveParser);
@@ -113,12 +106,12 @@ HRESULT CStreamChainPlayer::PlaceContainer(ComPtr<IBaseFilter>* splitter)
     case 300:
         return PlaceMpeg(splitter);
     case 262:
-        addAudioDecoder(u"Vel Audio Decoder");
+        AddPostAudioDecoder();
         AddFilterByClsid(chain::MpegVideoDecoder, u"Veltrane Mpeg Video Decoder", graph, nullptr);
         if (m_hwDecoderPreferred) AddBroadcomDecoder(nullptr);
         return addSplitter(chain::DvrMsSplitter, u"DVRMS Splitter", kNoDvrMsSplitter);
     case 304:
-        addAudioDecoder(u"Veltrane Audio Decoder");
+        AddPostAudioDecoder();
         return addSplitter(chain::Mp4Splitter, u"Veltrane MP4 Splitter", kNoMpegSplitter);
     default:
         return E_FAIL;
@@ -199,7 +192,7 @@ HRESULT CStreamChainPlayer::RenderVideo(ICaptureGraphBuilder2* builder, IBaseFil
                                    : builder->RenderStream(nullptr, video, upstream, dvDecoder, m_videoRenderer.get());
         }
     } catch (...) {
-        m_lastError = kVideoConnectionFault;
+        m_lastError = kVideoFault;
         hr = E_FAIL;
     }
     // An audio container without a picture: the video renderer goes, and so do the loose ends.
@@ -240,8 +233,12 @@ HRESULT CStreamChainPlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuild
     hr = E_FAIL;
     if (m_videoFound) hr = RenderVideo(builder, splitter.get(), upstream, dvSplitter.get(), dvDecoder.get());
     if (m_audioFound) {
-        hr = RenderToNewAudioRenderer(*this, ChooseAudioRenderer(m_flag31, m_flag29), builder, nullptr, upstream,
-                                      &m_lastError);
+        ComPtr<IBaseFilter> renderer = AddSettingsAudioRenderer();
+        hr = GuardedRender(builder, nullptr, upstream, nullptr, renderer.get(), kAudioFault);
+        if (hr == kAudioFault) {
+            m_lastError = kAudioFault;
+            hr = E_FAIL;
+        }
     }
     if (Succeeded(RenderFreeOutputPins(m_graph.get(), upstream))) hr = S_OK;
     return hr;

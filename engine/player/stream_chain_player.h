@@ -3,7 +3,7 @@
 // renderers.
 #pragma once
 
-#include "engine/player/graph_player.h"
+#include "engine/player/splitter_player.h"
 
 namespace player {
 
@@ -14,9 +14,9 @@ inline constexpr HRESULT kNoMpegAudioSplitter = static_cast<HRESULT>(0x8F001304u
 inline constexpr HRESULT kNoWaveParser = static_cast<HRESULT>(0x8F001305u);
 inline constexpr HRESULT kNoLpcmParser = static_cast<HRESULT>(0x8F001306u);
 
-class CStreamChainPlayer : public CGraphPlayer {
+class CStreamChainPlayer : public CSplitterPlayer {
 public:
-    using CGraphPlayer::CGraphPlayer;
+    using CSplitterPlayer::CSplitterPlayer;
     HRESULT AddPreferredDecoders() override;
     HRESULT RenderSource(IBaseFilter* source, ICaptureGraphBuilder2* builder) override;
 
