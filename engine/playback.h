@@ -172,12 +172,3 @@ QZ_EXPORT win::HRESULT MPGetZvSubtitleFilterInterface(MPPlayer player, void** ou
 QZ_EXPORT win::HRESULT MPGetSpecialInterface(MPPlayer player, int id, void** out);
 
 }  // extern "C"
-
-// The player's video decoder, for its own settings interfaces.
-extern "C" {
-
-// *out receives the decoder filter (an IBaseFilter the caller releases) when the player's graph
-// holds one with a video output; a null player or out-pointer answers E_HANDLE.
-QZ_EXPORT win::HRESULT MPGetZVVIDInterface(MPPlayer player, void** out);
-
-}  // extern "C"

@@ -322,14 +322,3 @@ HRESULT MPGetVideoEffect(MPPlayer player, std::intptr_t a, std::intptr_t b)
 }
 
 }  // extern "C"
-
-// --- the player's video decoder -----------------------------------------------------------------
-
-extern "C" HRESULT MPGetZVVIDInterface(MPPlayer player, void** out)
-{
-    if (!player || !out) return E_HANDLE;
-    dshow::IBaseFilter* decoder = nullptr;
-    const HRESULT hr = player->GetZVVIDInterface(&decoder);
-    *out = decoder;
-    return hr;
-}
