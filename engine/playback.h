@@ -172,4 +172,3 @@ QZ_EXPORT win::HRESULT MPGetZvSubtitleFilterInterface(MPPlayer player, void** ou
 QZ_EXPORT win::HRESULT MPGetSpecialInterface(MPPlayer player, int id, void** out);
 
 }  // extern "C"
-

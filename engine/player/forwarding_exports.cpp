@@ -25,7 +25,17 @@ HRESULT CallWith(MPPlayer player, Out* out, HRESULT missing, Args... args)
     return (player->*Operation)(args...);
 }
 
-dshow::IBaseFilter** AsFilterOut(void** out) { return reinterpret_cast<dshow::IBaseFilter**>(out); }
+// The operations that hand out a filter of the graph: the filter (with a reference the caller
+// releases, or null) goes to the caller's untyped pointer.
+template <auto Operation, typename... Args>
+HRESULT HandOutFilter(MPPlayer player, void** out, Args... args)
+{
+    if (!player || !out) return E_HANDLE;
+    dshow::IBaseFilter* filter = nullptr;
+    const HRESULT hr = (player->*Operation)(args..., &filter);
+    *out = filter;
+    return hr;
+}
 
 }  // namespace
 
@@ -138,15 +148,20 @@ QZ_FORWARD_CHECKED(GetAutoEnhanceEnable, int*, E_INVALIDARG, out)
 QZ_FORWARD_CHECKED(GetMirrorXEnable, int*, E_INVALIDARG, out)
 QZ_FORWARD_CHECKED(GetThumbnailData, MapDib**, E_INVALIDARG, out)
 QZ_FORWARD_CHECKED(GetOGGStreamsInfo, void*, E_HANDLE, Word(out), Word(0))
-QZ_FORWARD_CHECKED(GetZVVIDInterface, void**, E_HANDLE, AsFilterOut(out))
-QZ_FORWARD_CHECKED(GetZvAudioInterface, void**, E_HANDLE, AsFilterOut(out))
-QZ_FORWARD_CHECKED(GetTmSplitterInterface, void**, E_HANDLE, AsFilterOut(out))
-QZ_FORWARD_CHECKED(GetZvSubtitleFilterInterface, void**, E_HANDLE, AsFilterOut(out))
 QZ_FORWARD_CHECKED(GetAudioEffectHD, void**, E_HANDLE, Word(out))
 QZ_FORWARD_CHECKED(GetVelRenderIVRFVMRInterface, void**, E_HANDLE, out)
 QZ_FORWARD_CHECKED(GetInformationInterface, void**, E_HANDLE, out)
 QZ_FORWARD_CHECKED(GetInformationExInterface, void**, E_HANDLE, out)
 #undef QZ_FORWARD_CHECKED
+
+// The filters of the player's graph (the video decoder: only one with a video output).
+#define QZ_HAND_OUT_FILTER(operation) \
+    HRESULT MP##operation(MPPlayer player, void** out) { return HandOutFilter<&CWindowPlayer::operation>(player, out); }
+QZ_HAND_OUT_FILTER(GetZVVIDInterface)
+QZ_HAND_OUT_FILTER(GetZvAudioInterface)
+QZ_HAND_OUT_FILTER(GetTmSplitterInterface)
+QZ_HAND_OUT_FILTER(GetZvSubtitleFilterInterface)
+#undef QZ_HAND_OUT_FILTER
 
 // --- video effect
 HRESULT MPSetVideoEffect(MPPlayer player, Word a, Word b, Word c, Word d)
@@ -176,7 +191,7 @@ HRESULT MPGetMKVStreamsInfo(MPPlayer player, void* info)
 // --- interfaces
 HRESULT MPGetSpecialInterface(MPPlayer player, int id, void** out)
 {
-    return CallWith<&CWindowPlayer::GetSpecialInterface>(player, out, E_HANDLE, id, AsFilterOut(out));
+    return HandOutFilter<&CWindowPlayer::GetSpecialInterface>(player, out, id);
 }
 
 }  // extern "C"
