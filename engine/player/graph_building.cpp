@@ -81,13 +81,12 @@ HRESULT CGraphPlayer::Open()
         if (m_info.mediaType == 2 && m_info.subType == 402 && CheckWMVCoreVersion() == S_OK) {
             AddFilterByClsid(clsid::WmvAsfSplitter, u"Veltrane WMV/ASF Splitter", m_graph.get(), nullptr);
         }
+        // Without a class of its own the file gets the plain file source (AddSourceFilter).
         m_sourceClsid = ChooseSource(m_info, m_optionFlags, m_hwDecoderPreferred, m_seekWhileFlagged);
-        if (m_sourceClsid != GUID{}) {
-            const HRESULT added = AddSourceFilter(path, m_graph.get(), &m_sourceClsid, source.put());
-            const bool network = m_sourceClsid == clsid::NetSourceA || m_sourceClsid == clsid::NetSourceB;
-            if (Failed(added) && network) hr = added;
-            if (Failed(added) || !source) m_sourceClsid = GUID{};  // a missing file source: the graph chooses
-        }
+        const HRESULT added = AddSourceFilter(path, m_graph.get(), &m_sourceClsid, source.put());
+        const bool network = m_sourceClsid == clsid::NetSourceA || m_sourceClsid == clsid::NetSourceB;
+        if (Failed(added) && network) hr = added;
+        if (Failed(added) || !source) m_sourceClsid = GUID{};  // a missing file source: the graph chooses
     }
     // 4. The video renderer, for every type that can carry video.
     if (Succeeded(hr) && m_info.mediaType != 3 && m_info.mediaType != 1 && m_info.mediaType != 1027) {

@@ -13,6 +13,11 @@
 #include "mediainfo/stream_information.h"
 #include "pixelmap/graph_utilities.h"
 
+#include "engine/player/avi_player.h"
+#include "engine/player/recorded_tv_player.h"
+#include "engine/player/transport_stream_player.h"
+#include "engine/player/windows_media_player.h"
+
 namespace player {
 namespace {
 
@@ -33,6 +38,12 @@ PlayerMakers BuiltMakers()
     makers[std::size_t(PlayerKind::Mp4)] = MakerOf<CMp4Player>();
     makers[std::size_t(PlayerKind::RealMedia)] = MakerOf<CRealMediaPlayer>();
     makers[std::size_t(PlayerKind::Sami)] = MakerOf<CSamiPlayer>();
+    // Windows Media, AVI and DV, recorded TV, transport streams and ISDB.
+    makers[std::size_t(PlayerKind::WindowsMedia)] = MakerOf<CWindowsMediaPlayer>();
+    makers[std::size_t(PlayerKind::Avi)] = MakerOf<CAviPlayer>();
+    makers[std::size_t(PlayerKind::RecordedTv)] = MakerOf<CRecordedTvPlayer>();
+    makers[std::size_t(PlayerKind::TransportStream)] = MakerOf<CTransportStreamPlayer>();
+    // QuickTime and Flash.
     makers[std::size_t(PlayerKind::QuickTime)] = MakerOf<CQuickTimePlayer>();
     makers[std::size_t(PlayerKind::Flash)] = MakerOf<CFlashPlayer>();
     return makers;
