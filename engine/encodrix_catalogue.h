@@ -3,24 +3,22 @@
 // missing. A test may put a table of its own in place.
 #pragma once
 
-#include "export/save_setting.h"
-#include "platform/win/types.h"
+#include "export/catalogue_exports.h"
 
-#include <cstdint>
-
+// Each entry has the type of the export it is bound to.
 struct EncodrixCatalogue {
-    int (*videoCompressorNumb)(std::uint16_t type) = nullptr;
-    int (*videoCompressorName)(std::uint16_t type, int index, char16_t* name) = nullptr;
-    int (*audioCompressorNumb)(std::uint16_t type) = nullptr;
-    int (*audioCompressorName)(std::uint16_t type, int index, char16_t* name) = nullptr;
-    int (*videoCompressorQualityExist)(const tagSAVE_SETTING* body) = nullptr;
-    int (*isAviSaveSettingValid)(const tagSAVE_SETTING* body) = nullptr;
-    int (*isMovAudioFormatValid)(const char16_t* name, const win::WAVEFORMATEX* format) = nullptr;
-    int (*wmvVideoFormat)(int index, void* a, void* b) = nullptr;
-    int (*wmvAudioFormat)(int index, void* a) = nullptr;
-    int (*wmaAudioFormat)(int index, void* a) = nullptr;
-    int (*queryWmaAudioFormatSupported)(void* a, void* b) = nullptr;
-    int (*wmvAttributeFromFile)(const char16_t* path, void* attribute) = nullptr;
+    decltype(&GetVideoCompressorNumb) videoCompressorNumb = nullptr;
+    decltype(&GetVideoCompressorName) videoCompressorName = nullptr;
+    decltype(&GetAudioCompressorNumb) audioCompressorNumb = nullptr;
+    decltype(&GetAudioCompressorName) audioCompressorName = nullptr;
+    decltype(&VideoCompressorQualityExist) videoCompressorQualityExist = nullptr;
+    decltype(&IsAVISaveSettingValid) isAviSaveSettingValid = nullptr;
+    decltype(&IsMovAudioFormatValid) isMovAudioFormatValid = nullptr;
+    decltype(&GetWMVVideoFormat) wmvVideoFormat = nullptr;
+    decltype(&GetWMVAudioFormat) wmvAudioFormat = nullptr;
+    decltype(&GetWMAAudioFormat) wmaAudioFormat = nullptr;
+    decltype(&QueryWMAAudioFormatSupported) queryWmaAudioFormatSupported = nullptr;
+    decltype(&GetWMVAttributeFromFile) wmvAttributeFromFile = nullptr;
 };
 
 // The table in use: Encodrix's own entries unless a test put another in place.

@@ -145,5 +145,7 @@ QZ_EXPORT win::HRESULT MIGetDirectXVersion(win::DWORD* major, win::DWORD* minor)
 QZ_EXPORT win::HRESULT MIGetQuickTimeVersion(win::DWORD* major, win::DWORD* minor);
 QZ_EXPORT win::HRESULT MIGetWMVCoreVersion(win::DWORD* version, win::DWORD* build);
 QZ_EXPORT win::HRESULT MIGetCPUSpeedM(win::DWORD* mhz);
+// S_OK when the system's MP3 codec makes MP3 of 16-bit stereo 44,100 Hz sound at 320 kbps, else E_FAIL.
+QZ_EXPORT win::HRESULT MPCanOutputWMPMP3();
 
 }  // extern "C"

@@ -1,7 +1,8 @@
-// What the machine offers the media objects: platform versions and the processor's speed.
+// What the machine offers the media objects: platform versions, the processor's speed, the MP3 codec.
 #include "engine/import_library.h"
 #include "engine/lorvanta.h"
 #include "pixelmap/rastrum.h"
+#include "platform/mp3codec/mp3_codec.h"
 
 namespace {
 
@@ -45,6 +46,11 @@ win::HRESULT MIGetCPUSpeedM(win::DWORD* mhz)
     if (!mhz) return win::E_FAIL;
     *mhz = Importer().cpuSpeed();
     return win::S_OK;
+}
+
+win::HRESULT MPCanOutputWMPMP3()
+{
+    return mp3codec::CanEncodeCdAudio() ? win::S_OK : win::E_FAIL;
 }
 
 }  // extern "C"

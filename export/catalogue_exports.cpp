@@ -1,6 +1,7 @@
 // The exported functions of Encodrix that list compressors and check settings before a save.
+#include "export/catalogue_exports.h"
+
 #include "export/compressor_catalogue.h"
-#include "platform/win/export.h"
 
 extern "C" {
 
@@ -38,9 +39,9 @@ QZ_EXPORT int VideoCompressorQualityExist(const tagSAVE_SETTING* body)
 }
 
 // The ASF library's format and profile queries: no such library here, so nothing is answered.
-QZ_EXPORT int GetWMVVideoFormat(void*, void*, void*) { return 0; }
-QZ_EXPORT int GetWMVAudioFormat(void*, void*) { return 0; }
-QZ_EXPORT int GetWMAAudioFormat(void*, void*) { return 0; }
+QZ_EXPORT int GetWMVVideoFormat(int, void*, void*) { return 0; }
+QZ_EXPORT int GetWMVAudioFormat(int, void*) { return 0; }
+QZ_EXPORT int GetWMAAudioFormat(int, void*) { return 0; }
 QZ_EXPORT int GetWMVAttributeFromFile(const char16_t*, void*) { return 0; }
 QZ_EXPORT int QueryWMAAudioFormatSupported(void*, void*) { return 0; }
 

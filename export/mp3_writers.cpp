@@ -1,10 +1,10 @@
 #include "export/mp3_writers.h"
 
 #include "platform/modules/modules.h"
+#include "platform/mp3codec/mp3_codec.h"
 #include "platform/songforge/songforge.h"
 #include "platform/win/global_memory.h"
 
-#include <lame/lame.h>
 
 #include <algorithm>
 #include <cstring>
@@ -193,89 +193,13 @@ bool Mp3LibraryWriter::flushEncoder(std::vector<std::uint8_t>& out)
 
 // --- the system codec -----------------------------------------------------------------------------
 
-std::vector<Mp3Format> Mp3CodecFormats(std::uint32_t sampleRate, int channels)
-{
-    // Layer III bit rates per MPEG version, highest first, as the codec lists them.
-    static constexpr int kMpeg1[] = {320, 256, 224, 192, 160, 128, 112, 96, 80, 64, 56, 48, 40, 32};
-    static constexpr int kMpeg2[] = {160, 144, 128, 112, 96, 80, 64, 56, 48, 40, 32, 24, 16, 8};
-    static constexpr int kMpeg25[] = {64, 56, 48, 40, 32, 24, 16, 8};
-    std::vector<Mp3Format> formats;
-    if (channels < 1 || channels > 2) return formats;
-    const auto add = [&](const auto& rates) {
-        for (int kbps : rates) formats.push_back({sampleRate, channels, std::uint32_t(kbps * 1000 / 8)});
-    };
-    switch (sampleRate) {
-    case 32000: case 44100: case 48000: add(kMpeg1); break;
-    case 16000: case 22050: case 24000: add(kMpeg2); break;
-    case 8000: case 11025: case 12000: add(kMpeg25); break;
-    default: break;
-    }
-    return formats;
-}
-
-bool ChooseMp3Format(const std::vector<Mp3Format>& formats, std::uint32_t sampleRate, int channels, int kbps,
-                     Mp3Format& chosen)
-{
-    const std::uint64_t wanted = std::uint64_t(kbps) * 1000;
-    const auto bits = [](const Mp3Format& f) { return std::uint64_t(f.avgBytesPerSec) * 8; };
-    for (const Mp3Format& f : formats)
-        if (f.sampleRate == sampleRate && f.channels == channels && bits(f) == wanted) return chosen = f, true;
-    for (const Mp3Format& f : formats)
-        if (f.channels == channels && bits(f) == wanted) return chosen = f, true;
-    const Mp3Format* last = nullptr;
-    for (const Mp3Format& f : formats) {
-        if (f.sampleRate != sampleRate || f.channels != channels) continue;
-        if (bits(f) <= wanted) return chosen = f, true;
-        last = &f;
-    }
-    if (!last) return false;
-    chosen = *last;
-    return true;
-}
-
-namespace {
-
-// Opens the codec for one MP3 format; null when it cannot.
-lame_t openCodec(const Mp3Format& format)
-{
-    lame_t lame = lame_init();
-    if (!lame) return nullptr;
-    lame_set_in_samplerate(lame, int(format.sampleRate));
-    lame_set_out_samplerate(lame, int(format.sampleRate));
-    lame_set_num_channels(lame, format.channels);
-    lame_set_mode(lame, format.channels == 1 ? MONO : STEREO);
-    lame_set_brate(lame, int(format.avgBytesPerSec * 8 / 1000));
-    lame_set_bWriteVbrTag(lame, 0);
-    if (lame_init_params(lame) >= 0) return lame;
-    lame_close(lame);
-    return nullptr;
-}
-
-bool openCodecFor(std::uint32_t sampleRate, int channels, int kbps, lame_t& lame)
-{
-    Mp3Format format{};
-    if (!ChooseMp3Format(Mp3CodecFormats(sampleRate, channels), sampleRate, channels, kbps, format)) return false;
-    lame = openCodec(format);
-    return lame != nullptr;
-}
-
-}  // namespace
-
-bool CanOutputMp3ThroughCodec()
-{
-    lame_t lame = nullptr;
-    if (!openCodecFor(44100, 2, 320, lame)) return false;
-    lame_close(lame);
-    return true;
-}
-
 Mp3CodecWriter::Mp3CodecWriter(const tagSAVE_SETTING_EX& setting) : Mp3Writer(setting)
 {
     const win::WAVEFORMATEX& f = m_setting.body.audioFormat;
     m_channels = f.nChannels;
     m_result = kMp3EncoderMissing;
     lame_t lame = nullptr;
-    if (f.wBitsPerSample != 16 || !openCodecFor(f.nSamplesPerSec, f.nChannels, m_bitRateKbps, lame)) return;
+    if (f.wBitsPerSample != 16 || !(lame = mp3codec::OpenFor(f.nSamplesPerSec, f.nChannels, m_bitRateKbps))) return;
     m_codec = lame;
     m_result = win::E_FAIL;
     if (!createFile()) return;

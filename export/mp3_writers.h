@@ -78,19 +78,4 @@ private:
     int m_channels = 2;
 };
 
-// The MP3 formats (average bytes per second) the system codec offers for a PCM source, in the
-// codec's order; empty when it offers none.
-struct Mp3Format {
-    std::uint32_t sampleRate;
-    int channels;
-    std::uint32_t avgBytesPerSec;
-};
-std::vector<Mp3Format> Mp3CodecFormats(std::uint32_t sampleRate, int channels);
-// The codec's format for a bit rate in kbps (exact rate first, then the highest not above it,
-// else the last seen); false when none has the source's rate and channels.
-bool ChooseMp3Format(const std::vector<Mp3Format>& formats, std::uint32_t sampleRate, int channels, int kbps,
-                     Mp3Format& chosen);
-// Whether the system codec can make MP3 of 16-bit stereo 44,100 Hz PCM at 320 kbps.
-bool CanOutputMp3ThroughCodec();
-
 }  // namespace encodrix

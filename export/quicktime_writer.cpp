@@ -35,11 +35,18 @@ std::int64_t QuickTimeAverageDataRate(const tagSAVE_SETTING_EX& s)
     return 0;
 }
 
+mediasink::FieldOrder QuickTimeFieldOrder(std::uint16_t fieldMode)
+{
+    if (fieldMode == 0) return mediasink::FieldOrder::Progressive;  // one field
+    return fieldMode == 1 ? mediasink::FieldOrder::TopFirst : mediasink::FieldOrder::BottomFirst;
+}
+
 SinkPlan QuickTimePlan(const tagSAVE_SETTING_EX& s)
 {
     SinkPlan plan;
     plan.container = "mov";
     plan.cannotCreate = kMovieNotCreated;
+    plan.clocksCountRequests = true;
     if (!IsQuickTimeInit()) {
         plan.failure = kQuickTimeMissing;
         return plan;
@@ -64,7 +71,10 @@ SinkPlan QuickTimePlan(const tagSAVE_SETTING_EX& s)
         } else {
             video.gop = 1;  // every frame a key frame
         }
+        video.fieldOrder = QuickTimeFieldOrder(s.body.fieldMode);
+        video.timeScale = 600;
         plan.video = video;
+        plan.packedYuvPictures = true;  // the compressor takes 4:2:0 drawings as packed 4:2:2
         plan.videoCodes = {kMovieNotCreated, kMovieNotCreated};
     }
     if (s.body.audioDurationMs > 0) {
@@ -74,6 +84,9 @@ SinkPlan QuickTimePlan(const tagSAVE_SETTING_EX& s)
             return plan;
         }
         plan.audio = PcmTrack(s, encoder);
+        // Sound is staged and goes into the movie 8 seconds at a time, the rest at the end.
+        plan.audioChunk = 8 * s.body.audioFormat.nAvgBytesPerSec;
+        plan.padLastAudioChunk = false;
         plan.audioCodes = {kMovieNotCreated, kMovieNotCreated};
     }
     return plan;

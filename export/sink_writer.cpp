@@ -1,5 +1,6 @@
 #include "export/sink_writer.h"
 
+#include "export/colour/planar_kernels.h"
 #include "export/dib_block.h"
 #include "export/output_file.h"
 #include "platform/win/utf16.h"
@@ -44,7 +45,7 @@ SinkWriter::SinkWriter(const tagSAVE_SETTING_EX& setting, SinkPlan plan) : CMedi
 SinkWriter::~SinkWriter()
 {
     if (m_staged.empty() || !m_sink) return;
-    m_staged.resize(m_plan.audioChunk, 0);  // the last chunk padded with silence, never with old sound
+    if (m_plan.padLastAudioChunk) m_staged.resize(m_plan.audioChunk, 0);  // silence, never old sound
     m_sink->WriteAudio(m_staged.data(), m_staged.size());
     ++m_chunks;
 }
@@ -91,9 +92,19 @@ int SinkWriter::writePicture(const MapDib& frame, int count)
     const auto* bytes = static_cast<const std::uint8_t*>(win::GlobalLock(picture.block));
     if (!bytes) return 0;
     const auto* header = reinterpret_cast<const win::BITMAPINFOHEADER*>(bytes);
-    const mediasink::InputPicture input{
+    mediasink::InputPicture input{
         header->biBitCount == 12 ? mediasink::PictureLayout::Yv12 : mediasink::PictureLayout::Bgr24BottomUp,
         bytes + sizeof(win::BITMAPINFOHEADER), int(header->biWidth), int(header->biHeight)};
+    std::vector<std::uint8_t> packed;
+    if (m_plan.packedYuvPictures && input.layout == mediasink::PictureLayout::Yv12) {
+        // Luma, then the plane after the first chroma plane (U), then the first (V).
+        const int w = input.width, h = input.height;
+        const std::uint8_t* v = input.data + std::size_t(w) * h;
+        const std::uint8_t* u = v + std::size_t(w / 2) * (h / 2);
+        packed.resize(std::size_t(w) * 2 * h);
+        PlanarToYuy2(packed.data(), w * 2, PlanarPicture{input.data, u, v, w, w / 2, w / 2}, w, h);
+        input = {mediasink::PictureLayout::Yuy2, packed.data(), w, h};
+    }
     int written = 0;
     while (written < count && m_sink->WriteVideo(input)) ++written;
     win::GlobalUnlock(picture.block);
@@ -110,13 +121,15 @@ int SinkWriter::WriteVideoImage(OmbrImage* image, int count)
 int SinkWriter::WriteMapDib(MapDib* frame, int count)
 {
     if (!frame || !frame->object) return 0;
-    const int written = writePicture(*frame, count < 1 ? 1 : count);
-    AdvanceVideoFrames(written);
+    const int asked = count < 1 ? 1 : count;
+    const int written = writePicture(*frame, asked);
+    AdvanceVideoFrames(m_plan.clocksCountRequests ? asked : written);
     return written > 0 ? 1 : 0;
 }
 
 int SinkWriter::WriteAudio(const void* data, std::uint32_t bytes)
 {
+    if (m_plan.clocksCountRequests) AdvanceAudioBytes(bytes);
     if (!m_sink || !m_sink->HasAudio() || !data) return 0;
     bool written = true;
     if (m_plan.audioChunk == 0) {
@@ -130,7 +143,7 @@ int SinkWriter::WriteAudio(const void* data, std::uint32_t bytes)
         m_staged.erase(m_staged.begin(), m_staged.begin() + std::ptrdiff_t(used));
     }
     if (!written) return 0;
-    AdvanceAudioBytes(bytes);
+    if (!m_plan.clocksCountRequests) AdvanceAudioBytes(bytes);
     return 1;
 }
 

@@ -28,9 +28,15 @@ struct SinkPlan {
     TrackCodes audioCodes;
     win::HRESULT cannotCreate = win::E_FAIL;
     int rotation = 0;  // the rotation this writer honours (0, 90, 180 or 270)
-    // Nonzero: sound goes to the encoder only in chunks of this many bytes, the last one padded
-    // with silence.
+    // Nonzero: sound goes to the encoder only in chunks of this many bytes; the last one padded
+    // with silence to a whole chunk, or with padLastAudioChunk false handed on as it is.
     std::uint32_t audioChunk = 0;
+    bool padLastAudioChunk = true;
+    // 4:2:0 pictures go to the encoder copied into packed 4:2:2.
+    bool packedYuvPictures = false;
+    // The clocks advance by every frame and sound block asked for, written or not (else only by
+    // what was written).
+    bool clocksCountRequests = false;
 };
 
 class SinkWriter : public CMediaWriter {
@@ -41,7 +47,7 @@ public:
     int WriteVideoImage(OmbrImage* image, int count) override;
     int WriteMapDib(MapDib* frame, int count) override;
     int WriteAudio(const void* data, std::uint32_t bytes) override;
-    // How many whole sound chunks have gone to the encoder (with a chunked plan).
+    // How many sound chunks have gone to the encoder (with a chunked plan).
     int AudioChunksEncoded() const { return m_chunks; }
 
 protected:

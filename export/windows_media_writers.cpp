@@ -42,6 +42,7 @@ SinkPlan WmvPlan(const tagSAVE_SETTING_EX& s)
 {
     SinkPlan plan;
     plan.container = "asf";
+    plan.clocksCountRequests = true;
     if (s.body.compressorIndex == kWmvCustomIndex) {
         if (s.body.preset < 0 || s.body.preset >= WmvProfileCount()) plan.failure = win::E_FAIL;
         return plan;
@@ -62,6 +63,7 @@ SinkPlan WmaPlan(const tagSAVE_SETTING_EX& s)
 {
     SinkPlan plan;
     plan.container = "asf";
+    plan.clocksCountRequests = true;
     if (s.body.compressorIndex != kWmaCustomIndex) {
         if (s.body.compressorIndex >= WmaProfileCount()) plan.failure = win::E_FAIL;
         return plan;

@@ -119,6 +119,13 @@ bool LaunchUpdateCheckerIn(const QString& folder, const QString& arguments)
     return false;
 }
 
+FrameSize RememberedUpscaleSize()
+{
+    RememberedSize& size = upscaleSize();
+    std::lock_guard lock(size.lock);
+    return {size.width, size.height};
+}
+
 int VideoCardTypeForVendor(const QString& vendorId)
 {
     static const char* const kVendors[] = {"0x1002", "0x10de", "0x8086", "0x5333"};

@@ -15,6 +15,13 @@ QString LanguageTagFor(const QString& uiLanguage);
 // that folder; false when neither is there or it cannot be started.
 bool LaunchUpdateCheckerIn(const QString& folder, const QString& arguments);
 
+// The size SupportLoftview last accepted (0 x 0 when the last file did not suit upscaling).
+struct FrameSize {
+    int width = 0;
+    int height = 0;
+};
+FrameSize RememberedUpscaleSize();
+
 // The graphics vendor code of a PCI vendor id such as "0x10de"; -1 for other vendors.
 int VideoCardTypeForVendor(const QString& vendorId);
 

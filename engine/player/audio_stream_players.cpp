@@ -23,7 +23,7 @@ HRESULT CFlacPlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuilder2* bu
 {
     if (!source || !builder || !m_graph) return E_FAIL;
     ComPtr<IBaseFilter> audioRenderer;
-    const HRESULT hr = AudioRenderer(true, &audioRenderer);
+    const HRESULT hr = FindOrAddSettingsAudioRenderer(&audioRenderer);
     if (Failed(hr)) return hr;
     return builder->RenderStream(nullptr, nullptr, source, nullptr, audioRenderer.get());
 }
@@ -40,7 +40,7 @@ HRESULT CDtsPlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuilder2* bui
         return E_FAIL;
     }
     ComPtr<IBaseFilter> audioRenderer;
-    const HRESULT hr = AudioRenderer(true, &audioRenderer);
+    const HRESULT hr = FindOrAddSettingsAudioRenderer(&audioRenderer);
     if (Failed(hr)) return hr;
     return builder->RenderStream(nullptr, &MEDIATYPE_Audio, parser.get(), decoder.get(), audioRenderer.get());
 }

@@ -18,14 +18,14 @@ HRESULT CFlvPlayer::AddPreferredDecoders()
         m_info.notSeekable = 0;
     }
     AddFilterByClsid(clsid::VideoDecoder, u"Veltrane Video Decoder", graph, nullptr);
-    return Succeeded(AddAudioDecoder(u"Vel Audio Decoder")) ? 1 : 0;
+    return Succeeded(AddPostAudioDecoder(nullptr, u"Vel Audio Decoder")) ? 1 : 0;
 }
 
 HRESULT CFlvPlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuilder2* builder)
 {
     if (!source || !builder || !m_graph) return E_FAIL;
     ComPtr<IBaseFilter> audioRenderer;
-    HRESULT hr = AudioRenderer(true, &audioRenderer);
+    HRESULT hr = FindOrAddSettingsAudioRenderer(&audioRenderer);
     if (Failed(hr)) return hr;
     ComPtr<IBaseFilter> splitter;
     hr = LookUp(clsid::FlvSplitterFirst, &splitter);
@@ -34,13 +34,13 @@ HRESULT CFlvPlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuilder2* bui
     hr = builder->RenderStream(nullptr, nullptr, source, nullptr, splitter.get());
     if (Failed(hr)) return hr;
 
-    FindStreamKinds(splitter.get());
+    ReadStreamKinds(splitter.get());
     // A fault inside a connection keeps the result as it was.
     if (m_videoFound) {
-        hr = Guarded(kVideoConnectionFault, [&] { return RenderVideo(builder, splitter.get()); }).value_or(hr);
+        hr = Guarded(kVideoFault, [&] { return RenderVideoThrough(builder, splitter.get(), nullptr); }).value_or(hr);
     }
     if (m_audioFound) {
-        hr = Guarded(kAudioConnectionFault, [&] {
+        hr = Guarded(kAudioFault, [&] {
                  return builder->RenderStream(nullptr, &MEDIATYPE_Audio, splitter.get(), nullptr, audioRenderer.get());
              }).value_or(hr);
     }

@@ -81,8 +81,7 @@ HRESULT CGraphPlayer::Open()
         if (m_info.mediaType == 2 && m_info.subType == 402 && CheckWMVCoreVersion() == S_OK) {
             AddFilterByClsid(clsid::WmvAsfSplitter, u"Veltrane WMV/ASF Splitter", m_graph.get(), nullptr);
         }
-        // Without a class of its own the source is the asynchronous file reader, or the per-format
-        // player's own source step.
+        // Without a class of its own the file gets the plain file source (AddSourceFilter).
         m_sourceClsid = ChooseSource(m_info, m_optionFlags, m_hwDecoderPreferred, m_seekWhileFlagged);
         const HRESULT added = AddSourceFilter(path, m_graph.get(), &m_sourceClsid, source.put());
         const bool network = m_sourceClsid == clsid::NetSourceA || m_sourceClsid == clsid::NetSourceB;

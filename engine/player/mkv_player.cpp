@@ -26,7 +26,7 @@ HRESULT CMkvPlayer::AddPreferredDecoders()
         AddFilterByClsid(clsid::VideoDecoder, u"Veltrane Video Decoder", graph, nullptr);
     }
     AddFilterByClsid(clsid::VorbisDecoder, u"Ogg Splitter", graph, nullptr);
-    AddAudioDecoder(u"ZVAudio Audio Decoder");
+    AddPostAudioDecoder(nullptr, u"ZVAudio Audio Decoder");
     if (Failed(AddFilterByClsid(kOwnMp3Decoder, u"VelACM L3 Decoder", graph, nullptr))) {
         AddFilterByClsid(kSystemMp3Decoder, u"MPEG Layer-3 Decoder", graph, nullptr);
     }

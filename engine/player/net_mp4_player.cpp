@@ -65,17 +65,16 @@ HRESULT CNetMp4Player::RenderSource(IBaseFilter* source, ICaptureGraphBuilder2* 
     m_sourceClsid = clsid::Mp4Splitter;
     HRESULT last = MarkAvcVideo(splitter.get());
     if (Failed(last)) return E_FAIL;
-    FindStreamKinds(splitter.get());
+    ReadStreamKinds(splitter.get());
 
     HRESULT hr = E_FAIL;
     // A fault inside the video connection leaves the outcome of the last call before it standing.
     if (m_videoFound) {
-        last = Guarded(kVideoConnectionFault, [&] { return RenderVideo(builder, splitter.get()); }).value_or(last);
+        last = Guarded(kVideoFault, [&] { return RenderVideoThrough(builder, splitter.get(), nullptr); }).value_or(last);
         if (Succeeded(last)) hr = S_OK;
     }
     if (m_audioFound) {
-        ComPtr<IBaseFilter> audioRenderer;
-        AudioRenderer(false, &audioRenderer);
+        const ComPtr<IBaseFilter> audioRenderer = AddSettingsAudioRenderer();
         if (Succeeded(builder->RenderStream(nullptr, &MEDIATYPE_Audio, splitter.get(), nullptr, audioRenderer.get()))) {
             hr = S_OK;
         }

@@ -49,7 +49,7 @@ HRESULT COggPlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuilder2* bui
     AddFilterByClsid(clsid::VorbisDecoder, u"Ogg Vorbis Decoder", m_graph.get(), nullptr);
     if (!source || !builder || !m_graph) return E_FAIL;
     ComPtr<IBaseFilter> audioRenderer;
-    HRESULT hr = AudioRenderer(true, &audioRenderer);
+    HRESULT hr = FindOrAddSettingsAudioRenderer(&audioRenderer);
     if (Failed(hr)) return hr;
     ComPtr<IBaseFilter> splitter;
     hr = LookUpSplitter(&splitter);
@@ -61,9 +61,9 @@ HRESULT COggPlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuilder2* bui
         return kOggSplitterMissing;
     }
 
-    FindStreamKinds(splitter.get());
+    ReadStreamKinds(splitter.get());
     if (m_audioFound) {
-        const std::optional<HRESULT> connected = Guarded(kAudioConnectionFault, [&] {
+        const std::optional<HRESULT> connected = Guarded(kAudioFault, [&] {
             return builder->RenderStream(nullptr, &MEDIATYPE_Audio, splitter.get(), nullptr, audioRenderer.get());
         });
         if (!connected) return E_FAIL;
@@ -76,7 +76,7 @@ HRESULT COggPlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuilder2* bui
     }
     if (m_videoFound) {
         const std::optional<HRESULT> connected =
-            Guarded(kVideoConnectionFault, [&] { return RenderVideo(builder, splitter.get()); });
+            Guarded(kVideoFault, [&] { return RenderVideoThrough(builder, splitter.get(), nullptr); });
         if (!connected) return E_FAIL;
         hr = *connected;
     }

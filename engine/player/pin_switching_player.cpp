@@ -16,7 +16,7 @@ HRESULT CPinSwitchingPlayer::ConnectSplitter(IBaseFilter* source, ICaptureGraphB
 {
     if (!source || !builder || !m_graph) return E_FAIL;
     ComPtr<IBaseFilter> audioRenderer;
-    HRESULT hr = AudioRenderer(true, &audioRenderer);
+    HRESULT hr = FindOrAddSettingsAudioRenderer(&audioRenderer);
     if (Failed(hr)) return hr;
     hr = LookUp(splitterClass, splitter);
     if (Failed(hr)) return hr;
@@ -31,8 +31,8 @@ HRESULT CPinSwitchingPlayer::RenderStreamsInUse(HRESULT hr)
         HRESULT fault;
     };
     // A fault inside the subtitle's rendering leaves lastError as it is.
-    const Step steps[] = {{StreamKind::Audio, m_audioIndex, kAudioConnectionFault},
-                          {StreamKind::Video, m_videoIndex, kVideoConnectionFault},
+    const Step steps[] = {{StreamKind::Audio, m_audioIndex, kAudioFault},
+                          {StreamKind::Video, m_videoIndex, kVideoFault},
                           {StreamKind::Subtitle, m_subtitleIndex, m_lastError}};
     for (const Step& step : steps) {
         const ComPtr<IPin> pin = GetOutputPin(step.kind, step.index);

@@ -6,6 +6,12 @@
 #include "engine/player/mp4_player.h"
 #include "engine/player/realmedia_player.h"
 #include "engine/player/sami_player.h"
+#include "engine/player/quicktime_player.h"
+#include "engine/player/flash_player.h"
+#include "engine/player/audio_file_player.h"
+#include "engine/player/audio_library_player.h"
+#include "engine/player/elementary_stream_player.h"
+#include "engine/player/stream_chain_player.h"
 #include "engine/player/audio_stream_players.h"
 #include "engine/player/flv_player.h"
 #include "engine/player/mkv_player.h"
@@ -16,6 +22,11 @@
 #include "mediainfo/property_ids.h"
 #include "mediainfo/stream_information.h"
 #include "pixelmap/graph_utilities.h"
+
+#include "engine/player/avi_player.h"
+#include "engine/player/recorded_tv_player.h"
+#include "engine/player/transport_stream_player.h"
+#include "engine/player/windows_media_player.h"
 
 namespace player {
 namespace {
@@ -37,6 +48,18 @@ PlayerMakers BuiltMakers()
     makers[std::size_t(PlayerKind::Mp4)] = MakerOf<CMp4Player>();
     makers[std::size_t(PlayerKind::RealMedia)] = MakerOf<CRealMediaPlayer>();
     makers[std::size_t(PlayerKind::Sami)] = MakerOf<CSamiPlayer>();
+    // Windows Media, AVI and DV, recorded TV, transport streams and ISDB.
+    makers[std::size_t(PlayerKind::WindowsMedia)] = MakerOf<CWindowsMediaPlayer>();
+    makers[std::size_t(PlayerKind::Avi)] = MakerOf<CAviPlayer>();
+    makers[std::size_t(PlayerKind::RecordedTv)] = MakerOf<CRecordedTvPlayer>();
+    makers[std::size_t(PlayerKind::TransportStream)] = MakerOf<CTransportStreamPlayer>();
+    makers[std::size_t(PlayerKind::QuickTime)] = MakerOf<CQuickTimePlayer>();
+    makers[std::size_t(PlayerKind::Flash)] = MakerOf<CFlashPlayer>();
+    // Audio files, the audio library, stream chains and elementary streams.
+    makers[std::size_t(PlayerKind::AudioFile)] = MakerOf<CAudioFilePlayer>();
+    makers[std::size_t(PlayerKind::AudioLibrary)] = MakerOf<CAudioLibraryPlayer>();
+    makers[std::size_t(PlayerKind::StreamChain)] = MakerOf<CStreamChainPlayer>();
+    makers[std::size_t(PlayerKind::ElementaryStream)] = MakerOf<CElementaryStreamPlayer>();
     makers[std::size_t(PlayerKind::Ogg)] = MakerOf<COggPlayer>();
     makers[std::size_t(PlayerKind::Mkv)] = MakerOf<CMkvPlayer>();
     makers[std::size_t(PlayerKind::Flv)] = MakerOf<CFlvPlayer>();

@@ -7,6 +7,15 @@ namespace player {
 
 using namespace dshow;
 
+namespace {
+
+struct NamedClass {
+    GUID clsid;
+    const char16_t* name;
+};
+
+}  // namespace
+
 const GUID& MajorTypeOf(StreamKind kind)
 {
     switch (kind) {
@@ -15,6 +24,77 @@ const GUID& MajorTypeOf(StreamKind kind)
     case StreamKind::Subtitle: break;
     }
     return MEDIATYPE_Subtitle;
+}
+
+ComPtr<IBaseFilter> CSplitterPlayer::AddNamed(const GUID& clsid, const char16_t* name)
+{
+    ComPtr<IBaseFilter> filter;
+    if (Failed(AddFilterByClsid(clsid, name, m_graph.get(), filter.put()))) return nullptr;
+    return filter;
+}
+
+static NamedClass SettingsAudioRenderer(bool own, bool waveOut)
+{
+    if (own) return {clsid::HdAudioRenderer, u"Veltrane Audio Render"};
+    if (waveOut) return {CLSID_AudioRender, u"WaveOut Audio Render"};
+    return {CLSID_DSoundRender, u"Audio Render"};
+}
+
+ComPtr<IBaseFilter> CSplitterPlayer::AddSettingsAudioRenderer()
+{
+    const NamedClass renderer = SettingsAudioRenderer(m_flag31, m_flag29);
+    return AddNamed(renderer.clsid, renderer.name);
+}
+
+HRESULT CSplitterPlayer::FindOrAddSettingsAudioRenderer(ComPtr<IBaseFilter>* out)
+{
+    const NamedClass renderer = SettingsAudioRenderer(m_flag31, m_flag29);
+    return FindOrAdd(renderer.clsid, renderer.name, out);
+}
+
+HRESULT CSplitterPlayer::AddPostAudioDecoder(IBaseFilter** out, const char16_t* name)
+{
+    if (m_flag23) return AddFilterByClsid(clsid::AudioPostDecoderHd, kHdAudioDecoderName, m_graph.get(), out);
+    return AddFilterByClsid(clsid::AudioPostDecoder, name, m_graph.get(), out);
+}
+
+void CSplitterPlayer::ReadStreamKinds(IBaseFilter* upstream)
+{
+    int audio = 0;
+    int video = 0;
+    GetFilterStreamKinds(upstream, &audio, &video);
+    m_audioFound = audio;
+    m_videoFound = video;
+}
+
+HRESULT CSplitterPlayer::GuardedRender(ICaptureGraphBuilder2* builder, const GUID* type, IBaseFilter* from,
+                                       IBaseFilter* through, IBaseFilter* to, HRESULT onFault)
+{
+    try {
+        return builder->RenderStream(nullptr, type, from, through, to);
+    } catch (...) {
+        return onFault;
+    }
+}
+
+bool CSplitterPlayer::OwnRendererPlaced() const
+{
+    if (!m_videoRenderer) return false;
+    CLSID id{};
+    m_videoRenderer->GetClassID(&id);
+    return id == clsid::OwnRendererEvr || id == clsid::OwnRendererVmr;
+}
+
+HRESULT CSplitterPlayer::RenderVideoThrough(ICaptureGraphBuilder2* builder, IBaseFilter* upstream, IBaseFilter* decoder)
+{
+    if (UsesOwnRenderer() || OwnRendererPlaced()) return BuildVideoRendererPath(builder, upstream);
+    return builder->RenderStream(nullptr, &MEDIATYPE_Video, upstream, decoder, m_videoRenderer.get());
+}
+
+void CSplitterPlayer::DropVideoRenderer()
+{
+    RemoveFilterFromGraph(m_videoRenderer.get());
+    m_videoRenderer.reset();
 }
 
 HRESULT CSplitterPlayer::LookUp(const GUID& id, ComPtr<IBaseFilter>* out) const
@@ -30,17 +110,6 @@ HRESULT CSplitterPlayer::FindOrAdd(const GUID& id, const char16_t* name, ComPtr<
     if (Succeeded(LookUp(id, out))) return S_OK;
     const HRESULT hr = AddFilterByClsid(id, name, m_graph.get(), out->put());
     return Succeeded(hr) && !*out ? E_FAIL : hr;
-}
-
-HRESULT CSplitterPlayer::AudioRenderer(bool find, ComPtr<IBaseFilter>* out)
-{
-    const auto place = [&](const GUID& id, const char16_t* name) {
-        if (find) return FindOrAdd(id, name, out);
-        return AddFilterByClsid(id, name, m_graph.get(), out->put());
-    };
-    if (m_flag31) return place(clsid::HdAudioRenderer, u"Veltrane Audio Render");
-    if (m_flag29) return place(CLSID_AudioRender, u"WaveOut Audio Render");
-    return place(CLSID_DSoundRender, u"Audio Render");
 }
 
 HRESULT CSplitterPlayer::AddFileReader(const char16_t* path, IGraphBuilder* graph, IBaseFilter** out)
@@ -82,35 +151,6 @@ ComPtr<IPin> CSplitterPlayer::OutputPinOfKind(IBaseFilter* filter, StreamKind ki
         return false;
     });
     return found;
-}
-
-void CSplitterPlayer::FindStreamKinds(IBaseFilter* splitter)
-{
-    int audio = 0;
-    int video = 0;
-    GetFilterStreamKinds(splitter, &audio, &video);
-    m_audioFound = audio;
-    m_videoFound = video;
-}
-
-HRESULT CSplitterPlayer::AddAudioDecoder(const char16_t* name)
-{
-    if (m_flag23) return AddFilterByClsid(clsid::AudioPostDecoderHd, u"Veltrane Audio HD Decoder", m_graph.get(), nullptr);
-    return AddFilterByClsid(clsid::AudioPostDecoder, name, m_graph.get(), nullptr);
-}
-
-bool CSplitterPlayer::OwnRendererPlaced() const
-{
-    if (!m_videoRenderer) return false;
-    CLSID id{};
-    m_videoRenderer->GetClassID(&id);
-    return id == clsid::OwnRendererEvr || id == clsid::OwnRendererVmr;
-}
-
-HRESULT CSplitterPlayer::RenderVideo(ICaptureGraphBuilder2* builder, IBaseFilter* splitter)
-{
-    if (OwnRendererPlaced()) return BuildVideoRendererPath(builder, splitter);
-    return builder->RenderStream(nullptr, &MEDIATYPE_Video, splitter, nullptr, m_videoRenderer.get());
 }
 
 }  // namespace player

@@ -1,7 +1,8 @@
-// The steps that the players of splitter-based containers (Ogg, Matroska, FLV, FLAC, DTS, TM and
-// network MP4 streams) share: finding a filter before adding it, the audio renderer chosen by the
-// play flags, the asynchronous file reader as source, output pins by stream kind, and the video
-// connection through the own renderer or the graph's video renderer.
+// The steps that the players of the splitter-based formats (Windows Media, AVI and DV, recorded TV,
+// transport streams, Ogg, Matroska, FLV, FLAC, DTS, TM and network MP4 streams) share while they
+// render a source: filters added under their names or found before they are added, the audio
+// renderer the settings choose, the asynchronous file reader as source, output pins by stream kind,
+// connections guarded against faults inside outside filters.
 #pragma once
 
 #include "engine/player/graph_player.h"
@@ -11,9 +12,15 @@
 
 namespace player {
 
-// Faults raised inside the audio and video connections.
-inline constexpr HRESULT kVideoConnectionFault = static_cast<HRESULT>(0x8F001401u);
-inline constexpr HRESULT kAudioConnectionFault = static_cast<HRESULT>(0x8F001402u);
+// Friendly names of the filters these players add under their own names.
+inline constexpr const char16_t* kVideoDecoderName = u"Veltrane Video Decoder";
+inline constexpr const char16_t* kAudioDecoderName = u"Veltrane Audio Decoder";
+inline constexpr const char16_t* kHdAudioDecoderName = u"Veltrane Audio HD Decoder";
+inline constexpr const char16_t* kMpegVideoDecoderName = u"Veltrane Mpeg Video Decoder";
+
+// Codes that steer the flow after a fault inside a filter while video or audio was connected.
+inline constexpr HRESULT kVideoFault = static_cast<HRESULT>(0x8F001401u);
+inline constexpr HRESULT kAudioFault = static_cast<HRESULT>(0x8F001402u);
 
 // The kinds of stream an output pin can carry.
 enum class StreamKind { Video = 1, Audio = 2, Subtitle = 17 };
@@ -28,29 +35,19 @@ public:
     using CGraphPlayer::CGraphPlayer;
 
 protected:
-    // The filter of class `id` in the graph; none: the look-up's failure (never a success without a filter).
-    HRESULT LookUp(const GUID& id, ComPtr<IBaseFilter>* out) const;
-    // Looks the class up first and adds it under `name` only when it is not there.
-    HRESULT FindOrAdd(const GUID& id, const char16_t* name, ComPtr<IBaseFilter>* out);
-    // The own audio renderer under flag 31, else the WaveOut renderer under flag 29, else DirectSound;
-    // `find` looks for one in the graph first.
-    HRESULT AudioRenderer(bool find, ComPtr<IBaseFilter>* out);
-    // The asynchronous file reader loading `path`, or the graph's own source for it.
-    HRESULT AddFileReader(const char16_t* path, IGraphBuilder* graph, IBaseFilter** out);
-    // Calls visit(pin, type) for every media type that each output pin of `filter` offers, until it
-    // answers false; E_FAIL when the pins cannot be listed.
-    static HRESULT ForEachOutputType(IBaseFilter* filter,
-                                     const std::function<bool(IPin* pin, const dshow::MediaType& type)>& visit);
-    // The n-th output pin of `filter` (from 0, in pin order) offering a type of `kind`; none: null.
-    static ComPtr<IPin> OutputPinOfKind(IBaseFilter* filter, StreamKind kind, int n);
-    // Sets audioFound and videoFound by the types that `splitter`'s output pins offer.
-    void FindStreamKinds(IBaseFilter* splitter);
-    // The HD audio decoder under flag 23, else the audio decoder under `name`.
-    HRESULT AddAudioDecoder(const char16_t* name);
-    // True when the video renderer placed by graph building is the own renderer.
-    bool OwnRendererPlaced() const;
-    // The video of `splitter` into the own renderer's path or the video renderer.
-    HRESULT RenderVideo(ICaptureGraphBuilder2* builder, IBaseFilter* splitter);
+    // The filter added to the graph under `name`, or null when it cannot be created or added.
+    ComPtr<IBaseFilter> AddNamed(const GUID& clsid, const char16_t* name);
+    // The one audio renderer the settings choose: the own one, else WaveOut, else DirectSound.
+    ComPtr<IBaseFilter> AddSettingsAudioRenderer();
+    // The same renderer, looked for in the graph before it is added.
+    HRESULT FindOrAddSettingsAudioRenderer(ComPtr<IBaseFilter>* out);
+    // The audio decoder of the HD-audio setting: the HD one when it is on, else the plain one under `name`.
+    HRESULT AddPostAudioDecoder(IBaseFilter** out = nullptr, const char16_t* name = kAudioDecoderName);
+    // The stream kinds that `upstream` offers, into the has-audio and has-video flags.
+    void ReadStreamKinds(IBaseFilter* upstream);
+    // RenderStream, where a fault raised inside a filter answers `onFault`.
+    static HRESULT GuardedRender(ICaptureGraphBuilder2* builder, const GUID* type, IBaseFilter* from,
+                                 IBaseFilter* through, IBaseFilter* to, HRESULT onFault = win::E_FAIL);
     // Runs `step` and answers its result; a fault raised inside records `fault` in lastError and
     // answers nothing.
     template <class Step>
@@ -63,6 +60,28 @@ protected:
             return std::nullopt;
         }
     }
+    // `upstream`'s video into the video renderer, through `decoder` when one is given, or along the
+    // own renderer's path when that is in use.
+    HRESULT RenderVideoThrough(ICaptureGraphBuilder2* builder, IBaseFilter* upstream, IBaseFilter* decoder);
+    // Takes the video renderer out of the graph and forgets it.
+    void DropVideoRenderer();
+
+    // The filter of class `id` in the graph; none: the look-up's failure (never a success without a filter).
+    HRESULT LookUp(const GUID& id, ComPtr<IBaseFilter>* out) const;
+    // Looks the class up first and adds it under `name` only when it is not there.
+    HRESULT FindOrAdd(const GUID& id, const char16_t* name, ComPtr<IBaseFilter>* out);
+    // The asynchronous file reader loading `path`, or the graph's own source for it.
+    HRESULT AddFileReader(const char16_t* path, IGraphBuilder* graph, IBaseFilter** out);
+    // Calls visit(pin, type) for every media type that each output pin of `filter` offers, until it
+    // answers false; E_FAIL when the pins cannot be listed.
+    static HRESULT ForEachOutputType(IBaseFilter* filter,
+                                     const std::function<bool(IPin* pin, const dshow::MediaType& type)>& visit);
+    // The n-th output pin of `filter` (from 0, in pin order) offering a type of `kind`; none: null.
+    static ComPtr<IPin> OutputPinOfKind(IBaseFilter* filter, StreamKind kind, int n);
+
+private:
+    // True when the video renderer placed by graph building is the own renderer.
+    bool OwnRendererPlaced() const;
 };
 
 }  // namespace player

@@ -11,7 +11,7 @@ HRESULT CTmPlayer::AddPreferredDecoders()
     m_splitter.reset();
     const HRESULT hr = AddFilterByClsid(clsid::TmSplitter, u"TM Splitter", graph, m_splitter.put());
     AddFilterByClsid(clsid::VideoDecoder, u"Veltrane Video Decoder", graph, nullptr);
-    AddAudioDecoder(u"Veltrane ZVAudio Decoder");
+    AddPostAudioDecoder(nullptr, u"Veltrane ZVAudio Decoder");
     AddFilterByClsid(clsid::VorbisDecoder, u"Ogg Splitter", graph, nullptr);
     return Succeeded(hr) ? 1 : 0;
 }

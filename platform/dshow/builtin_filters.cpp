@@ -35,7 +35,8 @@ const DemuxClass kDemuxClasses[] = {
     {CLSID_DVSplitter, "DV Splitter", false, "dv"},
     {Guid("D5F9370B-E232-464F-BE29-A885B1249190"), "Mpeg Demultiplexer", false, kMpegStreams},
     {Guid("D5F9370B-E232-464F-BE29-A885B1248093"), "Mpeg Splitter", false, kMpegStreams},
-    {Guid("C5C4B2C9-D6A0-4865-B947-F718BD8070B6"), "WMV/ASF Splitter", false, "asf"},
+    // The engine's WMV/ASF splitter also splits MPEG audio files, for which the players place it first.
+    {Guid("C5C4B2C9-D6A0-4865-B947-F718BD8070B6"), "WMV/ASF Splitter", false, "asf,mp3"},
     {Guid("3D0BEBE6-8438-4C7A-BA0E-0669C9CB807D"), "LPCM Parser", false, "wav"},
     {Guid("81719985-2940-4577-928E-B3C08E11B4D6"), "DVR-MS Splitter", false, "asf"},
     {Guid("A14CA03A-EC25-4D32-95B4-F03BA27B3D65"), "MP4 Splitter", false, kMp4},

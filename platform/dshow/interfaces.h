@@ -533,4 +533,17 @@ inline constexpr CLSID CLSID_FfmpegAudioDecoder = Guid("096858A5-638D-48DE-87DD-
 // (tests put it under the audio renderer class ids).
 inline constexpr CLSID CLSID_NullAudioRenderer = Guid("807A482E-E55C-475A-8284-13E9776E1A56");
 
+// A device filter's driver properties, by property set and id.
+struct IKsPropertySet : IUnknown {
+    static constexpr IID iid = Guid("31EFAC30-515C-11D0-A9AA-00AA0061BE93");
+    using BaseInterface = IUnknown;
+    virtual HRESULT Set(const GUID& set, DWORD id, void* instance, DWORD instanceLength, void* data,
+                        DWORD dataLength) = 0;
+    virtual HRESULT Get(const GUID& set, DWORD id, void* instance, DWORD instanceLength, void* data,
+                        DWORD dataLength, DWORD* returned) = 0;
+    virtual HRESULT QuerySupported(const GUID& set, DWORD id, DWORD* support) = 0;
+};
+inline constexpr DWORD KSPROPERTY_SUPPORT_GET = 1;
+inline constexpr DWORD KSPROPERTY_SUPPORT_SET = 2;
+
 }  // namespace dshow

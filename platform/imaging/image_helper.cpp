@@ -3,7 +3,9 @@
 #include "platform/win/dib.h"
 #include "platform/win/dib_image.h"
 
+#include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 
 namespace {
 
@@ -50,4 +52,16 @@ win::HGLOBAL IxOpenFileThumbnail(const char16_t* path, int maxWidth, int maxHeig
         picture = picture.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const QByteArray dib = win::ImageToPackedDib(picture, 24);
     return dib.isEmpty() ? nullptr : win::GlobalCopy(dib.constData(), std::size_t(dib.size()));
+}
+
+int IxSaveFile(win::HGLOBAL dib, const char16_t* path, int format, int)
+{
+    if (!path || !*path || format != kIxSaveByExtension) return 0;
+    const QImage image = imageOf(dib);
+    if (image.isNull()) return 0;
+    const QString file = QString::fromUtf16(path);
+    QByteArray kind = QFileInfo(file).suffix().toLower().toLatin1();
+    if (!QImageWriter::supportedImageFormats().contains(kind)) kind = "jpg";
+    QImageWriter writer(file, kind);
+    return writer.write(image) ? 1 : 0;
 }

@@ -14,3 +14,10 @@ win::HGLOBAL IxDibResampleHQ(win::HGLOBAL dib, int width, int height);
 // orientation applied); null when the file cannot be read as a picture or a bound is below 1. The
 // last two arguments are reserved (0).
 win::HGLOBAL IxOpenFileThumbnail(const char16_t* path, int maxWidth, int maxHeight, int reserved1, int reserved2);
+
+// The file format of IxSaveFile that follows the path's extension (JPEG, PNG, BMP and the other
+// formats Qt writes), JPEG when the extension names none.
+inline constexpr int kIxSaveByExtension = 4;
+// Writes the packed DIB's picture to a picture file: 1 when written; 0 for a malformed DIB, a
+// format other than kIxSaveByExtension or a file that cannot be written. `reserved` is 0.
+int IxSaveFile(win::HGLOBAL dib, const char16_t* path, int format, int reserved);

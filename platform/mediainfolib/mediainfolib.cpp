@@ -13,24 +13,7 @@ Q_LOGGING_CATEGORY(lcMediaInfoLib, "qz.platform.mediainfo")
 namespace mediainfolib {
 namespace {
 
-// The library's wide-character entries; its wide text is wchar_t, UTF-32 on Linux.
-enum StreamKind { StreamGeneral = 0 };
 enum InfoKind { InfoName = 0, InfoText = 1 };
-using NewFn = void* (*)();
-using DeleteFn = void (*)(void*);
-using OpenFn = std::size_t (*)(void*, const wchar_t*);
-using CloseFn = void (*)(void*);
-using GetFn = const wchar_t* (*)(void*, int streamKind, std::size_t streamNumber, const wchar_t* parameter,
-                                 int infoKind, int searchKind);
-
-struct Entries {
-    NewFn create = nullptr;
-    DeleteFn destroy = nullptr;
-    OpenFn open = nullptr;
-    CloseFn close = nullptr;
-    GetFn get = nullptr;
-    bool complete() const { return create && destroy && open && close && get; }
-};
 
 struct State {
     std::mutex mutex;
@@ -65,12 +48,7 @@ Entries entries()
         qCDebug(lcMediaInfoLib) << "media information library not loaded:" << library.error;
         return s.entries;
     }
-    Entries e;
-    e.create = library.function<NewFn>("MediaInfo_New");
-    e.destroy = library.function<DeleteFn>("MediaInfo_Delete");
-    e.open = library.function<OpenFn>("MediaInfo_Open");
-    e.close = library.function<CloseFn>("MediaInfo_Close");
-    e.get = library.function<GetFn>("MediaInfo_Get");
+    const Entries e = Bind(library);
     if (e.complete()) s.entries = e;
     else qCDebug(lcMediaInfoLib) << path << "lacks the media information entries";
     return s.entries;
@@ -78,20 +56,57 @@ Entries entries()
 
 }  // namespace
 
+Entries Bind(const modules::Library& library)
+{
+    Entries e;
+    e.create = library.function<Entries::NewFn>("MediaInfo_New");
+    e.destroy = library.function<Entries::DeleteFn>("MediaInfo_Delete");
+    e.open = library.function<Entries::OpenFn>("MediaInfo_Open");
+    e.close = library.function<Entries::CloseFn>("MediaInfo_Close");
+    e.get = library.function<Entries::GetFn>("MediaInfo_Get");
+    return e;
+}
+
+File::File(const Entries& entries, const QString& path) : m_entries(entries)
+{
+    if (!m_entries.complete() || path.isEmpty()) return;
+    m_handle = m_entries.create();
+    m_open = m_handle && m_entries.open(m_handle, path.toStdWString().c_str()) != 0;
+}
+
+File::~File()
+{
+    if (m_open) m_entries.close(m_handle);
+    if (m_handle) m_entries.destroy(m_handle);
+}
+
+QString File::text(StreamKind kind, const QString& field) const
+{
+    if (!m_open) return {};
+    const wchar_t* value = m_entries.get(m_handle, int(kind), 0, field.toStdWString().c_str(), InfoText, InfoName);
+    return value ? QString::fromWCharArray(value) : QString();
+}
+
+Entries OwnLibrary()
+{
+    static std::mutex mutex;
+    static Entries own;
+    std::lock_guard lock(mutex);
+    if (own.complete()) return own;
+    modules::Library library = modules::LoadOurLibrary(QString::fromLatin1(kLibraryFile));
+    if (!library) {
+        qCDebug(lcMediaInfoLib) << "media information library not loaded:" << library.error;
+        return own;
+    }
+    const Entries bound = Bind(library);
+    if (bound.complete()) own = bound;  // stays loaded: the entries point into it
+    else library.close();
+    return own;
+}
+
 QString GeneralText(const QString& path, const QString& field)
 {
-    const Entries e = entries();
-    if (!e.complete() || path.isEmpty()) return {};
-    void* handle = e.create();
-    if (!handle) return {};
-    QString text;
-    if (e.open(handle, path.toStdWString().c_str())) {
-        const wchar_t* value = e.get(handle, StreamGeneral, 0, field.toStdWString().c_str(), InfoText, InfoName);
-        if (value) text = QString::fromWCharArray(value);
-        e.close(handle);
-    }
-    e.destroy(handle);
-    return text;
+    return File(entries(), path).text(StreamKind::General, field);
 }
 
 QString LibraryPath()

@@ -77,6 +77,32 @@ AVPixelFormat chooseEncoderPixelFormat(const AVCodec* codec, const std::string& 
     return list[0];
 }
 
+// Encoders that code interlaced pictures field-aware; the others refuse the interlaced flags and
+// code every picture whole.
+bool codedInterlaced(const AVCodec* codec)
+{
+    return codec->id == AV_CODEC_ID_MPEG2VIDEO || codec->id == AV_CODEC_ID_MPEG4 || codec->id == AV_CODEC_ID_H264;
+}
+
+AVFieldOrder fieldOrderOf(FieldOrder order)
+{
+    switch (order) {
+    case FieldOrder::Progressive: return AV_FIELD_PROGRESSIVE;
+    case FieldOrder::TopFirst: return AV_FIELD_TT;
+    case FieldOrder::BottomFirst: return AV_FIELD_BB;
+    default: return AV_FIELD_UNKNOWN;
+    }
+}
+
+AVPixelFormat inputPixelFormat(PictureLayout layout)
+{
+    switch (layout) {
+    case PictureLayout::Bgr24BottomUp: return AV_PIX_FMT_BGR24;
+    case PictureLayout::Yuy2: return AV_PIX_FMT_YUYV422;
+    default: return AV_PIX_FMT_YUV420P;
+    }
+}
+
 AVSampleFormat chooseEncoderSampleFormat(const AVCodec* codec)
 {
     const AVSampleFormat* list = codec->sample_fmts;
@@ -141,6 +167,7 @@ struct MediaSink::State {
     int scalerWidth = 0, scalerHeight = 0;
     std::int64_t videoPts = 0;
     bool bottomUpRgb = false;
+    int videoTimeScale = 0;
 
     CodecContextPtr audio;
     AVStream* audioStream = nullptr;
@@ -267,7 +294,8 @@ SinkStatus MediaSink::AddVideo(const VideoFormat& f)
         c->flags |= AV_CODEC_FLAG_QSCALE;
         c->global_quality = FF_QP2LAMBDA * std::clamp(f.quality / 10, 0, 10);
     }
-    if (f.interlaced) c->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+    if (f.interlaced && codedInterlaced(codec)) c->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+    c->field_order = fieldOrderOf(f.fieldOrder);
     if (m->format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     // x264 takes a quality as a constant rate factor: 100 gives 18, 0 gives 38.
@@ -288,6 +316,7 @@ SinkStatus MediaSink::AddVideo(const VideoFormat& f)
     frame->height = c->height;
     if (av_frame_get_buffer(frame.get(), 0) < 0) return SinkStatus::Failed;
     m->bottomUpRgb = f.bottomUpRgb && c->pix_fmt == AV_PIX_FMT_BGR24 && codec->id == AV_CODEC_ID_RAWVIDEO;
+    m->videoTimeScale = f.timeScale;
     m->video = std::move(c);
     m->videoStream = stream;
     m->videoFrame = std::move(frame);
@@ -334,6 +363,7 @@ SinkStatus MediaSink::Start()
     if (!m->format || m->headerWritten) return SinkStatus::Failed;
     AVDictionary* options = nullptr;
     if (m->bottomUpRgb) av_dict_set(&options, "flipped_raw_rgb", "1", 0);
+    if (m->videoTimeScale > 0) av_dict_set_int(&options, "video_track_timescale", m->videoTimeScale, 0);
     const int written = avformat_write_header(m->format, &options);
     av_dict_free(&options);
     if (written < 0) return SinkStatus::Refused;
@@ -345,7 +375,7 @@ bool MediaSink::WriteVideo(const InputPicture& picture)
 {
     if (!m->headerWritten || m->finished || !m->video || !picture.data || picture.width <= 0 || picture.height <= 0)
         return false;
-    const AVPixelFormat inFormat = picture.layout == PictureLayout::Bgr24BottomUp ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUV420P;
+    const AVPixelFormat inFormat = inputPixelFormat(picture.layout);
     if (!m->scaler || m->scalerLayout != picture.layout || m->scalerWidth != picture.width ||
         m->scalerHeight != picture.height) {
         sws_freeContext(m->scaler);
@@ -364,6 +394,9 @@ bool MediaSink::WriteVideo(const InputPicture& picture)
         // Stored bottom-up, the rows go in as they come; otherwise turned top-down.
         planes[0] = m->bottomUpRgb ? picture.data : picture.data + std::size_t(stride) * (h - 1);
         strides[0] = m->bottomUpRgb ? stride : -stride;
+    } else if (picture.layout == PictureLayout::Yuy2) {
+        planes[0] = picture.data;
+        strides[0] = w * 2;
     } else {
         const std::size_t luma = std::size_t(w) * h, chroma = std::size_t(w / 2) * (h / 2);
         planes[0] = picture.data;

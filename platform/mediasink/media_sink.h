@@ -1,6 +1,6 @@
 // The media sink: one output file (or memory buffer) in an FFmpeg container with at most one video
-// and one audio track, each encoded by a named FFmpeg encoder. Pictures come in as bottom-up BGR24
-// or planar 4:2:0 and are converted (and scaled) to what the encoder takes; audio comes in as
+// and one audio track, each encoded by a named FFmpeg encoder. Pictures come in as bottom-up BGR24,
+// planar 4:2:0 or packed 4:2:2 and are converted (and scaled) to what the encoder takes; audio comes in as
 // interleaved PCM in blocks of any size and is cut into the encoder's frames.
 #pragma once
 
@@ -23,6 +23,9 @@ enum class SinkStatus {
     Failed,
 };
 
+// How a picture's two fields are stored and shown, as the container records it.
+enum class FieldOrder { Unknown, Progressive, TopFirst, BottomFirst };
+
 struct VideoFormat {
     std::string encoder;      // FFmpeg encoder name
     std::string tag;          // four-character code stored in the container; empty: the muxer's default
@@ -37,6 +40,8 @@ struct VideoFormat {
     int gop = 0;               // key-frame distance; 0: the encoder's default
     int maxBFrames = -1;       // -1: the encoder's default
     bool interlaced = false;
+    FieldOrder fieldOrder = FieldOrder::Unknown;
+    int timeScale = 0;  // the track's time units a second in a movie container; 0: the muxer's choice
     bool bottomUpRgb = false;  // raw RGB stored bottom-up, as bitmaps are (AVI)
     std::vector<std::pair<std::string, std::string>> options;  // private encoder options
 };
@@ -52,10 +57,11 @@ struct AudioFormat {
     int encodedChannels = 0;   // PCM given (0: the same); the sound is converted
 };
 
-enum class PictureLayout { Bgr24BottomUp, Yv12, I420 };
+enum class PictureLayout { Bgr24BottomUp, Yv12, I420, Yuy2 };
 
 // One input picture. Bgr24BottomUp: rows padded to 4 bytes, bottom row first. Yv12/I420: the luma
-// plane (pitch `width`), then the two chroma planes (pitch width / 2): V then U for Yv12.
+// plane (pitch `width`), then the two chroma planes (pitch width / 2): V then U for Yv12. Yuy2:
+// Y0 U Y1 V per two pixels, rows of width x 2 bytes, top row first.
 struct InputPicture {
     PictureLayout layout = PictureLayout::Bgr24BottomUp;
     const std::uint8_t* data = nullptr;

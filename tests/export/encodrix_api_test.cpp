@@ -1,4 +1,5 @@
 // The exported functions of the staged library, as a caller sees them, with the real writers.
+#include "export/catalogue_exports.h"
 #include "export/saving_session.h"
 #include "tests/export/writer_test_support.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 extern "C" {
@@ -92,6 +94,43 @@ TEST(EncodrixApiTest, SynchronousLegacySaveWritesTheWholeDuration)
     const QByteArray wave = ReadAll(path);
     ASSERT_EQ(wave.size(), 46 + 16000);
     EXPECT_EQ(U32At(wave, 42), 16000u);
+}
+
+// There is no ASF profile library on this system: the profile lists are empty, every format query
+// answers nothing, and a setting that names a profile by index cannot be started.
+TEST(EncodrixApiTest, WindowsMediaProfilesAreAbsent)
+{
+    int format[64] = {};
+    char16_t name[128] = u"untouched";
+    const std::pair<const char*, std::function<int()>> queries[] = {
+        {"WMV video list", [] { return GetVideoCompressorNumb(258); }},
+        {"WMA list", [] { return GetAudioCompressorNumb(2); }},
+        {"WMA list of WMV", [] { return GetAudioCompressorNumb(258); }},
+        {"WMV profile name", [&] { return GetVideoCompressorName(258, 0, name); }},
+        {"WMA profile name", [&] { return GetAudioCompressorName(2, 0, name); }},
+        {"WMV video format", [&] { return GetWMVVideoFormat(0, format, format + 32); }},
+        {"WMV audio format", [&] { return GetWMVAudioFormat(0, format); }},
+        {"WMA audio format", [&] { return GetWMAAudioFormat(0, format); }},
+        {"file attributes", [&] { return GetWMVAttributeFromFile(u"/no/such.wmv", format); }},
+        {"audio format support", [&] { return QueryWMAAudioFormatSupported(format, format + 32); }},
+    };
+    for (const auto& [label, query] : queries) EXPECT_EQ(query(), 0) << label;
+    EXPECT_EQ(std::u16string(name), u"untouched");
+
+    QTemporaryDir dir;
+    struct Profile {
+        std::uint16_t target, index;
+        std::int32_t preset;
+    };
+    for (const Profile& p : {Profile{258, 0xFFFE, 0}, Profile{2, 0, 0}, Profile{2, 0xFFFE, 0}}) {
+        auto setting = AudioSetting(dir.filePath("p.wma"), p.target, 1000, 44100, 2);
+        setting.body.compressorIndex = p.index;
+        setting.body.preset = p.preset;
+        tagSAVE_START_INFO info{sizeof info, &setting, nullptr, nullptr, nullptr, nullptr, nullptr};
+        win::HRESULT hr = 0;
+        EXPECT_EQ(DSMediaStartEx(&info, &hr), nullptr) << p.target << " " << p.index;
+        EXPECT_EQ(hr, win::E_FAIL) << p.target << " " << p.index;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // format choice and the factory's fallback.
 #include "export/mp3_writers.h"
 #include "export/writer_factory.h"
+#include "platform/mp3codec/mp3_codec.h"
 #include "tests/export/writer_test_support.h"
 
 #include <QProcess>
@@ -144,17 +145,16 @@ TEST_F(Mp3File, ExtraDataNeedsATag)
 
 TEST_F(Mp3File, CodecWriterChoosesTheFormatAndEncodes)
 {
-    const auto formats = Mp3CodecFormats(44100, 2);
-    Mp3Format chosen{};
-    ASSERT_TRUE(ChooseMp3Format(formats, 44100, 2, 128, chosen));
+    const auto formats = mp3codec::OfferedFormats(44100, 2);
+    mp3codec::Format chosen{};
+    ASSERT_TRUE(mp3codec::ChooseFormat(formats, 44100, 2, 128, chosen));
     EXPECT_EQ(chosen.avgBytesPerSec, 16000u);
-    ASSERT_TRUE(ChooseMp3Format(formats, 44100, 2, 200, chosen));  // highest below
+    ASSERT_TRUE(mp3codec::ChooseFormat(formats, 44100, 2, 200, chosen));  // highest below
     EXPECT_EQ(chosen.avgBytesPerSec, 192000u / 8);
-    ASSERT_TRUE(ChooseMp3Format(formats, 44100, 2, 8, chosen));  // none that low: the last seen
+    ASSERT_TRUE(mp3codec::ChooseFormat(formats, 44100, 2, 8, chosen));  // none that low: the last seen
     EXPECT_EQ(chosen.avgBytesPerSec, 32000u / 8);
-    EXPECT_FALSE(ChooseMp3Format(formats, 44100, 1, 128, chosen));
-    EXPECT_TRUE(Mp3CodecFormats(44000, 2).empty());
-    EXPECT_TRUE(CanOutputMp3ThroughCodec());
+    EXPECT_FALSE(mp3codec::ChooseFormat(formats, 44100, 1, 128, chosen));
+    EXPECT_TRUE(mp3codec::OfferedFormats(44000, 2).empty());
 
     Mp3CodecWriter writer(AudioSetting(path, 1, 1000, 16000, 1));
     ASSERT_EQ(writer.Result(), win::S_OK);

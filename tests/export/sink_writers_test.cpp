@@ -3,6 +3,7 @@
 #include "export/graph_writers.h"
 #include "export/mpeg_parameters.h"
 #include "export/quicktime_writer.h"
+#include "export/sink_writer.h"
 #include "export/writer_factory.h"
 #include "mediainfo/probelet.h"
 #include "tests/export/writer_test_support.h"
@@ -377,6 +378,135 @@ TEST(QuickTimeWriter, NeedsQuickTimeAndTakesTheRateInKbps)
     EXPECT_EQ(QuickTimeAverageDataRate(s), 7'000);
     s.body.videoBitRateKbps = 0;
     EXPECT_EQ(QuickTimeAverageDataRate(s), 0);
+}
+
+// One entry of the first stream of a kind ("v" or "a"), as ffprobe reports it.
+QString StreamEntry(const QString& path, const char* kind, const char* entry)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                             QLatin1String(kind), QStringLiteral("-show_entries"),
+                                             QStringLiteral("stream=") + QLatin1String(entry), QStringLiteral("-of"),
+                                             QStringLiteral("csv=p=0"), path});
+    if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) return QString();
+    return QString::fromLatin1(ffprobe.readAllStandardOutput()).trimmed();
+}
+
+// A 64 x 48 QuickTime video-only setting.
+tagSAVE_SETTING_EX MovieSetting(const QString& path, std::uint16_t target, const QString& codec)
+{
+    tagSAVE_SETTING_EX s = VideoSetting(path, target, 64, 48, 25.0, 1000);
+    win::CopyToField(s.body.videoCompressor, 128, codec);
+    s.body.quality = 90;
+    return s;
+}
+
+TEST(QuickTimeWriter, FieldModeSetsTheMovieFieldsOnA600Scale)
+{
+    ASSERT_EQ(QuickTimeInit(), win::S_OK);
+    QTemporaryDir dir;
+    const std::pair<std::uint16_t, const char*> modes[] = {{0, "progressive"}, {1, "tt"}, {2, "bb"}, {3, "bb"}};
+    for (const auto& [mode, order] : modes) {
+        const QString path = dir.filePath(QStringLiteral("f%1.mov").arg(mode));
+        tagSAVE_SETTING_EX s = MovieSetting(path, 259, QStringLiteral("JPEG Codec"));
+        s.body.fieldMode = mode;
+        {
+            SinkWriter writer(s, QuickTimePlan(s));
+            ASSERT_EQ(writer.Result(), win::S_OK);
+            RgbFrame frame(64, 48, [](int x, int y, std::uint8_t* bgr) { bgr[0] = bgr[1] = bgr[2] = std::uint8_t(x * 4 + y); });
+            ASSERT_EQ(writer.WriteMapDib(&frame.record, 2), 1);
+        }
+        EXPECT_EQ(StreamEntry(path, "v", "field_order").toStdString(), order) << mode;
+        EXPECT_EQ(StreamEntry(path, "v", "time_base"), QStringLiteral("1/600"));
+    }
+}
+
+// Pictures drawn in 4:2:0 reach both compressor forms with their colours in place.
+TEST(QuickTimeWriter, YuvPicturesKeepTheirColours)
+{
+    ASSERT_EQ(QuickTimeInit(), win::S_OK);
+    QTemporaryDir dir;
+    for (const std::uint16_t target : {259, 272}) {
+        const QString path = dir.filePath(QStringLiteral("c%1.mov").arg(target));
+        tagSAVE_SETTING_EX s = MovieSetting(path, target, QStringLiteral("JPEG Codec"));
+        s.drawYv12 = 1;
+        {
+            SinkWriter writer(s, QuickTimePlan(s));
+            ASSERT_EQ(writer.Result(), win::S_OK);
+            // Red on the left, blue on the right: luma, then Cr, then Cb.
+            MapDib frame{};
+            frame.kind = MapKindHDib;
+            frame.layout = MapLayoutYV12;
+            frame.width = 64;
+            frame.height = 48;
+            frame.ownsObject = 1;
+            frame.object = CreateDIB(64, 48, 12);
+            auto* bytes = static_cast<std::uint8_t*>(win::GlobalLock(static_cast<win::HGLOBAL>(frame.object))) + 40;
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x) bytes[y * 64 + x] = x < 32 ? 81 : 41;
+            for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    bytes[64 * 48 + y * 32 + x] = x < 16 ? 240 : 110;
+                    bytes[64 * 48 + 32 * 24 + y * 32 + x] = x < 16 ? 90 : 240;
+                }
+            win::GlobalUnlock(static_cast<win::HGLOBAL>(frame.object));
+            const int written = writer.WriteMapDib(&frame, 3);
+            ClearMapDibData(&frame);
+            ASSERT_EQ(written, 1);
+        }
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                               QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                                               QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                                               QStringLiteral("rgb24"), QStringLiteral("-")});
+        ASSERT_TRUE(ffmpeg.waitForFinished(30000));
+        const QByteArray rgb = ffmpeg.readAllStandardOutput();
+        ASSERT_EQ(rgb.size(), 64 * 48 * 3) << target;
+        const auto at = [&](int x, int c) { return std::uint8_t(rgb.at((24 * 64 + x) * 3 + c)); };
+        EXPECT_GT(at(10, 0), 170) << target;  // red
+        EXPECT_LT(at(10, 2), 80) << target;
+        EXPECT_GT(at(54, 2), 170) << target;  // blue
+        EXPECT_LT(at(54, 0), 80) << target;
+    }
+}
+
+// A movie without a sound track refuses sound, yet its sound clock runs on.
+TEST(QuickTimeWriter, ClocksCountWhatWasAsked)
+{
+    ASSERT_EQ(QuickTimeInit(), win::S_OK);
+    QTemporaryDir dir;
+    tagSAVE_SETTING_EX s = MovieSetting(dir.filePath(QStringLiteral("mute.mov")), 259, QStringLiteral("JPEG Codec"));
+    s.body.audioFormat = AudioSetting(QString(), 259, 0, 8000, 1).body.audioFormat;
+    SinkWriter writer(s, QuickTimePlan(s));
+    ASSERT_EQ(writer.Result(), win::S_OK);
+    const std::vector<std::uint8_t> silence(3200);
+    EXPECT_EQ(writer.WriteAudio(silence.data(), 3200), 0);
+    EXPECT_EQ(writer.AudioMs(), 200);
+}
+
+// Sound goes into the movie 8 seconds at a time; the rest, shorter, at the end, nothing padded.
+TEST(QuickTimeWriter, SoundLandsInEightSecondSegments)
+{
+    ASSERT_EQ(QuickTimeInit(), win::S_OK);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sound.mov"));
+    const tagSAVE_SETTING_EX s = AudioSetting(path, 259, 10'000, 44100, 2);
+    {
+        SinkWriter writer(s, QuickTimePlan(s));
+        ASSERT_EQ(writer.Result(), win::S_OK);
+        std::uint64_t sample = 0;
+        for (int block = 0; block < 50; ++block) {  // 200 ms each
+            const auto tone = Tone(s.body.audioFormat, 35'280, sample);
+            ASSERT_EQ(writer.WriteAudio(tone.data(), 35'280), 1);
+            // 7.8 s are staged; at 8 s (1,411,200 bytes) the first segment goes in.
+            if (block == 38 || block == 39) {
+                EXPECT_EQ(writer.AudioChunksEncoded(), block == 39 ? 1 : 0);
+            }
+        }
+        EXPECT_EQ(writer.AudioChunksEncoded(), 1);
+    }
+    EXPECT_EQ(StreamEntry(path, "a", "codec_name"), QStringLiteral("pcm_s16be"));
+    EXPECT_EQ(StreamEntry(path, "a", "duration_ts"), QStringLiteral("441000"));
 }
 
 TEST(MpegParameters, RatesFollowKindAndQuality)

@@ -4,6 +4,8 @@
 #include "engine/playback.h"
 #include "engine/player/mp4_player.h"
 #include "engine/player/realmedia_player.h"
+#include "pixelmap/rastrum.h"
+#include "tests/engine/players/exports_playback.h"
 #include "tests/engine/players/player_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,8 @@ TEST(PlaybackExports, ArgumentChecksBeforeAndAfterTheHandle)
     MPPlayer player = &made;
     double speed = 0;
     win::DWORD value = 0;
+    int count = 0;
+    MapDib* thumbnail = nullptr;
     struct Case {
         const char* name;
         std::function<HRESULT(MPPlayer)> call;
@@ -78,6 +82,23 @@ TEST(PlaybackExports, ArgumentChecksBeforeAndAfterTheHandle)
         {"snap, no pointer", [](MPPlayer p) { return MPPlaySnap(p, nullptr, 0); }, E_HANDLE, E_INVALIDARG},
         {"resume while stopped", [](MPPlayer p) { return MPPlayResume(p); }, E_HANDLE, E_HANDLE},
         {"start", [](MPPlayer p) { return MPPlayStart(p); }, E_HANDLE, E_HANDLE},  // no graph: refused
+        {"audio output mode, no pointer", [](MPPlayer p) { return MPGetAudioOutputMode(p, nullptr); }, E_HANDLE,
+         E_INVALIDARG},
+        {"mirror, no pointer", [](MPPlayer p) { return MPGetMirrorXEnable(p, nullptr); }, E_HANDLE, E_INVALIDARG},
+        {"thumbnail, no pointer", [](MPPlayer p) { return MPGetThumbnailData(p, nullptr); }, E_HANDLE, E_INVALIDARG},
+        {"thumbnail, none asked for", [&](MPPlayer p) { return MPGetThumbnailData(p, &thumbnail); }, E_HANDLE,
+         E_INVALIDARG},
+        {"original picture, no pointer", [](MPPlayer p) { return MPGetVideoEffectOriginalDib(p, nullptr); }, E_FAIL,
+         E_FAIL},
+        {"DU mode, no value", [](MPPlayer p) { return MPSetDuMode(p, nullptr); }, E_HANDLE, E_INVALIDARG},
+        {"TS descriptions, no pointer", [&](MPPlayer p) { return MPGetTSStreamsInfo(p, nullptr, &count); }, E_HANDLE,
+         E_HANDLE},
+        {"OGG streams, no record", [](MPPlayer p) { return MPGetOGGStreamsInfo(p, nullptr); }, E_HANDLE, E_HANDLE},
+        {"interface, no pointer", [](MPPlayer p) { return MPGetZvAudioInterface(p, nullptr); }, E_HANDLE, E_HANDLE},
+        {"special interface, no pointer", [](MPPlayer p) { return MPGetSpecialInterface(p, 1, nullptr); }, E_HANDLE,
+         E_HANDLE},
+        {"equaliser, nothing placed", [](MPPlayer p) { return MPSetEqualizer(p, 1); }, E_HANDLE, E_FAIL},
+        {"proc amp, no decoder", [](MPPlayer p) { return MPZVGetProcAmpEnabled(p); }, E_HANDLE, E_FAIL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,35 +161,6 @@ TEST(PlaybackExports, StartArgumentsAndTheUrlLimit)
 namespace playertest {
 namespace {
 
-// A fixture played through the exports alone, into a window of its own; the engine is started for it.
-class ExportsPlayback : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(MIInitialize(nullptr), S_OK);
-        window.resize(320, 240);
-    }
-    void TearDown() override { MIUnInitialize(); }
-
-    MPPlayer Open(const char* fixture)
-    {
-        const std::u16string path = win::ToU16String(testsupport::FixturePath(QString::fromLatin1(fixture)));
-        int instance = 0;
-        MPPlayer made = MPPlayFile(path.c_str(), &window, &instance, &sink, 0, &hr, 0);
-        EXPECT_NE(made, nullptr) << fixture << std::hex << " " << hr;
-        return made;
-    }
-    bool PlaysToItsEnd()
-    {
-        return dshowtest::WaitFor([&] { return sink.has(player::kNotifyMessage, player::kPlaybackFinished); }, 10000);
-    }
-
-    dshow::ScopedFilterClass silentAudio{dshow::CLSID_DSoundRender, dshowtest::SilentAudioRenderer()};
-    QWidget window;
-    MessageSink sink;
-    HRESULT hr = E_FAIL;
-};
-
 // An MP4 file is made into the MP4 player, started, sought, paused, resumed to its end and released
 // through the exports alone.
 TEST_F(ExportsPlayback, Mp4PlayerPlaysSeeksAndCloses)
@@ -194,6 +186,20 @@ TEST_F(ExportsPlayback, Mp4PlayerPlaysSeeksAndCloses)
     EXPECT_EQ(MPPlayPause(made), S_OK);  // already paused: nothing more
     EXPECT_EQ(MPPlayResume(made), S_OK);
     EXPECT_TRUE(PlaysToItsEnd());
+    EXPECT_EQ(MPPlayRelease(made), S_OK);
+}
+
+// With play flag 0x40 the request carries the first frame, which the player hands out as a copy.
+TEST_F(ExportsPlayback, TheFirstFrameComesBackAsTheThumbnail)
+{
+    MPPlayer made = Open("short.mp4", kPlayGrabFirstFrame, 5000);  // past the end: the last frame
+    ASSERT_NE(made, nullptr);
+    MapDib* thumbnail = nullptr;
+    ASSERT_EQ(MPGetThumbnailData(made, &thumbnail), S_OK);
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->width, 320u);
+    EXPECT_EQ(thumbnail->height, 240u);
+    FreeMapDib(thumbnail, 1);
     EXPECT_EQ(MPPlayRelease(made), S_OK);
 }
 

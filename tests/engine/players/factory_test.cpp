@@ -173,6 +173,7 @@ TEST_F(FactoryTest, MovOfferedToMp4FallsBackWithoutAudio)
 // Kinds that this build cannot make end their road with no player and E_NOTIMPL.
 TEST_F(FactoryTest, KindsNotBuiltEndTheRoad)
 {
+    player::RegisteredPlayerMakers()[std::size_t(PlayerKind::WindowsMedia)] = nullptr;
     Request request(testsupport::FixturePath(QStringLiteral("short.mp4")), StreamInfo(258, 0, 320, 240, 2000), &parent);
     HRESULT hr = S_OK;
     EXPECT_EQ(player::CreatePlayer(&request.request, &hr), nullptr);

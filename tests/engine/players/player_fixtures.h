@@ -69,6 +69,11 @@ public:
         m_audioEffectReady = true;
         m_surround = player::QueryNumbered(filter, player::iid::Surround);
     }
+    void setVideoEffectFilter(IUnknown* filter)
+    {
+        m_effect = player::QueryNumbered(filter, player::iid::VideoEffect);
+        m_effectReady = true;
+    }
     bool effectReady() const { return m_effectReady; }
     bool slowMotionActive() const { return m_slowMotion; }
     tagSTREAM_INFORMATION& info() { return m_info; }
@@ -86,46 +91,55 @@ struct NumberedCall {
     std::vector<std::intptr_t> args;
 };
 
-// An outside filter without pins that answers the listed interface ids and records every call; a
-// handler may answer an operation (its result) and write through the arguments.
-class RecordingFilter final : public BaseFilter, public player::INumberedOperations {
+// An outside filter without pins that answers the listed interface ids and records every call with
+// the interface it came through; a handler may answer an operation (its result) and write through
+// the arguments.
+class RecordingFilter final : public BaseFilter {
 public:
     using Handler = std::function<HRESULT(const GUID& iid, unsigned operation, const std::intptr_t* args)>;
     RecordingFilter(const CLSID& clsid, std::vector<GUID> interfaces, Handler handler = {})
-        : BaseFilter(clsid), m_interfaces(std::move(interfaces)), m_handler(std::move(handler))
+        : BaseFilter(clsid), m_handler(std::move(handler))
     {
+        for (const GUID& iid : interfaces) m_faces.push_back(std::make_unique<Face>(this, iid));
     }
     ULONG AddRef() override { return BaseFilter::AddRef(); }
     ULONG Release() override { return BaseFilter::Release(); }
     int GetPinCount() override { return 0; }
     BasePin* GetPin(int) override { return nullptr; }
 
-    // The same object answers every listed id; the calls are told apart by the id last asked for.
     HRESULT QueryInterface(const IID& iid, void** out) override
     {
-        for (const GUID& known : m_interfaces) {
-            if (known == iid) {
-                m_lastIid = iid;
-                *out = static_cast<player::INumberedOperations*>(this);
+        for (const auto& face : m_faces) {
+            if (face->iid == iid) {
+                *out = static_cast<player::INumberedOperations*>(face.get());
                 AddRef();
                 return S_OK;
             }
         }
         return BaseFilter::QueryInterface(iid, out);
     }
-    HRESULT Invoke(unsigned operation, const std::intptr_t* args, std::size_t count) override
-    {
-        calls.push_back({m_lastIid, operation, std::vector<std::intptr_t>(args, args + count)});
-        return m_handler ? m_handler(m_lastIid, operation, args) : S_OK;
-    }
 
     std::vector<NumberedCall> calls;
 
 private:
+    // One listed interface: its calls are the filter's, told apart by the id.
+    struct Face final : player::INumberedOperations {
+        Face(RecordingFilter* owner, const GUID& iid) : owner(owner), iid(iid) {}
+        ULONG AddRef() override { return owner->AddRef(); }
+        ULONG Release() override { return owner->Release(); }
+        HRESULT QueryInterface(const IID& id, void** out) override { return owner->QueryInterface(id, out); }
+        HRESULT Invoke(unsigned operation, const std::intptr_t* args, std::size_t count) override
+        {
+            owner->calls.push_back({iid, operation, std::vector<std::intptr_t>(args, args + count)});
+            return owner->m_handler ? owner->m_handler(iid, operation, args) : S_OK;
+        }
+        RecordingFilter* owner;
+        GUID iid;
+    };
+
     ~RecordingFilter() override = default;
-    std::vector<GUID> m_interfaces;
     Handler m_handler;
-    GUID m_lastIid{};
+    std::vector<std::unique_ptr<Face>> m_faces;
 };
 
 // Stream information of a fixture as the media information would give it.

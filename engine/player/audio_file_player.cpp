@@ -1,0 +1,147 @@
+#include "engine/player/audio_file_player.h"
+
+#include "engine/player/decoder_placement.h"
+#include "platform/dshow/media.h"
+
+namespace player {
+namespace {
+
+using namespace dshow;
+
+namespace audio {
+constexpr GUID Mpeg1Splitter = Guid("336475D0-942A-11CE-A870-00AA002FEAB5");
+constexpr GUID AmrDecoder = Guid("D5F9370C-E232-464F-BE29-A885B1248099");
+constexpr GUID QcpDecoder = Guid("5250B6C4-E326-426D-A4DD-BADD7644BBDA");
+}  // namespace audio
+
+}  // namespace
+
+CAudioFilePlayer::CAudioFilePlayer(const PLAY_REQUEST* request, HRESULT* result)
+    : CGraphPlayer(request, result), m_audioEffect(m_playFlags & kFlagAudioEffectHd)
+{
+}
+
+HRESULT CAudioFilePlayer::GetAudioEffectHD(Word out)
+{
+    if (!m_graph) return E_FAIL;
+    auto** filter = reinterpret_cast<IBaseFilter**>(out);
+    if (!filter) return E_POINTER;
+    ComPtr<IBaseFilter> effect = FindFilter(clsid::AudioEffectHd);
+    if (!effect) return E_FAIL;
+    *filter = effect.detach();
+    return S_OK;
+}
+
+HRESULT CAudioFilePlayer::AddPreferredDecoders()
+{
+    if (m_info.mediaType != 4 || m_info.subType != 300) return E_FAIL;
+    return AddFilterByClsid(clsid::TsDemultiplexer, u"Veltrane Mpeg Demux", m_graph.get(), nullptr);
+}
+
+ComPtr<IBaseFilter> CAudioFilePlayer::FindOrAdd(const GUID& id, const char16_t* name, HRESULT* hr)
+{
+    ComPtr<IBaseFilter> filter = FindFilter(id);
+    *hr = S_OK;
+    if (!filter) *hr = AddFilterByClsid(id, name, m_graph.get(), filter.put());
+    return filter;
+}
+
+ComPtr<IBaseFilter> CAudioFilePlayer::AddEffect()
+{
+    ComPtr<IBaseFilter> effect;
+    AddFilterByClsid(clsid::AudioEffectHd, u"Audio Effect HD", m_graph.get(), effect.put());
+    return effect;
+}
+
+HRESULT CAudioFilePlayer::PlaceFormatFilters(IBaseFilter* source, ICaptureGraphBuilder2* builder,
+                                             ComPtr<IBaseFilter>* splitter, ComPtr<IBaseFilter>* effect)
+{
+    IGraphBuilder* graph = m_graph.get();
+    switch (m_info.mediaType) {
+    case 1:  // WAV
+        if (m_audioEffect) *effect = AddEffect();
+        AddFilterByClsid(CLSID_WAVEParser, u"WAVE Parser", graph, nullptr);
+        break;
+    case 6:  // AIFF and AU never take the post-processing filter
+        AddFilterByClsid(CLSID_WAVEParser, u"WAVE Parser", graph, nullptr);
+        break;
+    case 2:  // MPEG audio
+        if ((*splitter = FindFilter(clsid::WmvAsfSplitter))) {
+            m_sourceClsid = clsid::WmvAsfSplitter;
+        } else {
+            PlaceMp3Decoder(*this, u"MPEG Layer-3 Decoder");
+            AddFilterByClsid(audio::Mpeg1Splitter, u"MPEG1 audio Splitter", graph, splitter->put());
+            m_sourceClsid = audio::Mpeg1Splitter;
+        }
+        if (m_audioEffect) *effect = AddEffect();
+        break;
+    case 4:  // AAC, AMR, QCP and audio-only MP4
+        if (m_info.subType == 200) {
+            *splitter = FindFilter(clsid::Mp4Source);
+        } else if (m_info.subType == 300) {
+            if (ComPtr<IBaseFilter> demux = FindFilter(clsid::TsDemultiplexer)) {
+                m_sourceClsid = clsid::TsDemultiplexer;
+                const HRESULT hr = builder->RenderStream(nullptr, nullptr, source, nullptr, demux.get());
+                if (Failed(hr)) {
+                    RemoveFilterFromGraph(demux.get());
+                    m_sourceClsid = GUID{};
+                    return hr;
+                }
+                *splitter = demux;
+            }
+        }
+        AddFilterByClsid(audio::AmrDecoder, u"AMR audio decoder", graph, nullptr);
+        if (m_flag23) {
+            AddFilterByClsid(clsid::AudioPostDecoderHd, u"Veltrane Audio HD Decoder", graph, nullptr);
+        } else {
+            AddFilterByClsid(clsid::AudioPostDecoder, u"Vel Audio Decoder", graph, nullptr);
+        }
+        if (m_audioEffect) *effect = AddEffect();
+        AddFilterByClsid(audio::QcpDecoder, u"QCP audio decoder", graph, nullptr);
+        break;
+    default:
+        break;
+    }
+    return S_OK;
+}
+
+HRESULT CAudioFilePlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuilder2* builder)
+{
+    if (!source || !builder || !m_graph) return E_FAIL;
+    // The audio renderer of the settings, the one already in the graph when there is one.
+    const AudioRendererChoice choice = ChooseAudioRenderer(m_flag31, m_flag29);
+    HRESULT hr = S_OK;
+    ComPtr<IBaseFilter> renderer = FindOrAdd(choice.clsid, choice.name, &hr);
+    if (Failed(hr)) return hr;
+    if (!renderer) return E_FAIL;  // no renderer is never a success
+    m_audioFound = true;
+    m_videoFound = false;
+
+    ComPtr<IBaseFilter> splitter;
+    ComPtr<IBaseFilter> effect;
+    hr = PlaceFormatFilters(source, builder, &splitter, &effect);
+    if (Failed(hr)) return hr;
+
+    try {
+        const GUID* audio = &MEDIATYPE_Audio;
+        if (m_audioEffect && splitter) {
+            builder->RenderStream(nullptr, nullptr, source, nullptr, splitter.get());
+            hr = builder->RenderStream(nullptr, audio, splitter.get(), effect.get(), renderer.get());
+        } else if (m_audioEffect) {
+            hr = builder->RenderStream(nullptr, nullptr, source, effect.get(), renderer.get());
+        } else if (splitter) {
+            if (m_info.subType != 200) builder->RenderStream(nullptr, nullptr, source, nullptr, splitter.get());
+            hr = builder->RenderStream(nullptr, audio, splitter.get(), nullptr, renderer.get());
+        } else {
+            // No splitter of our choosing: the source is rendered to the chosen renderer through
+            // the parser and decoders already placed.
+            hr = builder->RenderStream(nullptr, nullptr, source, nullptr, renderer.get());
+        }
+    } catch (...) {
+        hr = E_FAIL;
+        m_lastError = kAudioFault;
+    }
+    return hr;
+}
+
+}  // namespace player
