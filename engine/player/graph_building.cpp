@@ -367,23 +367,21 @@ HRESULT CGraphPlayer::AddNetSourceB(const char16_t* path, IBaseFilter** out)
 {
     ComPtr<IBaseFilter> source;
     if (Failed(AddFilterByClsid(clsid::NetSourceB, u"ZV URL Source", m_graph.get(), source.put()))) return kNetSourceMissing;
-    ComPtr<INumberedOperations> control = QueryNumbered(source.get(), iid::NetSourceControl);
+    ComPtr<INetSourceControl> control = source.as<INetSourceControl>();
     if (!control) return kNetSourceRefused1;
-    if (Failed(CallOperation(control.get(), 3, path, 0, m_streamingCallback, 0))) {
-        return kNetSourceRefused1;
-    }
+    if (Failed(control->Open(path, 0, m_streamingCallback, 0))) return kNetSourceRefused1;
     int first = 0;
     int second = 0;
     if (m_optionFlags & kOptionSecondNetSource) {
-        CallOperation(control.get(), 4, 11, 4);
-        if (Failed(CallOperation(control.get(), 5, &first, &second))) return kNetSourceRefused1;
+        control->SetOption(11, 4);
+        if (Failed(control->GetStreamType(&first, &second))) return kNetSourceRefused1;
     } else {
-        if (Failed(CallOperation(control.get(), 5, &first, &second)) || first != 264 || second != 200) {
+        if (Failed(control->GetStreamType(&first, &second)) || first != 264 || second != 200) {
             return kNetSourceRefused1;
         }
-        for (int i = 0; i < 3; ++i) CallOperation(control.get(), 10);
+        for (int i = 0; i < 3; ++i) control->ReadAhead();
     }
-    const HRESULT hr = CallOperation(control.get(), 6);
+    const HRESULT hr = control->StartStreaming();
     *out = source.detach();
     return hr;
 }

@@ -12,6 +12,12 @@
 #include "engine/player/audio_library_player.h"
 #include "engine/player/elementary_stream_player.h"
 #include "engine/player/stream_chain_player.h"
+#include "engine/player/audio_stream_players.h"
+#include "engine/player/flv_player.h"
+#include "engine/player/mkv_player.h"
+#include "engine/player/net_mp4_player.h"
+#include "engine/player/ogg_player.h"
+#include "engine/player/tm_player.h"
 #include "mediainfo/probelet.h"
 #include "mediainfo/property_ids.h"
 #include "mediainfo/stream_information.h"
@@ -54,6 +60,13 @@ PlayerMakers BuiltMakers()
     makers[std::size_t(PlayerKind::AudioLibrary)] = MakerOf<CAudioLibraryPlayer>();
     makers[std::size_t(PlayerKind::StreamChain)] = MakerOf<CStreamChainPlayer>();
     makers[std::size_t(PlayerKind::ElementaryStream)] = MakerOf<CElementaryStreamPlayer>();
+    makers[std::size_t(PlayerKind::Ogg)] = MakerOf<COggPlayer>();
+    makers[std::size_t(PlayerKind::Mkv)] = MakerOf<CMkvPlayer>();
+    makers[std::size_t(PlayerKind::Flv)] = MakerOf<CFlvPlayer>();
+    makers[std::size_t(PlayerKind::Flac)] = MakerOf<CFlacPlayer>();
+    makers[std::size_t(PlayerKind::Dts)] = MakerOf<CDtsPlayer>();
+    makers[std::size_t(PlayerKind::TmSplitter)] = MakerOf<CTmPlayer>();
+    makers[std::size_t(PlayerKind::NetworkMp4)] = MakerOf<CNetMp4Player>();
     return makers;
 }
 

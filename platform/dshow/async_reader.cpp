@@ -11,20 +11,20 @@
 
 namespace dshow {
 
-ReaderOutputPin::ReaderOutputPin(AsyncFileReader* reader)
-    : Extends(reader, PINDIR_OUTPUT, QStringLiteral("Output")), m_reader(reader)
+StreamOutputPin::StreamOutputPin(BaseFilter* filter, ByteSource* bytes)
+    : Extends(filter, PINDIR_OUTPUT, QStringLiteral("Output")), m_bytes(bytes)
 {
 }
 
-HRESULT ReaderOutputPin::CheckMediaType(const MediaType& type)
+HRESULT StreamOutputPin::CheckMediaType(const MediaType& type)
 {
-    if (!m_reader->isLoaded()) return VFW_E_NOT_CONNECTED;
+    if (!m_bytes->isOpen()) return VFW_E_NOT_CONNECTED;
     return type.majortype == MEDIATYPE_Stream ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
-HRESULT ReaderOutputPin::GetMediaType(int position, MediaType* type)
+HRESULT StreamOutputPin::GetMediaType(int position, MediaType* type)
 {
-    if (position != 0 || !m_reader->isLoaded()) return VFW_S_NO_MORE_ITEMS;
+    if (position != 0 || !m_bytes->isOpen()) return VFW_S_NO_MORE_ITEMS;
     *type = MediaType();
     type->majortype = MEDIATYPE_Stream;
     type->bFixedSizeSamples = true;
@@ -32,30 +32,22 @@ HRESULT ReaderOutputPin::GetMediaType(int position, MediaType* type)
     return S_OK;
 }
 
-HRESULT ReaderOutputPin::SyncRead(std::int64_t position, LONG length, BYTE* buffer)
+HRESULT StreamOutputPin::SyncRead(std::int64_t position, LONG length, BYTE* buffer)
 {
     if (!buffer && length > 0) return E_POINTER;
     if (position < 0 || length < 0) return E_INVALIDARG;
-    if (!m_reader->isLoaded()) return E_UNEXPECTED;
-    LONG done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(m_reader->descriptor(), buffer + done, std::size_t(length - done), off_t(position + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return E_FAIL;
-        if (n == 0) return S_FALSE;
-        done += LONG(n);
-    }
-    return S_OK;
+    if (!m_bytes->isOpen()) return E_UNEXPECTED;
+    return m_bytes->Read(position, length, buffer);
 }
 
-HRESULT ReaderOutputPin::Length(std::int64_t* total, std::int64_t* available)
+HRESULT StreamOutputPin::Length(std::int64_t* total, std::int64_t* available)
 {
     if (!total || !available) return E_POINTER;
-    *total = *available = m_reader->size();
-    return m_reader->isLoaded() ? S_OK : E_UNEXPECTED;
+    *total = *available = m_bytes->size();
+    return m_bytes->isOpen() ? S_OK : E_UNEXPECTED;
 }
 
-AsyncFileReader::AsyncFileReader(const CLSID& clsid) : Extends(clsid), m_pin(this) {}
+AsyncFileReader::AsyncFileReader(const CLSID& clsid) : Extends(clsid), m_pin(this, this) {}
 
 AsyncFileReader::~AsyncFileReader()
 {
@@ -79,6 +71,19 @@ HRESULT AsyncFileReader::Load(const char16_t* fileName, const MediaType*)
     }
     m_fd = fd;
     m_size = info.st_size;
+    return S_OK;
+}
+
+HRESULT AsyncFileReader::Read(std::int64_t position, LONG length, BYTE* buffer)
+{
+    LONG done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(m_fd, buffer + done, std::size_t(length - done), off_t(position + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return E_FAIL;
+        if (n == 0) return S_FALSE;
+        done += LONG(n);
+    }
     return S_OK;
 }
 

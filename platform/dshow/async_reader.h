@@ -1,26 +1,36 @@
 // The file source: a file's bytes on one output pin of the "stream" type, pulled through
-// IAsyncReader by the parser connected to it.
+// IAsyncReader by the parser connected to it. The pin serves any filter that can read its bytes.
 #pragma once
 
 #include "platform/dshow/filter_base.h"
 
 namespace dshow {
 
-class AsyncFileReader;
-
-class ReaderOutputPin final : public Extends<BasePin, IAsyncReader> {
+// What a stream pin reads from.
+class ByteSource {
 public:
-    explicit ReaderOutputPin(AsyncFileReader* reader);
+    virtual bool isOpen() const = 0;
+    // Reads `length` bytes at `position`: S_OK, or S_FALSE when the bytes ended first.
+    virtual HRESULT Read(std::int64_t position, LONG length, BYTE* buffer) = 0;
+    virtual std::int64_t size() const = 0;
+
+protected:
+    ~ByteSource() = default;
+};
+
+class StreamOutputPin final : public Extends<BasePin, IAsyncReader> {
+public:
+    StreamOutputPin(BaseFilter* filter, ByteSource* bytes);
     HRESULT CheckMediaType(const MediaType& type) override;
     HRESULT GetMediaType(int position, MediaType* type) override;
     HRESULT SyncRead(std::int64_t position, LONG length, BYTE* buffer) override;
     HRESULT Length(std::int64_t* total, std::int64_t* available) override;
 
 private:
-    AsyncFileReader* const m_reader;
+    ByteSource* const m_bytes;
 };
 
-class AsyncFileReader final : public Extends<BaseFilter, IFileSourceFilter> {
+class AsyncFileReader final : public Extends<BaseFilter, IFileSourceFilter>, public ByteSource {
 public:
     explicit AsyncFileReader(const CLSID& clsid);
 
@@ -29,13 +39,13 @@ public:
     int GetPinCount() override { return 1; }
     BasePin* GetPin(int index) override { return index == 0 ? &m_pin : nullptr; }
 
-    bool isLoaded() const { return m_fd >= 0; }
-    int descriptor() const { return m_fd; }
-    std::int64_t size() const { return m_size; }
+    bool isOpen() const override { return m_fd >= 0; }
+    HRESULT Read(std::int64_t position, LONG length, BYTE* buffer) override;
+    std::int64_t size() const override { return m_size; }
 
 private:
     ~AsyncFileReader() override;
-    ReaderOutputPin m_pin;
+    StreamOutputPin m_pin;
     int m_fd = -1;
     std::int64_t m_size = 0;
 };

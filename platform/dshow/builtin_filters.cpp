@@ -10,6 +10,7 @@
 #include "platform/dshow/ffmpeg_video_decoder.h"
 #include "platform/dshow/pulse_audio_output.h"
 #include "platform/dshow/registry.h"
+#include "platform/dshow/url_source.h"
 #include "platform/dshow/video_renderer.h"
 
 namespace dshow {
@@ -169,6 +170,9 @@ void RegisterBuiltInFilters(FilterRegistry& registry)
                                  },
                                  {}});
     }
+    // The network stream source, placed only by the players that open network streams.
+    registry.add(FilterClass{Guid("9BBF23B8-BDA9-4501-8381-9A7AA83E923F"), QStringLiteral("URL Stream Source"),
+                             MERIT_DO_NOT_USE, {}, false, [](const CLSID& clsid) { return Make<UrlSource>(clsid); }, {}});
     registry.add(FilterClass{CLSID_NullAudioRenderer, QStringLiteral("Null Audio Renderer"), MERIT_DO_NOT_USE,
                              {{MEDIATYPE_Audio, MEDIASUBTYPE_PCM}}, true, [](const CLSID& clsid) {
                                  return Make<AudioRenderer>(clsid, std::make_unique<NullAudioOutput>());

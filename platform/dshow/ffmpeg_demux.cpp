@@ -524,4 +524,26 @@ HRESULT FfmpegDemux::GetParameter(DWORD id, void* value)
     }
 }
 
+// ---- the file's streams, as the TM splitter lists them
+
+DWORD FfmpegDemux::StreamCount()
+{
+    std::lock_guard lock(m_lock);
+    return m_context ? DWORD(m_context->nb_streams) : 0;
+}
+
+BOOL FfmpegDemux::GetStreamDescriptor(DWORD index, TmStreamDescriptor* descriptor)
+{
+    std::lock_guard lock(m_lock);
+    if (!descriptor || !m_context || index >= m_context->nb_streams) return FALSE;
+    *descriptor = TmStreamDescriptor{};
+    switch (m_context->streams[index]->codecpar->codec_type) {
+    case AVMEDIA_TYPE_VIDEO: descriptor->bytes[2] = 1; break;
+    case AVMEDIA_TYPE_AUDIO: descriptor->bytes[2] = 2; break;
+    case AVMEDIA_TYPE_SUBTITLE: descriptor->bytes[2] = 3; break;
+    default: break;
+    }
+    return TRUE;
+}
+
 }  // namespace dshow

@@ -47,7 +47,8 @@ private:
     ComPtr<MemAllocator> m_packets;
 };
 
-class FfmpegDemux final : public Extends<BaseFilter, IFileSourceFilter, IMediaSeeking, IAMStreamSelect, IMatroskaSplitterParameters> {
+class FfmpegDemux final : public Extends<BaseFilter, IFileSourceFilter, IMediaSeeking, IAMStreamSelect, IMatroskaSplitterParameters,
+                                         ITmStreams> {
 public:
     // `sourceMode`: loads files itself (no input pin). `formats`: the FFmpeg demuxer names this
     // registration takes ("avi", "mov", ...); empty takes every one.
@@ -70,6 +71,9 @@ public:
 
     HRESULT SetParameter(DWORD id, const void* value) override;
     HRESULT GetParameter(DWORD id, void* value) override;
+
+    DWORD StreamCount() override;
+    BOOL GetStreamDescriptor(DWORD index, TmStreamDescriptor* descriptor) override;
 
     // From the input pin: opens the stream the file source offers, or closes it.
     HRESULT OpenFromReader(IAsyncReader* reader);

@@ -412,6 +412,37 @@ struct IMatroskaSplitterParameters : ISplitterParameters {
     using BaseInterface = ISplitterParameters;
 };
 
+// The TM splitter's list of the file's streams: their number, and a 24-byte descriptor of each
+// whose byte 2 is the kind (1 video, 2 audio, 3 subtitle, 0 anything else).
+struct TmStreamDescriptor {
+    BYTE bytes[24] = {};
+};
+struct ITmStreams : IUnknown {
+    static constexpr IID iid = Guid("03E98D51-DDE7-43AA-B70C-42EF84A3A23D");
+    using BaseInterface = IUnknown;
+    virtual DWORD StreamCount() = 0;
+    // Nonzero when it filled the descriptor.
+    virtual BOOL GetStreamDescriptor(DWORD index, TmStreamDescriptor* descriptor) = 0;
+};
+
+// The network stream source's control: opens a URL, says what the stream holds, starts and stops
+// streaming, and is told before it is let go.
+struct INetSourceControl : IUnknown {
+    static constexpr IID iid = Guid("8B670720-8AD2-4A1E-93C4-2E3D6D562D9B");
+    using BaseInterface = IUnknown;
+    // `callback` may be null; `flags` and `reserved` are 0.
+    virtual HRESULT Open(const char16_t* url, DWORD flags, IUnknown* callback, DWORD reserved) = 0;
+    virtual HRESULT SetOption(DWORD id, DWORD value) = 0;
+    // The stream's media type and subtype (MediaFileType codes; 0 when not recognised).
+    virtual HRESULT GetStreamType(int* mediaType, int* subType) = 0;
+    virtual HRESULT StartStreaming() = 0;
+    virtual HRESULT StopStreaming() = 0;
+    virtual HRESULT Close() = 0;
+    virtual HRESULT Reserved() = 0;
+    // Reads ahead one block of the stream.
+    virtual HRESULT ReadAhead() = 0;
+};
+
 struct IClassFactory : IUnknown {
     static constexpr IID iid = Guid("00000001-0000-0000-C000-000000000046");
     using BaseInterface = IUnknown;
