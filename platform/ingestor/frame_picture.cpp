@@ -5,6 +5,7 @@
 #include "platform/win/dib.h"
 
 extern "C" {
+#include <libavutil/buffer.h>
 #include <libavutil/frame.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
@@ -18,6 +19,11 @@ namespace {
 constexpr int kBits = 24;
 // Pictures at least this large are converted on several threads.
 constexpr int kThreadedPixels = 640 * 480;
+// The scaler's vector code writes rows in blocks of this many pixels.
+constexpr int kScalerBlockPixels = 16;
+
+// The stored rows belong to the picture block, not to the frame drawn into them.
+void keepBuffer(void*, std::uint8_t*) {}
 
 // The field order of a MapDib: 0 progressive, 1 top field first, 2 bottom field first.
 std::uint32_t fieldOrder(const AVFrame& frame)
@@ -91,19 +97,27 @@ win::HGLOBAL PictureScaler::Draw(const AVFrame& frame, int width, int height, wi
     if (stride != rowBytes)
         for (int row = 0; row < height; ++row) std::memset(pixels + row * stride + rowBytes, 0, stride - rowBytes);
 
-    // The scaler's vector code writes whole blocks of pixels, past the end of a row whose width is
-    // not a multiple of the block: it draws into a frame padded for that, whose rows are then
-    // stored bottom-up.
+    // The scaler writes the picture top row first. Its vector code writes whole blocks of pixels,
+    // past the end of a row whose width is not a multiple of the block: such a picture is drawn into
+    // a padded frame whose rows are then stored bottom-up; any other is drawn straight into the
+    // stored rows, upwards from the last.
     AVFrame* target = av_frame_alloc();
     bool drawn = false;
     if (target) {
         target->format = AV_PIX_FMT_BGR24;
         target->width = width;
         target->height = height;
-        drawn = av_frame_get_buffer(target, 0) == 0 && sws_scale_frame(m_context, target, &frame) >= 0;
-        for (int row = 0; drawn && row < height; ++row)
-            std::memcpy(pixels + (std::size_t(height) - 1 - std::size_t(row)) * stride,
-                        target->data[0] + std::ptrdiff_t(row) * target->linesize[0], rowBytes);
+        if (width % kScalerBlockPixels == 0) {
+            target->data[0] = pixels + (std::size_t(height) - 1) * stride;
+            target->linesize[0] = -static_cast<int>(stride);
+            target->buf[0] = av_buffer_create(pixels, imageBytes, keepBuffer, nullptr, 0);
+            drawn = target->buf[0] && sws_scale_frame(m_context, target, &frame) >= 0;
+        } else {
+            drawn = av_frame_get_buffer(target, 0) == 0 && sws_scale_frame(m_context, target, &frame) >= 0;
+            for (int row = 0; drawn && row < height; ++row)
+                std::memcpy(pixels + (std::size_t(height) - 1 - std::size_t(row)) * stride,
+                            target->data[0] + std::ptrdiff_t(row) * target->linesize[0], rowBytes);
+        }
         av_frame_free(&target);
     }
     win::GlobalUnlock(block);
