@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +44,39 @@ private:
     std::string m_name;
 };
 
+// Class type information: three implemented interfaces, of which only the last is the default
+// source that is not restricted.
+class FakeTypeInfo final : public ComObject<ITypeInfo> {
+public:
+    explicit FakeTypeInfo(GUID guid, WORD implemented = 0) : m_attributes{guid, implemented} {}
+    HRESULT GetTypeAttr(TYPEATTR** attributes) override
+    {
+        *attributes = &m_attributes;
+        return S_OK;
+    }
+    void ReleaseTypeAttr(TYPEATTR*) override {}
+    HRESULT GetRefTypeOfImplType(UINT index, DWORD* reference) override
+    {
+        *reference = index;
+        return S_OK;
+    }
+    HRESULT GetImplTypeFlags(UINT index, int* flags) override
+    {
+        constexpr int kFlags[] = {IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE | IMPLTYPEFLAG_FRESTRICTED,
+                                  IMPLTYPEFLAG_FDEFAULT, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE};
+        *flags = kFlags[index];
+        return S_OK;
+    }
+    HRESULT GetRefTypeInfo(DWORD reference, ITypeInfo** info) override
+    {
+        const GUID guid = reference == 2 ? kEventsIid : Guid("11111111-2222-3333-4444-555555555555");
+        return ComPtr<ITypeInfo>(new FakeTypeInfo(guid)).copyTo(info);
+    }
+
+private:
+    TYPEATTR m_attributes;
+};
+
 // Records every call of the host and calls back into the container the way a control does.
 class FakeControl final
     : public ComObject<IOleObject, IOleInPlaceObjectWindowless, IViewObject, IDispatch, IQuickActivate,
@@ -52,6 +86,7 @@ public:
     QACONTAINER container;
     std::vector<std::uint8_t> properties;
     bool refuseExtent = false;
+    static inline bool onlyClassInfo = false;  // no default source id: the host walks the type information
 
     HRESULT SetClientSite(IOleClientSite* site) override
     {
@@ -170,10 +205,13 @@ public:
         return S_OK;
     }
     HRESULT InitNew() override { return S_OK; }
-    HRESULT GetClassInfo(ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetClassInfo(ITypeInfo** info) override
+    {
+        return ComPtr<ITypeInfo>(new FakeTypeInfo(GUID_NULL, 3)).copyTo(info);
+    }
     HRESULT GetGUID(DWORD kind, GUID* guid) override
     {
-        if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) return E_INVALIDARG;
+        if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID || onlyClassInfo) return E_NOTIMPL;
         *guid = kEventsIid;
         return S_OK;
     }
@@ -492,6 +530,27 @@ TEST_F(FlashHostWithControl, ContainerInterfaceQueries)
     EXPECT_EQ(answer(events, IFlashHost::iid), nullptr);
     EXPECT_EQ(answer(host, IOleClientSite::iid), nullptr);
     ASSERT_EQ(answer(host, IFlashHost::iid), static_cast<void*>(host));
+    host->Release();
+}
+
+// Without a default source id from the control, the events interface is the first implemented type
+// that is default and source and not restricted: the event sink answers it and its connection is
+// the one given up on close.
+TEST(FlashHostEvents, FoundThroughTheClassTypeInformation)
+{
+    ComPtr<FakeControlClass> factory(new FakeControlClass);
+    ScopedClassObject registration(player::kFlashControlClass, ComPtr<IUnknown>(static_cast<IClassFactory*>(factory.get())));
+    FakeControl::onlyClassInfo = true;
+    QWidget window;
+    IFlashHost* host = nullptr;
+    ASSERT_EQ(player::CreateFlashHost(&window, &host), 0);
+    FakeControl::onlyClassInfo = false;
+    host->Activate();
+    ComPtr<FakeControl> control = factory->made;
+    void* events = nullptr;
+    EXPECT_EQ(control->container.pUnkEventSink->QueryInterface(kEventsIid, &events), S_OK);
+    host->Close();
+    EXPECT_NE(std::find(control->log.begin(), control->log.end(), "Unadvise events 21"), control->log.end());
     host->Release();
 }
 
