@@ -496,4 +496,19 @@ HRESULT CGraphPlayer::BuildVideoRendererPath(ICaptureGraphBuilder2* builder, IBa
     return hr;
 }
 
+CGraphPlayer::NamedClass CGraphPlayer::SettingsAudioRenderer() const
+{
+    if (m_flag31) return {clsid::HdAudioRenderer, u"Veltrane Audio Render"};
+    if (m_flag29) return {dshow::CLSID_AudioRender, u"WaveOut Audio Render"};
+    return {dshow::CLSID_DSoundRender, u"Audio Render"};
+}
+
+ComPtr<IBaseFilter> CGraphPlayer::AddSettingsAudioRenderer()
+{
+    const NamedClass renderer = SettingsAudioRenderer();
+    ComPtr<IBaseFilter> filter;
+    if (Failed(AddFilterByClsid(renderer.clsid, renderer.name, m_graph.get(), filter.put()))) return nullptr;
+    return filter;
+}
+
 }  // namespace player

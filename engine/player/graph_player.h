@@ -184,6 +184,17 @@ public:
     const tagSTREAM_INFORMATION& streamInfo() const { return m_info; }
 
 protected:
+    // A filter class with the friendly name it is added under.
+    struct NamedClass {
+        GUID clsid;
+        const char16_t* name;
+    };
+    // The one audio renderer the settings choose: the own one (play flag 31), else WaveOut (29), else
+    // DirectSound.
+    NamedClass SettingsAudioRenderer() const;
+    // That renderer, added to the graph; null when it cannot be created or added.
+    ComPtr<IBaseFilter> AddSettingsAudioRenderer();
+
     struct SpliceRule;
     HRESULT Splice(const SpliceRule& rule, ICaptureGraphBuilder2* builder);
     HRESULT AddVideoRenderer();

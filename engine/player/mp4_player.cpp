@@ -17,7 +17,6 @@ constexpr GUID AmrDecoder = Guid("D5F9370C-E232-464F-BE29-A885B1248099");
 constexpr GUID QcpDecoder = Guid("5250B6C4-E326-426D-A4DD-BADD7644BBDA");
 constexpr GUID OwnMp3Decoder = Guid("AB520A3F-BF41-4793-AA8B-25011AD3B0FA");
 constexpr GUID SystemMp3Decoder = Guid("38BE3000-DBF4-11D0-860E-00A024CFEF6D");
-constexpr GUID WaveOutRenderer = Guid("E30629D1-27E5-11CE-875D-00608CB78066");
 constexpr GUID SlowMotionSwitch = Guid("02958076-82F7-499A-9669-6D180D6B87F7");
 constexpr GUID MpegPosition = Guid("277F16F6-DC32-4CAD-A2EC-27BE560262A4");
 }  // namespace mp4
@@ -122,14 +121,7 @@ HRESULT CMp4Player::RenderSource(IBaseFilter* source, ICaptureGraphBuilder2* bui
     HRESULT hr = E_FAIL;
 
     // 1. The audio renderer, added without looking for one in the graph.
-    ComPtr<IBaseFilter> audioRenderer;
-    if (m_flag31) {
-        AddFilterByClsid(clsid::HdAudioRenderer, u"Veltrane Audio Render", m_graph.get(), audioRenderer.put());
-    } else if (m_flag29) {
-        AddFilterByClsid(mp4::WaveOutRenderer, u"WaveOut Audio Render", m_graph.get(), audioRenderer.put());
-    } else {
-        AddFilterByClsid(CLSID_DSoundRender, u"Audio Render", m_graph.get(), audioRenderer.put());
-    }
+    ComPtr<IBaseFilter> audioRenderer = AddSettingsAudioRenderer();
     // 2 and 3. The upstream filter: the MP4 source, an alternative splitter, or the source itself.
     ComPtr<IBaseFilter> upstream = FindFilter(clsid::Mp4Source);
     if (!upstream) {

@@ -49,10 +49,7 @@ HRESULT CRealMediaPlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuilder
         if (Succeeded(rendered)) result = S_OK;
     }
     if (audio) {
-        const GUID rendererClass = m_flag31 ? clsid::HdAudioRenderer : m_flag29 ? CLSID_AudioRender : CLSID_DSoundRender;
-        const char16_t* name = m_flag31 ? u"Veltrane Audio Render" : m_flag29 ? u"WaveOut Audio Render" : u"Audio Render";
-        ComPtr<IBaseFilter> renderer;
-        AddFilterByClsid(rendererClass, name, m_graph.get(), renderer.put());
+        ComPtr<IBaseFilter> renderer = AddSettingsAudioRenderer();
         if (Succeeded(builder->RenderStream(nullptr, &MEDIATYPE_Audio, splitter.get(), nullptr, renderer.get()))) {
             result = S_OK;
         }

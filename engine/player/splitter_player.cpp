@@ -7,15 +7,6 @@ namespace player {
 
 using namespace dshow;
 
-namespace {
-
-struct NamedClass {
-    GUID clsid;
-    const char16_t* name;
-};
-
-}  // namespace
-
 const GUID& MajorTypeOf(StreamKind kind)
 {
     switch (kind) {
@@ -33,22 +24,9 @@ ComPtr<IBaseFilter> CSplitterPlayer::AddNamed(const GUID& clsid, const char16_t*
     return filter;
 }
 
-static NamedClass SettingsAudioRenderer(bool own, bool waveOut)
-{
-    if (own) return {clsid::HdAudioRenderer, u"Veltrane Audio Render"};
-    if (waveOut) return {CLSID_AudioRender, u"WaveOut Audio Render"};
-    return {CLSID_DSoundRender, u"Audio Render"};
-}
-
-ComPtr<IBaseFilter> CSplitterPlayer::AddSettingsAudioRenderer()
-{
-    const NamedClass renderer = SettingsAudioRenderer(m_flag31, m_flag29);
-    return AddNamed(renderer.clsid, renderer.name);
-}
-
 HRESULT CSplitterPlayer::FindOrAddSettingsAudioRenderer(ComPtr<IBaseFilter>* out)
 {
-    const NamedClass renderer = SettingsAudioRenderer(m_flag31, m_flag29);
+    const NamedClass renderer = SettingsAudioRenderer();
     return FindOrAdd(renderer.clsid, renderer.name, out);
 }
 

@@ -37,8 +37,6 @@ public:
 protected:
     // The filter added to the graph under `name`, or null when it cannot be created or added.
     ComPtr<IBaseFilter> AddNamed(const GUID& clsid, const char16_t* name);
-    // The one audio renderer the settings choose: the own one, else WaveOut, else DirectSound.
-    ComPtr<IBaseFilter> AddSettingsAudioRenderer();
     // The same renderer, looked for in the graph before it is added.
     HRESULT FindOrAddSettingsAudioRenderer(ComPtr<IBaseFilter>* out);
     // The audio decoder of the HD-audio setting: the HD one when it is on, else the plain one under `name`.

@@ -12,6 +12,7 @@ extern "C" {
 
 #include <limits>
 #include <pthread.h>
+#include <vector>
 
 namespace dshow {
 namespace {
@@ -34,6 +35,26 @@ bool FormatTaken(const char* demuxerNames, const QStringList& accepted)
     for (const QString& name : QString::fromLatin1(demuxerNames).split(QLatin1Char(',')))
         if (accepted.contains(name)) return true;
     return false;
+}
+
+// The length of a stream whose container tells none (a raw elementary stream): its packets' spans,
+// summed stream by stream over one reading of the whole input, which then starts over.
+std::int64_t ScannedDuration(AVFormatContext* context)
+{
+    if (!context->pb || !(context->pb->seekable & AVIO_SEEKABLE_NORMAL)) return 0;
+    std::vector<std::int64_t> spans(context->nb_streams, 0);
+    AVPacket* packet = av_packet_alloc();
+    if (!packet) return 0;
+    while (av_read_frame(context, packet) >= 0) {
+        if (packet->duration > 0 && unsigned(packet->stream_index) < spans.size()) spans[packet->stream_index] += packet->duration;
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    std::int64_t longest = 0;
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        longest = std::max(longest, av_rescale_q(spans[i], context->streams[i]->time_base, kUnitsBase));
+    av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE);
+    return longest;
 }
 
 void FreePacket(void* packet)
@@ -197,6 +218,7 @@ HRESULT FfmpegDemux::OpenContext(AVFormatContext* context, const char* url)
         const AVStream* stream = context->streams[i];
         if (stream->duration > 0) m_duration = std::max(m_duration, av_rescale_q(stream->duration, stream->time_base, kUnitsBase));
     }
+    if (m_duration == 0) m_duration = ScannedDuration(context);
     CreateOutputPins();
     if (m_outputs.empty()) {
         Close();

@@ -6,6 +6,7 @@
 #include "engine/player/play_flags.h"
 #include "engine/player/player_factory.h"
 #include "engine/player/stream_chain_player.h"
+#include "tests/engine/players/exports_playback.h"
 #include "tests/engine/players/source_graph.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,24 @@ TEST(ElementaryStreamPlayer, PlaysFromTheDemultiplexer)
         ASSERT_EQ(made.player->PlayStart(), 1);
         EXPECT_TRUE(WaitFor([&] { return made.sink.has(player::kNotifyMessage, player::kPlaybackFinished); }, 10000));
     }
+}
+
+// A raw H.264 stream tells no length of its own, so the media information has none: played with the
+// flag that takes the graph's length, the demultiplexer reads the stream through once for it, and the
+// stream plays, seeks and closes through the exports like any file.
+TEST_F(ExportsPlayback, RawH264PlaysSeeksAndClosesThroughTheExports)
+{
+    MPPlayer made = Open("pa_video.h264", player::kFlagTakeGraphDuration);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(dynamic_cast<player::CElementaryStreamPlayer*>(made), nullptr);
+    tagSTREAM_INFORMATION info{};
+    info.cbSize = sizeof info;
+    ASSERT_EQ(MPGetPlayInfo(made, &info), S_OK);
+    EXPECT_NEAR(info.videoDuration, 1000, 100);
+    EXPECT_EQ(MPPlaySetPosition(made, 500), S_OK);
+    EXPECT_EQ(MPPlayStart(made), S_OK);
+    EXPECT_TRUE(PlaysToItsEnd());
+    EXPECT_EQ(MPPlayRelease(made), S_OK);
 }
 
 TEST(ElementaryStreamPlayer, SplitterLookUpByStreamKind)
