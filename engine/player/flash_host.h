@@ -1,7 +1,8 @@
 // The Flash host: the container that embeds the Flash control windowless in a window, loads a movie
-// into it, positions it, draws it into a painter and offers it the window's input. No Flash control
-// exists on this platform, so every host is made without one: loading, playing and drawing do
-// nothing, the getters answer 0 and the drawing and message calls answer E_FAIL and S_FALSE.
+// into it, positions it, draws it into a painter and offers it the window's input. The control is
+// made by its class id through the registered class objects; when none is registered (the usual
+// case on this platform) the host has no control: loading, playing and drawing do nothing, the
+// getters answer 0 and the drawing and message calls answer E_FAIL and S_FALSE.
 #pragma once
 
 #include "engine/player/window_player.h"
@@ -26,6 +27,9 @@ struct IFlashHostSite : dshow::IUnknown {
     virtual HRESULT OnHostAttached(IFlashHost* host) = 0;
     virtual HRESULT OnHostDetached(IFlashHost* host) = 0;
 };
+
+// The Flash control's class id.
+inline constexpr dshow::CLSID kFlashControlClass = dshow::Guid("D27CDB6E-AE6D-11CF-96B8-444553540000");
 
 // Continues a long drawing while it answers nonzero.
 using DrawContinue = int (*)(Word value);
