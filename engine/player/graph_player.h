@@ -172,6 +172,8 @@ public:
     HRESULT ReadRenderedStreams();
     void FindDecoders(IBaseFilter** audio, IBaseFilter** video);
     int ReadInputCodecNames(IBaseFilter* filter);
+    // The audio and video codec names (and the MPEG-1 subtype) that one media type tells.
+    void NoteCodecNames(const dshow::MediaType& type);
     int ReadOutputFormats(IBaseFilter* filter);
     HRESULT SpliceDeinterlace(ICaptureGraphBuilder2* builder);
     HRESULT SpliceAudioDecoder(ICaptureGraphBuilder2* builder);

@@ -187,17 +187,7 @@ void CGraphPlayer::ReadSourceStreams()
             ComPtr<IEnumMediaTypes> types;
             pin->QueryDirection(&direction);
             if (direction != PINDIR_OUTPUT || Failed(pin->EnumMediaTypes(types.put()))) continue;
-            for (MediaType type; types->Next(1, &type, nullptr) == S_OK;) {
-                const bool both = type.majortype == kOtherMajor && type.subtype == kOtherSubtype;
-                if (type.majortype == MEDIATYPE_Audio || (type.majortype == kMpeg2Pes && type.waveFormat()) || both) {
-                    CodecNameForSubtype(&type.subtype, m_info.audioCodec);
-                }
-                if (both) CodecNameForSubtype(&type.subtype, m_info.videoCodec);
-                if (type.majortype == MEDIATYPE_Video || type.formattype == FORMAT_VideoInfo2) {
-                    CodecNameForSubtype(&type.subtype, m_info.videoCodec);
-                    if (type.subtype == MEDIASUBTYPE_MPEG1Payload) m_info.subType = 100;
-                }
-            }
+            for (MediaType type; types->Next(1, &type, nullptr) == S_OK;) NoteCodecNames(type);
         }
     }
     if (m_sourceClsid == clsid::WmvAsfSplitter) {
@@ -286,18 +276,21 @@ int CGraphPlayer::ReadInputCodecNames(IBaseFilter* filter)
 {
     ComPtr<IEnumPins> pins;
     if (!filter || Failed(filter->EnumPins(pins.put()))) return 0;
-    ForEachConnection(filter, PINDIR_INPUT, [&](const MediaType& type) {
-        const bool both = type.majortype == kOtherMajor && type.subtype == kOtherSubtype;
-        if (type.majortype == MEDIATYPE_Audio || (type.majortype == kMpeg2Pes && type.waveFormat()) || both) {
-            CodecNameForSubtype(&type.subtype, m_info.audioCodec);
-        }
-        if (both) CodecNameForSubtype(&type.subtype, m_info.videoCodec);
-        if (type.majortype == MEDIATYPE_Video || type.formattype == FORMAT_VideoInfo2) {
-            CodecNameForSubtype(&type.subtype, m_info.videoCodec);
-            if (type.subtype == MEDIASUBTYPE_MPEG1Payload) m_info.subType = 100;
-        }
-    });
+    ForEachConnection(filter, PINDIR_INPUT, [&](const MediaType& type) { NoteCodecNames(type); });
     return 1;
+}
+
+void CGraphPlayer::NoteCodecNames(const MediaType& type)
+{
+    const bool both = type.majortype == kOtherMajor && type.subtype == kOtherSubtype;
+    if (type.majortype == MEDIATYPE_Audio || (type.majortype == kMpeg2Pes && type.waveFormat()) || both) {
+        CodecNameForSubtype(&type.subtype, m_info.audioCodec);
+    }
+    if (both) CodecNameForSubtype(&type.subtype, m_info.videoCodec);
+    if (type.majortype == MEDIATYPE_Video || type.formattype == FORMAT_VideoInfo2) {
+        CodecNameForSubtype(&type.subtype, m_info.videoCodec);
+        if (type.subtype == MEDIASUBTYPE_MPEG1Payload) m_info.subType = 100;
+    }
 }
 
 namespace {
