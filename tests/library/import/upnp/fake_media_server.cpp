@@ -212,7 +212,7 @@ FakeMediaServer::FakeMediaServer(const QString& name, const QString& folder) : m
             ready.notify_one();
         }
         g_main_loop_run(static_cast<GMainLoop*>(m_loop));
-        g_object_unref(m_device);
+        if (m_device) g_object_unref(m_device);
         g_object_unref(m_upnpContext);
         while (g_main_context_iteration(context, FALSE)) {
         }
@@ -220,6 +220,46 @@ FakeMediaServer::FakeMediaServer(const QString& name, const QString& folder) : m
     });
     std::unique_lock lock(mutex);
     ready.wait(lock, [&] { return up; });
+    lock.unlock();
+    // The first announcement (byebyes, then alives) is out before any client can look, so no
+    // client sees the server appear, vanish at a late initial byebye and appear again.
+    onServerThreadAndSent([](FakeMediaServer& server) {
+        if (server.m_device) gupnp_root_device_set_available(static_cast<GUPnPRootDevice*>(server.m_device), TRUE);
+    });
+}
+
+void FakeMediaServer::onServerThreadAndSent(void (*task)(FakeMediaServer&))
+{
+    struct Call {
+        FakeMediaServer* server;
+        void (*task)(FakeMediaServer&);
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+    } call{this, task};
+    GSource* start = g_idle_source_new();
+    g_source_set_callback(start, [](gpointer p) -> gboolean {
+        auto* call = static_cast<Call*>(p);
+        call->task(*call->server);
+        // The resource group sends its queue from a zero-delay timer of default priority: an idle
+        // of low priority runs only once that queue is empty.
+        GSource* sent = g_idle_source_new();
+        g_source_set_priority(sent, G_PRIORITY_LOW);
+        g_source_set_callback(sent, [](gpointer p) -> gboolean {
+            auto* call = static_cast<Call*>(p);
+            std::lock_guard lock(call->mutex);
+            call->finished = true;
+            call->done.notify_one();
+            return G_SOURCE_REMOVE;
+        }, call, nullptr);
+        g_source_attach(sent, static_cast<GMainContext*>(call->server->m_context));
+        g_source_unref(sent);
+        return G_SOURCE_REMOVE;
+    }, &call, nullptr);
+    g_source_attach(start, static_cast<GMainContext*>(m_context));
+    g_source_unref(start);
+    std::unique_lock lock(call.mutex);
+    call.done.wait(lock, [&] { return call.finished; });
 }
 
 void FakeMediaServer::run(const QString& descriptionFolder)
@@ -250,7 +290,7 @@ void FakeMediaServer::run(const QString& descriptionFolder)
     g_signal_connect(service, "action-invoked::GetSearchCapabilities", G_CALLBACK(OnCapabilities), &m_caps);
     // The device keeps its service alive; the reference we hold is handed to the device's data.
     g_object_set_data_full(G_OBJECT(device), "cds", service, g_object_unref);
-    gupnp_root_device_set_available(device, TRUE);
+    gssdp_resource_group_set_message_delay(gupnp_root_device_get_ssdp_resource_group(device), 0);
 }
 
 FakeMediaServer::~FakeMediaServer()
@@ -286,10 +326,15 @@ void FakeMediaServer::serveWithQuery(const QString& name, const QByteArray& quer
 
 void FakeMediaServer::goAway()
 {
-    g_main_context_invoke(static_cast<GMainContext*>(m_context), [](gpointer d) -> gboolean {
-        gupnp_root_device_set_available(static_cast<GUPnPRootDevice*>(d), FALSE);
-        return G_SOURCE_REMOVE;
-    }, m_device);
+    onServerThreadAndSent([](FakeMediaServer& server) {
+        if (server.m_device) gupnp_root_device_set_available(static_cast<GUPnPRootDevice*>(server.m_device), FALSE);
+    });
+    // Answers to earlier searches still wait on their random delays; they go with the device, so
+    // none announces the server again after its byebyes.
+    onServerThreadAndSent([](FakeMediaServer& server) {
+        if (server.m_device) g_object_unref(server.m_device);
+        server.m_device = nullptr;
+    });
 }
 
 QString FakeMediaServer::baseUrl() const

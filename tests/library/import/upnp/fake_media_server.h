@@ -65,6 +65,8 @@ public:
 
 private:
     void run(const QString& descriptionFolder);
+    // Runs `task` on the server's thread and returns once every SSDP message it queued is sent.
+    void onServerThreadAndSent(void (*task)(FakeMediaServer&));
 
     QString m_name;
     QString m_folder;

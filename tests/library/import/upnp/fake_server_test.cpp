@@ -175,7 +175,7 @@ TEST_F(FakeServerTest, BrowsesTwelveThousandItemsInPages)
     QVXUPnPFiles videos(nullptr, MEDIA_ITEM_VIDEO);
     QSignalSpy finished(&videos, &QVXUPnPFiles::signal_browseFinish);
     ASSERT_TRUE(upnptest::BrowseAndWait(videos, m_handle, "big"));
-    EXPECT_EQ(videos.photoFilesCount(), 12001);
+    ASSERT_EQ(videos.photoFilesCount(), 12001);
     EXPECT_EQ(m_server->browseRequests(), 3);  // 5000, 5000, 2001
     EXPECT_EQ(videos.getPhotoFile(0)->info.name, QStringLiteral("Clip 00000"));
     EXPECT_EQ(videos.getPhotoFile(12000)->info.duration, 65);
