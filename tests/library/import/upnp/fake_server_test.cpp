@@ -162,6 +162,11 @@ TEST_F(FakeServerTest, BrowsesSubContainersOnceAndReadsEveryField)
 TEST_F(FakeServerTest, SearchesByClassWhereTheServerCan)
 {
     m_server->setSearchCapabilities(QStringLiteral("dc:title,upnp:class"));
+    // On a loaded machine the first answer can come after the browse stopped waiting for it (it
+    // then browses); once it came it is kept.
+    std::uint32_t caps = 0;
+    ASSERT_TRUE(upnptest::WaitFor([&] { return ucaGetSearchCapabilities(m_handle, &caps) == 0; }));
+    EXPECT_EQ(caps & UCA_CAN_SEARCH_CLASS, UCA_CAN_SEARCH_CLASS);
     QVXUPnPFiles pictures(nullptr, MEDIA_ITEM_IMAGE);
     ASSERT_TRUE(upnptest::BrowseAndWait(pictures, m_handle, "0"));
     EXPECT_EQ(m_server->criteria(),
