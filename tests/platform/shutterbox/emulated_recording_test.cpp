@@ -109,7 +109,7 @@ TEST_F(EmulatedRecordingTest, UnloadedMicrophoneLeavesTheRestSilentAndTheRecordi
 {
     open(QStringLiteral("Desk Microphone"));
     startRecording(21, path("unloaded.mp4"));
-    QTest::qWait(2000);
+    QTest::qWait(3000);  // the tone is judged over the second before the unloading
     ASSERT_TRUE(pulse->unloadModule(deskModule));
     const double heard = seconds();
     QTest::qWait(2000);
