@@ -10,8 +10,6 @@ using namespace dshow;
 
 namespace audio {
 constexpr GUID Mpeg1Splitter = Guid("336475D0-942A-11CE-A870-00AA002FEAB5");
-constexpr GUID AmrDecoder = Guid("D5F9370C-E232-464F-BE29-A885B1248099");
-constexpr GUID QcpDecoder = Guid("5250B6C4-E326-426D-A4DD-BADD7644BBDA");
 }  // namespace audio
 
 }  // namespace
@@ -82,14 +80,14 @@ HRESULT CAudioFilePlayer::PlaceFormatFilters(IBaseFilter* source, ICaptureGraphB
                 *splitter = demux;
             }
         }
-        AddFilterByClsid(audio::AmrDecoder, u"AMR audio decoder", graph, nullptr);
+        AddFilterByClsid(clsid::AmrDecoder, u"AMR audio decoder", graph, nullptr);
         if (m_flag23) {
             AddFilterByClsid(clsid::AudioPostDecoderHd, u"Veltrane Audio HD Decoder", graph, nullptr);
         } else {
             AddFilterByClsid(clsid::AudioPostDecoder, u"Vel Audio Decoder", graph, nullptr);
         }
         if (m_audioEffect) *effect = AddEffect();
-        AddFilterByClsid(audio::QcpDecoder, u"QCP audio decoder", graph, nullptr);
+        AddFilterByClsid(clsid::QcpDecoder, u"QCP audio decoder", graph, nullptr);
         break;
     default:
         break;

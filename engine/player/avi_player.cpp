@@ -8,8 +8,6 @@ using namespace dshow;
 
 namespace {
 
-constexpr GUID kOwnMjpegDecoder = Guid("89FC4A64-2F0D-4306-9C4A-622EA9896447");
-
 constexpr int kAviType = 256;
 // AVI subtypes of the media information, and the two this player gives DV material.
 constexpr int kDvInterleaved = 2;
@@ -29,7 +27,7 @@ HRESULT CAviPlayer::AddPreferredDecoders()
     HRESULT last = S_OK;
     const int subType = m_info.subType;
     if (subType == kMotionJpeg) {
-        last = AddFilterByClsid(kOwnMjpegDecoder, u"Veltrane MJPG Decompressor", graph, nullptr);
+        last = AddFilterByClsid(clsid::MjpegDecoder, u"Veltrane MJPG Decompressor", graph, nullptr);
         if (Failed(last)) last = AddFilterByClsid(CLSID_MjpegDec, u"MJPEG Decompressor", graph, nullptr);
     } else if (subType == kMpeg4 || subType == kH264) {
         last = AddFilterByClsid(clsid::VideoDecoder, kVideoDecoderName, graph, nullptr);

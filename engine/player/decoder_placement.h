@@ -12,7 +12,7 @@ namespace placed {
 inline constexpr GUID MpegAudioDecoder = Guid("46600715-482C-4B3C-A830-84C0F20FC28D");
 inline constexpr GUID Ac3Decoder = Guid("D7E9CB06-FD18-490F-BB58-B99C2353E97D");
 inline constexpr GUID OwnMp3Decoder = Guid("AB520A3F-BF41-4793-AA8B-25011AD3B0FA");
-inline constexpr GUID SystemMp3Decoder = Guid("38BE3000-DBF4-11D0-860E-00A024CFEF6D");
+inline constexpr GUID SystemMp3Decoder = dshow::CLSID_Mp3Decoder;
 inline constexpr GUID MpegAudioAc3Switch = Guid("13550301-DC5F-4433-9A21-86311A63E4F5");
 }  // namespace placed
 

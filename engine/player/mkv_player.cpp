@@ -1,5 +1,6 @@
 #include "engine/player/mkv_player.h"
 
+#include "engine/player/decoder_placement.h"
 #include "platform/dshow/media.h"
 
 #include <cmath>
@@ -9,8 +10,6 @@ namespace player {
 using namespace dshow;
 
 namespace {
-constexpr GUID kOwnMp3Decoder = Guid("AB520A3F-BF41-4793-AA8B-25011AD3B0FA");
-constexpr GUID kSystemMp3Decoder = Guid("38BE3000-DBF4-11D0-860E-00A024CFEF6D");
 constexpr std::int64_t kUnitsPerMs = 10000;
 }  // namespace
 
@@ -27,9 +26,7 @@ HRESULT CMkvPlayer::AddPreferredDecoders()
     }
     AddFilterByClsid(clsid::VorbisDecoder, u"Ogg Splitter", graph, nullptr);
     AddPostAudioDecoder(nullptr, u"ZVAudio Audio Decoder");
-    if (Failed(AddFilterByClsid(kOwnMp3Decoder, u"VelACM L3 Decoder", graph, nullptr))) {
-        AddFilterByClsid(kSystemMp3Decoder, u"MPEG Layer-3 Decoder", graph, nullptr);
-    }
+    PlaceMp3Decoder(*this, u"MPEG Layer-3 Decoder");
     return 0;
 }
 

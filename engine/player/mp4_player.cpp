@@ -1,5 +1,6 @@
 #include "engine/player/mp4_player.h"
 
+#include "engine/player/decoder_placement.h"
 #include "platform/dshow/media.h"
 
 #include <cmath>
@@ -12,13 +13,7 @@ using namespace dshow;
 namespace mp4 {
 constexpr GUID AlternativeSplitter = Guid("61F47056-E400-43D3-AF1E-AB7DFFD4C4AD");
 constexpr GUID H263Decoder = Guid("D5F9370C-E232-464F-BE29-A885B124809F");
-constexpr GUID MjpegDecoder = Guid("89FC4A64-2F0D-4306-9C4A-622EA9896447");
-constexpr GUID AmrDecoder = Guid("D5F9370C-E232-464F-BE29-A885B1248099");
-constexpr GUID QcpDecoder = Guid("5250B6C4-E326-426D-A4DD-BADD7644BBDA");
-constexpr GUID OwnMp3Decoder = Guid("AB520A3F-BF41-4793-AA8B-25011AD3B0FA");
-constexpr GUID SystemMp3Decoder = Guid("38BE3000-DBF4-11D0-860E-00A024CFEF6D");
 constexpr GUID SlowMotionSwitch = Guid("02958076-82F7-499A-9669-6D180D6B87F7");
-constexpr GUID MpegPosition = Guid("277F16F6-DC32-4CAD-A2EC-27BE560262A4");
 }  // namespace mp4
 
 // Ids of the MP4 source's parameters.
@@ -53,9 +48,7 @@ void CMp4Player::AddVideoDecoder()
 
 void CMp4Player::AddMp3Decoder()
 {
-    if (Failed(AddFilterByClsid(mp4::OwnMp3Decoder, u"VelACM L3 Decoder", m_graph.get(), nullptr))) {
-        AddFilterByClsid(mp4::SystemMp3Decoder, u"MP3 Audio Decoder", m_graph.get(), nullptr);
-    }
+    PlaceMp3Decoder(*this, u"MP3 Audio Decoder");
 }
 
 HRESULT CMp4Player::AddPreferredDecoders()
@@ -64,15 +57,15 @@ HRESULT CMp4Player::AddPreferredDecoders()
     IGraphBuilder* graph = m_graph.get();
     const auto add = [&](const GUID& id, const char16_t* name) { AddFilterByClsid(id, name, graph, nullptr); };
     const int subType = m_info.subType;
-    if (subType == 201) add(mp4::QcpDecoder, u"QCP Audio Decoder");  // then everything of subtype 200
+    if (subType == 201) add(clsid::QcpDecoder, u"QCP Audio Decoder");  // then everything of subtype 200
     if (subType == 200 || subType == 201 || subType == 204) {
-        add(mp4::AmrDecoder, u"AMR Audio Decoder");
-        add(mp4::QcpDecoder, u"QCP Audio Decoder");
+        add(clsid::AmrDecoder, u"AMR Audio Decoder");
+        add(clsid::QcpDecoder, u"QCP Audio Decoder");
         AddMp3Decoder();
         add(mp4::H263Decoder, u"H263 Video Decoder");
         if (m_hwDecoderPreferred) AddBroadcomDecoder(nullptr);
         AddVideoDecoder();
-        add(mp4::MjpegDecoder, u"Veltrane MJPG Decoder");
+        add(clsid::MjpegDecoder, u"Veltrane MJPG Decoder");
     } else if (subType == 203) {
         add(clsid::TsDemultiplexer, u"Veltrane Mpeg Demux");
         if (m_hwDecoderPreferred) AddBroadcomDecoder(nullptr);
@@ -80,8 +73,8 @@ HRESULT CMp4Player::AddPreferredDecoders()
     } else if (subType == 202) {
         AddVideoDecoder();
         add(mp4::H263Decoder, u"H263 Video Decoder");
-        add(mp4::QcpDecoder, u"QCP Audio Decoder");
-        add(mp4::AmrDecoder, u"AMR Audio Decoder");
+        add(clsid::QcpDecoder, u"QCP Audio Decoder");
+        add(clsid::AmrDecoder, u"AMR Audio Decoder");
         AddMp3Decoder();
     }
     if (m_flag23) {
@@ -194,7 +187,7 @@ int CMp4Player::SetPlaySpeed(double rate)
     // AVC-branded subtype the demultiplexer's position interface is kept for trick play.
     if (m_info.subType == 203 && (m_playFlags & 1)) {
         if (ComPtr<IBaseFilter> demux = FindFilter(clsid::TsDemultiplexer)) {
-            m_splitterPosition[2] = QueryNumbered(demux.get(), mp4::MpegPosition);
+            m_splitterPosition[2] = QueryNumbered(demux.get(), iid::DemuxPosition);
         }
     }
     return CGraphPlayer::SetPlaySpeed(rate);

@@ -7,10 +7,6 @@
 
 namespace player {
 
-namespace clsid {
-inline constexpr GUID Mp4Splitter = Guid("A14CA03A-EC25-4D32-95B4-F03BA27B3D65");
-}  // namespace clsid
-
 // The subtype that marks a stream with AVC video.
 inline constexpr int kAvcStreamSubtype = 203;
 

@@ -82,6 +82,11 @@ inline constexpr GUID HardwareDecoder = Guid("2DE1D17E-46B1-42A8-9AEC-E20E80D9B1
 inline constexpr GUID RmVideoDecoder = Guid("3C93E71B-E4CE-4454-82E6-C5CE528DAEFD");
 inline constexpr GUID RmAudioDecoder = Guid("941A4793-A705-4312-8DFC-C11CA05F397E");
 inline constexpr GUID RmSplitter = Guid("238D5555-5DC9-45A6-0BE2-666160C324DD");
+inline constexpr GUID MpegSplitter = Guid("D5F9370B-E232-464F-BE29-A885B1248093");
+inline constexpr GUID Mp4Splitter = Guid("A14CA03A-EC25-4D32-95B4-F03BA27B3D65");
+inline constexpr GUID AmrDecoder = Guid("D5F9370C-E232-464F-BE29-A885B1248099");
+inline constexpr GUID QcpDecoder = Guid("5250B6C4-E326-426D-A4DD-BADD7644BBDA");
+inline constexpr GUID MjpegDecoder = Guid("89FC4A64-2F0D-4306-9C4A-622EA9896447");
 }  // namespace clsid
 
 namespace iid {
@@ -107,6 +112,10 @@ inline constexpr GUID SubtitleSwitch = Guid("C6F1AE7F-AA8A-4470-9CDF-0B8A87C557F
 inline constexpr GUID WmvRate = Guid("DFA4061F-0B58-4BB0-8DAC-9546BAA9233D");
 inline constexpr GUID DemuxMode = Guid("277F16F6-DC32-4CAD-A2EC-27BE560260A2");
 inline constexpr GUID DemuxStreams = Guid("277F16F6-DC32-4CAD-A2EC-27BE560270AC");
+// The MPEG splitter's position interfaces (it offers one of the two) and the demultiplexer's.
+inline constexpr GUID SplitterPositionA = Guid("277F16F7-DC32-4CAD-A2EC-27BE5602569E");
+inline constexpr GUID SplitterPositionB = Guid("277F16F7-DC32-4CAD-A2EC-27BE560262A4");
+inline constexpr GUID DemuxPosition = Guid("277F16F6-DC32-4CAD-A2EC-27BE560262A4");
 // The RM audio decoder's options; its first operation switches one on or off.
 inline constexpr GUID RmAudioOptions = Guid("5E6C20E5-9E91-48D4-B634-9C2BE9DD30EC");
 }  // namespace iid

@@ -14,14 +14,8 @@ using namespace dshow;
 
 namespace chain {
 constexpr GUID LpcmParser = Guid("3D0BEBE6-8438-4C7A-BA0E-0669C9CB807D");
-constexpr GUID OwnMpegSplitter = Guid("D5F9370B-E232-464F-BE29-A885B1248093");
-constexpr GUID MpegVideoDecoder = Guid("F50B3F10-19C4-11CF-AA9A-02608C9BABA2");
 constexpr GUID DvrMsSplitter = Guid("81719985-2940-4577-928E-B3C08E11B4D6");
-constexpr GUID Mp4Splitter = Guid("A14CA03A-EC25-4D32-95B4-F03BA27B3D65");
 constexpr GUID LpcmFormat = Guid("72A2DBFF-FE66-4FB8-AA96-787B20640694");
-constexpr GUID MpegPositionFirst = Guid("277F16F7-DC32-4CAD-A2EC-27BE5602569E");
-constexpr GUID MpegPositionSecond = Guid("277F16F7-DC32-4CAD-A2EC-27BE560262A4");
-constexpr GUID MpegPositionThird = Guid("277F16F6-DC32-4CAD-A2EC-27BE560262A4");
 }  // namespace chain
 
 // The DV kinds of an AVI file's streams.
@@ -52,12 +46,12 @@ HRESULT CStreamChainPlayer::PlaceMpeg(ComPtr<IBaseFilter>* splitter)
     if (Succeeded(AddFilterByClsid(clsid::TsDemultiplexer, u"Veltrane Mpeg Demux", graph, splitter->put()))) {
         return S_OK;
     }
-    if (Failed(AddFilterByClsid(chain::OwnMpegSplitter, u"Mpeg Splitter", graph, splitter->put()))) {
+    if (Failed(AddFilterByClsid(clsid::MpegSplitter, u"Mpeg Splitter", graph, splitter->put()))) {
         return kNoMpegSplitter;
     }
     if (m_playFlags & 1) {
-        m_splitterPosition[0] = QueryNumbered(splitter->get(), chain::MpegPositionFirst);
-        if (!m_splitterPosition[0]) m_splitterPosition[1] = QueryNumbered(splitter->get(), chain::MpegPositionSecond);
+        m_splitterPosition[0] = QueryNumbered(splitter->get(), iid::SplitterPositionA);
+        if (!m_splitterPosition[0]) m_splitterPosition[1] = QueryNumbered(splitter->get(), iid::SplitterPositionB);
     }
     return S_OK;
 }
@@ -107,12 +101,12 @@ HRESULT CStreamChainPlayer::PlaceContainer(ComPtr<IBaseFilter>* splitter)
         return PlaceMpeg(splitter);
     case 262:
         AddPostAudioDecoder();
-        AddFilterByClsid(chain::MpegVideoDecoder, u"Veltrane Mpeg Video Decoder", graph, nullptr);
+        AddFilterByClsid(clsid::DecoderOutput, kMpegVideoDecoderName, graph, nullptr);
         if (m_hwDecoderPreferred) AddBroadcomDecoder(nullptr);
         return addSplitter(chain::DvrMsSplitter, u"DVRMS Splitter", kNoDvrMsSplitter);
     case 304:
         AddPostAudioDecoder();
-        return addSplitter(chain::Mp4Splitter, u"Veltrane MP4 Splitter", kNoMpegSplitter);
+        return addSplitter(clsid::Mp4Splitter, u"Veltrane MP4 Splitter", kNoMpegSplitter);
     default:
         return E_FAIL;
     }
@@ -216,7 +210,7 @@ HRESULT CStreamChainPlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuild
     m_sourceClsid = ClassIdOf(splitter.get());
     hr = ConnectSplitter(source, builder, &splitter);
     if (Failed(hr)) return hr;
-    if (m_playFlags & 1) m_splitterPosition[2] = QueryNumbered(splitter.get(), chain::MpegPositionThird);
+    if (m_playFlags & 1) m_splitterPosition[2] = QueryNumbered(splitter.get(), iid::DemuxPosition);
 
     ComPtr<IBaseFilter> dvSplitter;
     ComPtr<IBaseFilter> dvDecoder;

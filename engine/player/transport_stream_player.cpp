@@ -1,5 +1,6 @@
 #include "engine/player/transport_stream_player.h"
 
+#include "engine/player/decoder_placement.h"
 #include "engine/player/isdb_front_end.h"
 #include "engine/player/play_flags.h"
 #include "platform/dshow/media.h"
@@ -12,13 +13,7 @@ using namespace dshow;
 namespace {
 
 namespace ts {
-constexpr GUID MpegSplitter = Guid("D5F9370B-E232-464F-BE29-A885B1248093");
-constexpr GUID MpegAudioDecoder = Guid("46600715-482C-4B3C-A830-84C0F20FC28D");
 constexpr GUID PreferredVideoDecoder = Guid("212690FB-83E5-4526-8FD7-74478B7939CD");
-constexpr GUID SplitterPositionA = Guid("277F16F7-DC32-4CAD-A2EC-27BE5602569E");
-constexpr GUID SplitterPositionB = Guid("277F16F7-DC32-4CAD-A2EC-27BE560262A4");
-constexpr GUID DemuxPosition = Guid("277F16F6-DC32-4CAD-A2EC-27BE560262A4");
-constexpr GUID MpegAudioOutput = Guid("13550301-DC5F-4433-9A21-86311A63E4F5");
 }  // namespace ts
 
 constexpr int kMpegAudio = 2;
@@ -38,10 +33,10 @@ HRESULT SetDemuxOption(IBaseFilter* demux, DWORD option, DWORD value)
 
 void CTransportStreamPlayer::AddMpegSplitter()
 {
-    ComPtr<IBaseFilter> splitter = AddNamed(ts::MpegSplitter, u"Veltrane Mpeg Splitter");
+    ComPtr<IBaseFilter> splitter = AddNamed(clsid::MpegSplitter, u"Veltrane Mpeg Splitter");
     if (splitter && (m_playFlags & kFlagMpegTrickPlay)) {
-        m_splitterPosition[0] = QueryNumbered(splitter.get(), ts::SplitterPositionA);
-        m_splitterPosition[1] = QueryNumbered(splitter.get(), ts::SplitterPositionB);
+        m_splitterPosition[0] = QueryNumbered(splitter.get(), iid::SplitterPositionA);
+        m_splitterPosition[1] = QueryNumbered(splitter.get(), iid::SplitterPositionB);
     }
 }
 
@@ -55,14 +50,14 @@ HRESULT CTransportStreamPlayer::AddPreferredDecoders()
     ComPtr<IBaseFilter> audioDecoder;
     bool mpegAudioDecoder = false;
     if (Failed(AddPostAudioDecoder(audioDecoder.put()))) {
-        AddFilterByClsid(ts::MpegAudioDecoder, u"Veltrane Mpeg Audio Decoder", graph, audioDecoder.put());
+        AddFilterByClsid(placed::MpegAudioDecoder, u"Veltrane Mpeg Audio Decoder", graph, audioDecoder.put());
         mpegAudioDecoder = true;
     }
     if (type == kMpegStream && audioDecoder) {
         // Play flag 0x400 leaves the output processing to others.
         const int ownProcessing = (m_playFlags & 0x400) ? 0 : 1;
         if (mpegAudioDecoder) {
-            QueryAndCall(audioDecoder.get(), ts::MpegAudioOutput, 3, ownProcessing);
+            QueryAndCall(audioDecoder.get(), placed::MpegAudioAc3Switch, 3, ownProcessing);
         } else {
             QueryAndCall(audioDecoder.get(), iid::AudioEffect, 23, ownProcessing);
         }
@@ -188,12 +183,12 @@ HRESULT CTransportStreamPlayer::RenderSource(IBaseFilter* source, ICaptureGraphB
         if (m_mixStreams & 1) QueryAndCall(demux.get(), iid::DemuxMode, 9, 1);
         AttachIsdbFrontEnd(demux.get());
         const HRESULT connected = GuardedRender(builder, nullptr, source, nullptr, demux.get());
-        if (m_playFlags & kFlagMpegTrickPlay) m_splitterPosition[2] = QueryNumbered(demux.get(), ts::DemuxPosition);
+        if (m_playFlags & kFlagMpegTrickPlay) m_splitterPosition[2] = QueryNumbered(demux.get(), iid::DemuxPosition);
         m_sourceClsid = clsid::TsDemultiplexer;
         ReadProgramTable(demux.get());
         if (Succeeded(connected)) upstream = demux;
-    } else if (ComPtr<IBaseFilter> splitter = FindFilter(ts::MpegSplitter)) {
-        m_sourceClsid = ts::MpegSplitter;
+    } else if (ComPtr<IBaseFilter> splitter = FindFilter(clsid::MpegSplitter)) {
+        m_sourceClsid = clsid::MpegSplitter;
         if (Succeeded(GuardedRender(builder, nullptr, source, nullptr, splitter.get()))) {
             upstream = splitter;
         } else {
