@@ -9,6 +9,12 @@ namespace player {
 class CDefaultPlayer final : public CGraphPlayer {
 public:
     using CGraphPlayer::CGraphPlayer;
+    // No source either: the graph opens and renders the file itself, sound included.
+    HRESULT AddSourceFilter(const char16_t*, IGraphBuilder*, const GUID*, IBaseFilter** out) override
+    {
+        if (out) *out = nullptr;
+        return win::S_OK;
+    }
     HRESULT AddPreferredDecoders() override { return 1; }
     HRESULT RenderSource(IBaseFilter*, ICaptureGraphBuilder2*) override { return win::E_FAIL; }
 };

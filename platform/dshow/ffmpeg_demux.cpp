@@ -37,11 +37,17 @@ bool FormatTaken(const char* demuxerNames, const QStringList& accepted)
     return false;
 }
 
+// Inputs up to this size are read through once for a length their container does not tell.
+constexpr std::int64_t kMaxScannedBytes = std::int64_t(256) << 20;
+
 // The length of a stream whose container tells none (a raw elementary stream): its packets' spans,
-// summed stream by stream over one reading of the whole input, which then starts over.
+// summed stream by stream over one reading of the whole input, which then starts over. Inputs of
+// unknown or large size are not read through (0: length unknown); -1 when the input cannot start over.
 std::int64_t ScannedDuration(AVFormatContext* context)
 {
     if (!context->pb || !(context->pb->seekable & AVIO_SEEKABLE_NORMAL)) return 0;
+    const std::int64_t size = avio_size(context->pb);
+    if (size <= 0 || size > kMaxScannedBytes) return 0;
     std::vector<std::int64_t> spans(context->nb_streams, 0);
     AVPacket* packet = av_packet_alloc();
     if (!packet) return 0;
@@ -53,7 +59,10 @@ std::int64_t ScannedDuration(AVFormatContext* context)
     std::int64_t longest = 0;
     for (unsigned i = 0; i < context->nb_streams; ++i)
         longest = std::max(longest, av_rescale_q(spans[i], context->streams[i]->time_base, kUnitsBase));
-    av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE);
+    if (av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE) < 0) {
+        avformat_flush(context);
+        if (avio_seek(context->pb, 0, SEEK_SET) < 0) return -1;
+    }
     return longest;
 }
 
@@ -219,6 +228,10 @@ HRESULT FfmpegDemux::OpenContext(AVFormatContext* context, const char* url)
         if (stream->duration > 0) m_duration = std::max(m_duration, av_rescale_q(stream->duration, stream->time_base, kUnitsBase));
     }
     if (m_duration == 0) m_duration = ScannedDuration(context);
+    if (m_duration < 0) {
+        Close();
+        return VFW_E_UNSUPPORTED_STREAM;
+    }
     CreateOutputPins();
     if (m_outputs.empty()) {
         Close();

@@ -77,11 +77,12 @@ AVPixelFormat chooseEncoderPixelFormat(const AVCodec* codec, const std::string& 
     return list[0];
 }
 
-// Encoders that code interlaced pictures field-aware; the others refuse the interlaced flags and
-// code every picture whole.
+// Encoders that code interlaced pictures field-aware (DV picks its field DCT from the flags); the
+// others code every picture whole, and some of them refuse the interlaced flags.
 bool codedInterlaced(const AVCodec* codec)
 {
-    return codec->id == AV_CODEC_ID_MPEG2VIDEO || codec->id == AV_CODEC_ID_MPEG4 || codec->id == AV_CODEC_ID_H264;
+    return codec->id == AV_CODEC_ID_MPEG2VIDEO || codec->id == AV_CODEC_ID_MPEG4 || codec->id == AV_CODEC_ID_H264 ||
+           codec->id == AV_CODEC_ID_DVVIDEO;
 }
 
 AVFieldOrder fieldOrderOf(FieldOrder order)

@@ -1,9 +1,12 @@
 // The Windows Media, AVI and DV, and transport-stream players (MPEG audio other than layer III too): each fixture is made into its player
 // by the factory, sought, played to its end and released through the playback exports alone.
 #include "engine/player/avi_player.h"
+#include "engine/player/default_player.h"
 #include "engine/player/transport_stream_player.h"
 #include "engine/player/windows_media_player.h"
 #include "tests/engine/players/exports_playback.h"
+
+#include "pixelmap/graph_utilities.h"
 
 #include <functional>
 
@@ -56,6 +59,21 @@ TEST_F(ExportsPlayback, SplitterPlayersPlaySeekAndClose)
         EXPECT_TRUE(PlaysToItsEnd());
         EXPECT_EQ(MPPlayRelease(made), S_OK);
     }
+}
+
+// A file of no known type is opened and rendered by the graph itself, its sound into an audio renderer.
+TEST_F(ExportsPlayback, UntypedFilesPlayWithTheirSound)
+{
+    MPPlayer made = Open("untyped.nut");
+    ASSERT_NE(made, nullptr);
+    auto* player = dynamic_cast<player::CDefaultPlayer*>(made);
+    ASSERT_NE(player, nullptr);
+    ComPtr<IBaseFilter> audioRenderer;
+    EXPECT_EQ(GetFilterByCLSID(player->graph(), CLSID_DSoundRender, audioRenderer.put()), S_OK);
+    EXPECT_NE(audioRenderer, nullptr);
+    EXPECT_EQ(MPPlayStart(made), S_OK);
+    EXPECT_TRUE(PlaysToItsEnd());
+    EXPECT_EQ(MPPlayRelease(made), S_OK);
 }
 
 }  // namespace
