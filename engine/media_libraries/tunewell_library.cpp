@@ -16,8 +16,6 @@ namespace {
 
 using namespace dshow;
 
-constexpr std::int64_t kUnitsPerMs = 10000;
-
 struct MediaObject {
     ComPtr<IGraphBuilder> graph;
     ComPtr<IMediaControl> control;
@@ -90,7 +88,7 @@ HRESULT ReadMs(void* mediaObject, std::uint32_t* ms, HRESULT (IMediaSeeking::*re
     std::int64_t units = 0;
     if (!object || !object->seeking || !ms) return E_UNEXPECTED;
     const HRESULT hr = (object->seeking.get()->*read)(&units);
-    if (Succeeded(hr)) *ms = std::uint32_t(units / kUnitsPerMs);
+    if (Succeeded(hr)) *ms = std::uint32_t(units / kUnitsPerMillisecond);
     return hr;
 }
 
@@ -115,7 +113,7 @@ TUNEWELL_ENTRY HRESULT AudioSetPosition(void* mediaObject, std::uint32_t ms)
 {
     MediaObject* object = ObjectOf(mediaObject);
     if (!object || !object->seeking) return E_UNEXPECTED;
-    std::int64_t units = std::int64_t(ms) * kUnitsPerMs;
+    std::int64_t units = std::int64_t(ms) * kUnitsPerMillisecond;
     return object->seeking->SetPositions(&units, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
 }
 

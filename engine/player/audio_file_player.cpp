@@ -81,11 +81,7 @@ HRESULT CAudioFilePlayer::PlaceFormatFilters(IBaseFilter* source, ICaptureGraphB
             }
         }
         AddFilterByClsid(clsid::AmrDecoder, u"AMR audio decoder", graph, nullptr);
-        if (m_flag23) {
-            AddFilterByClsid(clsid::AudioPostDecoderHd, u"Veltrane Audio HD Decoder", graph, nullptr);
-        } else {
-            AddFilterByClsid(clsid::AudioPostDecoder, u"Vel Audio Decoder", graph, nullptr);
-        }
+        AddPostAudioDecoder(nullptr, u"Vel Audio Decoder");
         if (m_audioEffect) *effect = AddEffect();
         AddFilterByClsid(clsid::QcpDecoder, u"QCP audio decoder", graph, nullptr);
         break;
@@ -99,10 +95,8 @@ HRESULT CAudioFilePlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuilder
 {
     if (!source || !builder || !m_graph) return E_FAIL;
     // The audio renderer of the settings, the one already in the graph when there is one.
-    ComPtr<IBaseFilter> renderer =
-        FindFilter(m_flag31 ? clsid::HdAudioRenderer : m_flag29 ? CLSID_AudioRender : CLSID_DSoundRender);
-    if (!renderer) renderer = AddSettingsAudioRenderer();
-    if (!renderer) return E_FAIL;
+    ComPtr<IBaseFilter> renderer;
+    if (Failed(FindOrAddSettingsAudioRenderer(&renderer))) return E_FAIL;
     m_audioFound = true;
     m_videoFound = false;
 
@@ -111,7 +105,7 @@ HRESULT CAudioFilePlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuilder
     HRESULT hr = PlaceFormatFilters(source, builder, &splitter, &effect);
     if (Failed(hr)) return hr;
 
-    try {
+    return Guarded(kAudioFault, [&] {
         const GUID* audio = &MEDIATYPE_Audio;
         if (m_audioEffect && splitter) {
             builder->RenderStream(nullptr, nullptr, source, nullptr, splitter.get());
@@ -126,11 +120,8 @@ HRESULT CAudioFilePlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuilder
             // the parser and decoders already placed.
             hr = builder->RenderStream(nullptr, nullptr, source, nullptr, renderer.get());
         }
-    } catch (...) {
-        hr = E_FAIL;
-        m_lastError = kAudioFault;
-    }
-    return hr;
+        return hr;
+    }).value_or(E_FAIL);
 }
 
 }  // namespace player

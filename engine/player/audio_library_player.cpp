@@ -151,20 +151,17 @@ int CAudioLibraryPlayer::UpdateVideoPosition()
     return 0;
 }
 
-// The transport calls answer 1 whatever the library said; the state is the one asked for.
-int CAudioLibraryPlayer::Transport(HRESULT (TunewellBinding::*call)(), std::uint32_t state)
+// The transport calls answer 1 whatever the library said.
+int CAudioLibraryPlayer::Transport(HRESULT (TunewellBinding::*call)())
 {
-    {
-        std::lock_guard lock(m_lock);
-        if (m_binding) (m_binding.get()->*call)();
-    }
-    m_libraryState = state;
+    std::lock_guard lock(m_lock);
+    if (m_binding) (m_binding.get()->*call)();
     return 1;
 }
 
-int CAudioLibraryPlayer::PlayStart() { return Transport(&TunewellBinding::Run, 2); }
-int CAudioLibraryPlayer::PlayPause() { return Transport(&TunewellBinding::Pause, 1); }
-int CAudioLibraryPlayer::PlayStop() { return Transport(&TunewellBinding::Stop, 0); }
+int CAudioLibraryPlayer::PlayStart() { return Transport(&TunewellBinding::Run); }
+int CAudioLibraryPlayer::PlayPause() { return Transport(&TunewellBinding::Pause); }
+int CAudioLibraryPlayer::PlayStop() { return Transport(&TunewellBinding::Stop); }
 
 int CAudioLibraryPlayer::PlaySetPosition(int ms)
 {
@@ -203,8 +200,7 @@ std::uint32_t CAudioLibraryPlayer::PlayGetState()
         std::lock_guard lock(m_lock);
         if (m_binding) m_binding->GetState(&state);
     }
-    m_libraryState = state >= 0 && state <= 2 ? std::uint32_t(state) : 0;
-    return m_libraryState;
+    return state >= 0 && state <= 2 ? std::uint32_t(state) : 0;
 }
 
 }  // namespace player

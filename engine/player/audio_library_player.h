@@ -86,10 +86,9 @@ public:
     std::uint32_t PlayGetState() override;
 
 private:
-    int Transport(HRESULT (TunewellBinding::*call)(), std::uint32_t state);
+    int Transport(HRESULT (TunewellBinding::*call)());
 
     std::unique_ptr<TunewellBinding> m_binding;
-    std::uint32_t m_libraryState = 0;
     std::mutex m_lock;
 };
 

@@ -70,11 +70,7 @@ HRESULT CElementaryStreamPlayer::RenderSource(IBaseFilter* source, ICaptureGraph
         m_lastError = kVideoFault;
         return E_FAIL;
     }
-    int audio = 0;
-    int video = 0;
-    GetFilterStreamKinds(splitter.get(), &audio, &video);
-    m_audioFound = audio;
-    m_videoFound = video;
+    ReadStreamKinds(splitter.get());
     const bool videoRendered = m_videoFound && RenderVideo(builder, splitter.get());
     bool audioRendered = false;
     if (m_audioFound) {

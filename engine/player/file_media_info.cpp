@@ -1,6 +1,7 @@
 #include "engine/file_media_info.h"
 
 #include "platform/mediainfolib/mediainfolib.h"
+#include "platform/win/utf16.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,21 +47,12 @@ void ScanAspect(const QString& text, MP_FILE_MEDIA_INFO& record)
     ScanNumber(view, record.aspectY);
 }
 
-// Copies at most 127 UTF-16 units, never half a surrogate pair, and terminates.
-void CopyName(const QString& text, char16_t (&out)[128])
-{
-    std::size_t length = std::min<std::size_t>(std::size_t(text.size()), 127);
-    if (length > 0 && length < std::size_t(text.size()) && text.at(int(length) - 1).isHighSurrogate()) --length;
-    std::memcpy(out, text.utf16(), length * sizeof(char16_t));
-    out[length] = u'\0';
-}
-
 void ReadOpenFile(const mediainfolib::File& file, MP_FILE_MEDIA_INFO& record)
 {
     auto general = [&](const char* field) { return file.text(StreamKind::General, QString::fromLatin1(field)); };
     auto video = [&](const char* field) { return file.text(StreamKind::Video, QString::fromLatin1(field)); };
     if (general("Format") == QLatin1String("AVI")) record.mediaType = kMediaTypeAvi;
-    CopyName(general("Encoded_Library"), record.encodedLibrary);
+    win::CopyToFieldCut(record.encodedLibrary, std::size(record.encodedLibrary), general("Encoded_Library"));
     int width = 0;
     int height = 0;
     ScanNumber(video("Width"), width);

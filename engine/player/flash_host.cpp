@@ -1,5 +1,6 @@
 #include "engine/player/flash_host.h"
 
+#include "engine/media_conversion.h"
 #include "engine/player/flash_properties.h"
 #include "platform/dshow/class_objects.h"
 #include "platform/dshow/interfaces.h"
@@ -44,15 +45,7 @@ constexpr UINT kWmChar = 0x102;
 constexpr UINT kWmDeadChar = 0x103;
 constexpr int kHtClient = 1;
 
-// a * b / c rounded to the nearest, halves away from zero.
-LONG MulDiv(LONG a, LONG b, LONG c)
-{
-    if (c == 0) return -1;
-    const std::int64_t product = std::int64_t(a) * b;
-    const std::int64_t divisor = std::llabs(c);
-    const std::int64_t quotient = (std::llabs(product) + divisor / 2) / divisor;
-    return LONG((product < 0) != (c < 0) ? -quotient : quotient);
-}
+LONG MulDiv(LONG a, LONG b, LONG c) { return LONG(conversion::MulDiv(a, b, c)); }
 
 // The messages the control is offered: mouse and character input, and the cursor over the client area.
 bool OfferedToControl(UINT message, MessageWord lParam)

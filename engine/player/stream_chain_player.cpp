@@ -191,10 +191,7 @@ HRESULT CStreamChainPlayer::RenderVideo(ICaptureGraphBuilder2* builder, IBaseFil
     }
     // An audio container without a picture: the video renderer goes, and so do the loose ends.
     if (Failed(hr) && (m_info.subType == 2 || m_info.subType == 3)) {
-        if (m_videoRenderer) {
-            RemoveFilterFromGraph(m_videoRenderer.get());
-            m_videoRenderer.reset();
-        }
+        if (m_videoRenderer) DropVideoRenderer();
         DisconnectOutputPins(upstream);
     }
     return hr;
@@ -219,11 +216,7 @@ HRESULT CStreamChainPlayer::RenderSource(IBaseFilter* source, ICaptureGraphBuild
         if (Failed(hr)) return hr;
     }
     IBaseFilter* upstream = dvSplitter ? dvSplitter.get() : splitter.get();
-    int audio = 0;
-    int video = 0;
-    GetFilterStreamKinds(upstream, &audio, &video);
-    m_audioFound = audio;
-    m_videoFound = video;
+    ReadStreamKinds(upstream);
     hr = E_FAIL;
     if (m_videoFound) hr = RenderVideo(builder, splitter.get(), upstream, dvSplitter.get(), dvDecoder.get());
     if (m_audioFound) {

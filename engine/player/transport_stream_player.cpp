@@ -54,8 +54,8 @@ HRESULT CTransportStreamPlayer::AddPreferredDecoders()
         mpegAudioDecoder = true;
     }
     if (type == kMpegStream && audioDecoder) {
-        // Play flag 0x400 leaves the output processing to others.
-        const int ownProcessing = (m_playFlags & 0x400) ? 0 : 1;
+        // The no-AC-3 play flag leaves the output processing to others.
+        const int ownProcessing = (m_playFlags & kFlagNoAc3) ? 0 : 1;
         if (mpegAudioDecoder) {
             QueryAndCall(audioDecoder.get(), placed::MpegAudioAc3Switch, 3, ownProcessing);
         } else {
@@ -78,9 +78,7 @@ HRESULT CTransportStreamPlayer::AddPreferredDecoders()
         if (m_flag30 && m_info.subType != 100 && m_info.subType != 102) {
             AddFilterByClsid(clsid::OwnPathFilter, u"Sensio Video Decoder", graph, nullptr);
         }
-        if (ComPtr<IBaseFilter> decoder = AddNamed(clsid::VideoDecoder, kVideoDecoderName)) {
-            SetDecoderOption(decoder.get(), int(m_playFlags & 0x800));
-        }
+        PlaceVideoDecoder(*this, m_playFlags);
     } else {
         AddMpegSplitter();
         AddFilterByClsid(clsid::DecoderOutput, kMpegVideoDecoderName, graph, nullptr);
