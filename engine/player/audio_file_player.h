@@ -3,12 +3,10 @@
 // audio post-processing filter in front of the renderer.
 #pragma once
 
+#include "engine/player/play_flags.h"
 #include "engine/player/splitter_player.h"
 
 namespace player {
-
-// Play flag bit 20: the audio post-processing filter is wanted.
-inline constexpr std::uint32_t kFlagAudioEffectHd = 1u << 20;
 
 namespace clsid {
 inline constexpr GUID AudioEffectHd = Guid("785C1C00-F73F-4A8B-906B-6A0862B4ED56");

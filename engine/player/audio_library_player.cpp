@@ -1,5 +1,7 @@
 #include "engine/player/audio_library_player.h"
 
+#include "engine/player/play_flags.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
@@ -10,9 +12,6 @@ using win::E_FAIL;
 using win::Failed;
 using win::S_OK;
 using win::Succeeded;
-
-// Play flag bit 16: the library shows its own view.
-constexpr std::uint32_t kFlagLibraryView = 1u << 16;
 
 // --- the binding ----------------------------------------------------------------------------------
 

@@ -20,9 +20,9 @@ HRESULT CMkvPlayer::AddPreferredDecoders()
     m_splitter.reset();
     AddFilterByClsid(clsid::MkvSplitter, u"MKV Splitter", graph, m_splitter.put());
     if (m_hwDecoderPreferred) {
-        AddFilterByClsid(clsid::HardwareDecoder, u"BroadCom Video Decoder", graph, nullptr);
+        AddBroadcomDecoder(nullptr);
     } else {
-        AddFilterByClsid(clsid::VideoDecoder, u"Veltrane Video Decoder", graph, nullptr);
+        AddFilterByClsid(clsid::VideoDecoder, kVideoDecoderName, graph, nullptr);
     }
     AddFilterByClsid(clsid::VorbisDecoder, u"Ogg Splitter", graph, nullptr);
     AddPostAudioDecoder(nullptr, u"ZVAudio Audio Decoder");

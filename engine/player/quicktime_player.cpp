@@ -20,13 +20,6 @@ constexpr int kTimerPeriodMs = 25;
 constexpr int kNarrowPathBytes = 1040;
 constexpr double kFastestRate = 5.0;
 
-// Controller actions.
-constexpr short mcActionSetGrowBoxBounds = 25;
-constexpr short mcActionSetKeysEnabled = 32;
-constexpr short mcActionSetFlags = 38;
-constexpr short mcActionGetFlags = 39;
-constexpr long mcFlagsUseWindowPalette = 0x8;
-
 bool RefuseEveryAction(qt::MovieController, short, void*, long) { return false; }
 
 std::int16_t EvenSide(std::int16_t side) { return side % 2 ? std::int16_t(side - 1) : side; }
@@ -112,13 +105,13 @@ void CQuickTimePlayer::CreateController()
     qt::MCGetControllerBoundsRect(m_controller, &bounds);
     qt::MCEnableEditing(m_controller, true);
     long flags = 0;
-    qt::MCDoAction(m_controller, mcActionGetFlags, &flags);
-    qt::MCDoAction(m_controller, mcActionSetFlags, reinterpret_cast<void*>(std::intptr_t(flags | mcFlagsUseWindowPalette)));
-    qt::MCDoAction(m_controller, mcActionSetKeysEnabled, reinterpret_cast<void*>(std::intptr_t(1)));
+    qt::MCDoAction(m_controller, qt::mcActionGetFlags, &flags);
+    qt::MCDoAction(m_controller, qt::mcActionSetFlags, reinterpret_cast<void*>(std::intptr_t(flags | qt::mcFlagsUseWindowPalette)));
+    qt::MCDoAction(m_controller, qt::mcActionSetKeysEnabled, reinterpret_cast<void*>(std::intptr_t(1)));
     qt::MCSetActionFilterWithRefCon(m_controller, RefuseEveryAction, long(reinterpret_cast<std::intptr_t>(m_videoWindow)));
     const QRect desktop = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
     qt::Rect growBounds{0, 0, std::int16_t(std::min(desktop.height(), 32767)), std::int16_t(std::min(desktop.width(), 32767))};
-    qt::MCDoAction(m_controller, mcActionSetGrowBoxBounds, &growBounds);
+    qt::MCDoAction(m_controller, qt::mcActionSetGrowBoxBounds, &growBounds);
     qt::QTSetWindowPortSize(m_port, bounds.right, bounds.bottom);
 }
 

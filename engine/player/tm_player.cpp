@@ -27,13 +27,8 @@ HRESULT CTmPlayer::CountTmStreams(IBaseFilter* splitter)
         TmStreamDescriptor descriptor;
         if (!m_tmStreams->GetStreamDescriptor(i, &descriptor)) continue;
         const BYTE kind = descriptor.bytes[2];
-        if (kind == 1) {
-            ++m_videoCount;
-            if (m_videoIndex < 0) m_videoIndex = 0;
-        } else if (kind == 2) {
-            ++m_audioCount;
-            if (m_audioIndex < 0) m_audioIndex = 0;
-        }
+        if (kind == 1) ++m_videoCount;
+        if (kind == 2) ++m_audioCount;
     }
     return hr;
 }

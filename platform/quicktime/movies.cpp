@@ -491,8 +491,6 @@ OSErr MCEnableEditing(MovieController controller, bool enabled)
 OSErr MCDoAction(MovieController controller, short action, void* params)
 {
     if (!controller) return paramErr;
-    constexpr short mcActionSetFlags = 38;
-    constexpr short mcActionGetFlags = 39;
     if (controller->filter && controller->filter(controller, action, params, controller->refCon)) return noErr;
     if (action == mcActionGetFlags) {
         if (!params) return paramErr;

@@ -140,7 +140,13 @@ MovieController NewMovieController(Movie movie, const Rect* bounds, long flags);
 void DisposeMovieController(MovieController controller);
 OSErr MCGetControllerBoundsRect(MovieController controller, Rect* bounds);
 OSErr MCEnableEditing(MovieController controller, bool enabled);
-// Actions: 39 gets the flags word into *(long*)params, 38 sets it from (long)params; the others are noted.
+// Controller actions and flags. Get-flags reads the flags word into *(long*)params, set-flags sets
+// it from (long)params; the other actions are noted.
+inline constexpr short mcActionSetGrowBoxBounds = 25;
+inline constexpr short mcActionSetKeysEnabled = 32;
+inline constexpr short mcActionSetFlags = 38;
+inline constexpr short mcActionGetFlags = 39;
+inline constexpr long mcFlagsUseWindowPalette = 0x8;
 OSErr MCDoAction(MovieController controller, short action, void* params);
 OSErr MCSetActionFilterWithRefCon(MovieController controller, MCActionFilterWithRefCon filter, long refCon);
 

@@ -5,6 +5,7 @@
 #include "engine/player/play_flags.h"
 #include "engine/player/windows_media_player.h"
 #include "tests/engine/players/player_fixtures.h"
+#include "tests/engine/players/source_graph.h"
 
 #include "platform/dshow/registry.h"
 
@@ -39,18 +40,6 @@ public:
     {
         dvResolution = value;
         return Player::SetDvDecoderResolution(filter, value);
-    }
-    // A graph with a video renderer and a file source of `path`, as Open would have them.
-    ComPtr<ICaptureGraphBuilder2> UseGraph(const QString& path, ComPtr<IBaseFilter>& source)
-    {
-        ComPtr<ICaptureGraphBuilder2> builder = CreateInstance<ICaptureGraphBuilder2>(CLSID_CaptureGraphBuilder2);
-        m_graph = CreateInstance<IGraphBuilder>(CLSID_FilterGraph);
-        builder->SetFiltergraph(m_graph.get());
-        m_videoRenderer = CreateInstance<IBaseFilter>(CLSID_VideoRenderer);
-        m_graph->AddFilter(m_videoRenderer.get(), u"Video Renderer");
-        const std::u16string file = win::ToU16String(path);
-        m_graph->AddSourceFilter(file.c_str(), u"file source", source.put());
-        return builder;
     }
     int dvResolution = -1;
 };
@@ -137,13 +126,13 @@ TEST_F(SplitterPlayerTest, WindowsMediaSplitterThatRefusesTheSourceIsTakenOut)
 {
     auto made = Make<CWindowsMediaPlayer>("mi_wmv2_wma.wmv", StreamInfo(258, 0, 176, 144, 1000));
     ScopedFilterClass refusing{player::clsid::WmvAsfSplitter, RecordingClass({}, nullptr)};
-    ComPtr<IBaseFilter> source;
-    ComPtr<ICaptureGraphBuilder2> builder = made->UseGraph(testsupport::FixturePath(QStringLiteral("mi_wmv2_wma.wmv")), source);
-    ASSERT_TRUE(source);
+    SourceGraph graph(win::ToU16String(testsupport::FixturePath(QStringLiteral("mi_wmv2_wma.wmv"))));
+    graph.GiveTo(*made);
+    ASSERT_TRUE(graph.source);
     ASSERT_EQ(S_OK, made->AddFilterByClsid(player::clsid::WmvAsfSplitter, u"splitter", made->m_graph.get(), nullptr));
-    EXPECT_EQ(E_FAIL, made->RenderSource(source.get(), builder.get()));
+    EXPECT_EQ(E_FAIL, made->RenderSource(graph.source.get(), graph.builder.get()));
     EXPECT_FALSE(made->HasFilter(player::clsid::WmvAsfSplitter));
-    EXPECT_EQ(E_FAIL, made->RenderSource(nullptr, builder.get()));
+    EXPECT_EQ(E_FAIL, made->RenderSource(nullptr, graph.builder.get()));
 }
 
 TEST_F(SplitterPlayerTest, AviDecodersBySubtype)
@@ -217,10 +206,10 @@ TEST_F(SplitterPlayerTest, AviInterleavedDvGoesThroughTheDvSplitter)
                                FakeClass("Renderer", MERIT_DO_NOT_USE, {}, true,
                                          [=](const CLSID& id) { return new dshowtest::FakeRenderer(id, picture); })};
     auto made = Make<CAviPlayer>("mi_dv.avi", StreamInfo(256, 3, 720, 576, 80, false), 0x2);
-    ComPtr<IBaseFilter> source;
-    ComPtr<ICaptureGraphBuilder2> builder = made->UseGraph(testsupport::FixturePath(QStringLiteral("mi_dv.avi")), source);
-    ASSERT_TRUE(source);
-    EXPECT_EQ(S_OK, made->RenderSource(source.get(), builder.get()));
+    SourceGraph graph(win::ToU16String(testsupport::FixturePath(QStringLiteral("mi_dv.avi"))));
+    graph.GiveTo(*made);
+    ASSERT_TRUE(graph.source);
+    EXPECT_EQ(S_OK, made->RenderSource(graph.source.get(), graph.builder.get()));
     EXPECT_EQ(2, made->streamInfo().subType);
     EXPECT_EQ(CLSID_DVSplitter, made->m_sourceClsid);
     EXPECT_EQ(player::kDvHalfResolution, made->dvResolution);
