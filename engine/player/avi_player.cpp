@@ -9,9 +9,7 @@ using namespace dshow;
 namespace {
 
 constexpr int kAviType = 256;
-// AVI subtypes of the media information, and the two this player gives DV material.
-constexpr int kDvInterleaved = 2;
-constexpr int kDvVideo = 3;
+// AVI subtypes of the media information (the DV ones are kDvInterleaved and kDvVideo).
 constexpr int kMotionJpeg = 4;
 constexpr int kMpeg4 = 5;
 constexpr int kH264 = 6;
@@ -40,19 +38,7 @@ HRESULT CAviPlayer::AddPreferredDecoders()
 // DV material shows in the types the AVI splitter offers: one interleaved stream, or a video stream.
 void CAviPlayer::ReadDvSubtype(IBaseFilter* splitter)
 {
-    ComPtr<IEnumPins> pins;
-    if (Failed(splitter->EnumPins(pins.put()))) return;
-    for (ComPtr<IPin> pin; pins->Next(1, pin.put(), nullptr) == S_OK;) {
-        PIN_DIRECTION direction = PINDIR_INPUT;
-        pin->QueryDirection(&direction);
-        ComPtr<IEnumMediaTypes> types;
-        if (direction != PINDIR_OUTPUT || Failed(pin->EnumMediaTypes(types.put()))) continue;
-        for (MediaType type; types->Next(1, &type, nullptr) == S_OK;) {
-            if (type.subtype != MEDIASUBTYPE_dvsd) continue;
-            if (type.majortype == MEDIATYPE_Interleaved) m_info.subType = kDvInterleaved;
-            if (type.majortype == MEDIATYPE_Video) m_info.subType = kDvVideo;
-        }
-    }
+    if (const int kind = DvKindOf(splitter)) m_info.subType = kind;
 }
 
 HRESULT CAviPlayer::RenderDv(ICaptureGraphBuilder2* builder, IBaseFilter* aviSplitter, ComPtr<IBaseFilter>& upstream)

@@ -7,10 +7,6 @@
 
 namespace player {
 
-// DV codec resolutions.
-inline constexpr int kDvFullResolution = 1000;
-inline constexpr int kDvHalfResolution = 1001;
-
 class CAviPlayer : public CSplitterPlayer {
 public:
     using CSplitterPlayer::CSplitterPlayer;

@@ -96,6 +96,17 @@ HRESULT CSplitterPlayer::AddFileReader(const char16_t* path, IGraphBuilder* grap
     return CGraphPlayer::AddSourceFilter(path, graph, nullptr, out);
 }
 
+int CSplitterPlayer::DvKindOf(IBaseFilter* aviSplitter)
+{
+    int kind = 0;
+    ForEachOutputType(aviSplitter, [&](IPin*, const MediaType& type) {
+        if (type.subtype == MEDIASUBTYPE_dvsd && type.majortype == MEDIATYPE_Interleaved) kind = kDvInterleaved;
+        if (type.subtype == MEDIASUBTYPE_dvsd && type.majortype == MEDIATYPE_Video) kind = kDvVideo;
+        return true;
+    });
+    return kind;
+}
+
 HRESULT CSplitterPlayer::ForEachOutputType(IBaseFilter* filter,
                                            const std::function<bool(IPin* pin, const MediaType& type)>& visit)
 {

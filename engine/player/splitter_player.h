@@ -18,6 +18,12 @@ inline constexpr const char16_t* kAudioDecoderName = u"Veltrane Audio Decoder";
 inline constexpr const char16_t* kHdAudioDecoderName = u"Veltrane Audio HD Decoder";
 inline constexpr const char16_t* kMpegVideoDecoderName = u"Veltrane Mpeg Video Decoder";
 
+// How an AVI file carries DV (as the AVI subtype), and the DV codec's two resolutions.
+inline constexpr int kDvInterleaved = 2;
+inline constexpr int kDvVideo = 3;
+inline constexpr int kDvFullResolution = 1000;
+inline constexpr int kDvHalfResolution = 1001;
+
 // Codes that steer the flow after a fault inside a filter while video or audio was connected.
 inline constexpr HRESULT kVideoFault = static_cast<HRESULT>(0x8F001401u);
 inline constexpr HRESULT kAudioFault = static_cast<HRESULT>(0x8F001402u);
@@ -74,6 +80,9 @@ protected:
     // answers false; E_FAIL when the pins cannot be listed.
     static HRESULT ForEachOutputType(IBaseFilter* filter,
                                      const std::function<bool(IPin* pin, const dshow::MediaType& type)>& visit);
+    // The DV the AVI splitter's outputs offer: kDvInterleaved (one interleaved stream), kDvVideo (a
+    // video stream) or 0.
+    static int DvKindOf(IBaseFilter* aviSplitter);
     // The n-th output pin of `filter` (from 0, in pin order) offering a type of `kind`; none: null.
     static ComPtr<IPin> OutputPinOfKind(IBaseFilter* filter, StreamKind kind, int n);
 

@@ -18,12 +18,6 @@ constexpr GUID DvrMsSplitter = Guid("81719985-2940-4577-928E-B3C08E11B4D6");
 constexpr GUID LpcmFormat = Guid("72A2DBFF-FE66-4FB8-AA96-787B20640694");
 }  // namespace chain
 
-// The DV kinds of an AVI file's streams.
-constexpr int kDvInterleaved = 2;
-constexpr int kDvVideo = 3;
-constexpr int kDvFullResolution = 1000;
-constexpr int kDvHalfResolution = 1001;
-
 // A stream not seekable and at most this many pixels is shown through the plain video renderer.
 constexpr int kPlainRendererPixels = 640 * 480;
 
@@ -136,15 +130,7 @@ HRESULT CStreamChainPlayer::ConnectSplitter(IBaseFilter* source, ICaptureGraphBu
 HRESULT CStreamChainPlayer::PlaceDv(ICaptureGraphBuilder2* builder, IBaseFilter* aviSplitter,
                                     ComPtr<IBaseFilter>* dvSplitter, ComPtr<IBaseFilter>* dvDecoder)
 {
-    int kind = 0;
-    for (const ComPtr<IPin>& pin : PinsOf(aviSplitter)) {
-        if (DirectionOf(pin.get()) != PINDIR_OUTPUT) continue;
-        for (const MediaType& type : TypesOf(pin.get())) {
-            if (type.subtype != MEDIASUBTYPE_dvsd) continue;
-            if (type.majortype == MEDIATYPE_Interleaved) kind = kDvInterleaved;
-            if (type.majortype == MEDIATYPE_Video) kind = kDvVideo;
-        }
-    }
+    const int kind = DvKindOf(aviSplitter);
     if (kind == 0) return S_OK;
     const int resolution = (m_playFlags & 0x2) ? kDvHalfResolution : kDvFullResolution;
     AddFilterByClsid(CLSID_DVVideoCodec, u"DV Video Codec", m_graph.get(), dvDecoder->put());
