@@ -124,7 +124,7 @@ TEST(StreamChainPlayer, Mp3StreamsFallBackToTheMpeg1SplitterWithoutAVideoRendere
 // An AVI file whose video stream is DV is rendered through the DV decoder, without the DV splitter.
 TEST(StreamChainPlayer, DvVideoIsRenderedThroughTheDvDecoder)
 {
-    Made<ProbedChainPlayer> made("pa_dv.avi", StreamInfo(768, 256, 720, 576, 200));
+    Made<ProbedChainPlayer> made("mi_dv.avi", StreamInfo(768, 256, 720, 576, 80));
     SourceGraph graph(made.request.path);
     graph.GiveTo(*made.player);
     ASSERT_EQ(made.player->RenderSource(graph.source.get(), graph.builder.get()), S_OK);
