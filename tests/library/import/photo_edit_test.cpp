@@ -221,12 +221,14 @@ TEST_F(PhotoEditTest, FreeAnglesTurnTheWholePictureAndUndoExactly)
 TEST_F(PhotoEditTest, PicturesAboveThePixelLimitAreRefusedForEditing)
 {
     const QString good = photo(QStringLiteral("good.png"), Pattern(32, 24));
-    const QString huge = home.filePath(QStringLiteral("huge.jpg"));  // 400 megapixels claimed
-    const QString bomb = home.filePath(QStringLiteral("bomb.jpg"));  // 4.3 gigapixels claimed
+    const QString above = home.filePath(QStringLiteral("above.jpg"));  // 110 megapixels: 440 MB decoded
+    const QString huge = home.filePath(QStringLiteral("huge.jpg"));    // 400 megapixels
+    const QString bomb = home.filePath(QStringLiteral("bomb.jpg"));    // 4.3 gigapixels
+    ASSERT_TRUE(testsupport::WriteFile(above, testsupport::JpegClaiming({11000, 10000})));
     ASSERT_TRUE(testsupport::WriteFile(huge, testsupport::JpegClaiming({20000, 20000})));
     ASSERT_TRUE(testsupport::WriteFile(bomb, testsupport::JpegClaiming({65500, 65500})));
     const testsupport::AddressSpaceCap cap;
-    for (const QString& file : {huge, bomb}) {
+    for (const QString& file : {above, huge, bomb}) {
         SCOPED_TRACE(file.toStdString());
         EXPECT_FALSE(editor.Init(file, 0));
         EXPECT_FALSE(editor.GetPhotoPixmap(file, pixmap));
