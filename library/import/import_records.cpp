@@ -30,8 +30,9 @@ std::vector<QByteArray> PictureThumbnails(const QString& path, std::span<const i
                                                                     largest, largest, &width, &height, true, 0);
     constexpr int kFileHeaderBytes = sizeof(win::BITMAPFILEHEADER);
     if (biggest.size() <= kFileHeaderBytes) return thumbnails;
-    const QImage picture =
-        win::DibToImage(biggest.constData() + kFileHeaderBytes, std::size_t(biggest.size() - kFileHeaderBytes));
+    // The DIB behind the file header, copied so that its header is aligned for reading.
+    const QByteArray dib = biggest.mid(kFileHeaderBytes);
+    const QImage picture = win::DibToImage(dib.constData(), std::size_t(dib.size()));
     if (picture.isNull()) return thumbnails;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const QSize box(boxes[i], boxes[i]);

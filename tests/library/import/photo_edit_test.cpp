@@ -155,6 +155,7 @@ TEST_F(PhotoEditTest, CropsAreCutToThePictureAndCropsOfNothingChangeNothing)
         QRect asked;
         QRect kept;  // null: refused
     };
+    constexpr int kFar = std::numeric_limits<int>::max() - 1;
     const Case cases[] = {
         {QRect(-10, -5, 40, 30), QRect(0, 0, 30, 25)},  // over the top left corner: no black band
         {QRect(50, 40, 100, 100), QRect(50, 40, 14, 8)},
@@ -163,7 +164,7 @@ TEST_F(PhotoEditTest, CropsAreCutToThePictureAndCropsOfNothingChangeNothing)
         {QRect(-20, -20, 10, 10), QRect()},
         {QRect(10, 10, 0, 20), QRect()},  // empty
         {QRect(10, 10, -5, 5), QRect()},
-        {QRect(std::numeric_limits<int>::max() - 1, 0, 100, 100), QRect()},
+        {QRect(QPoint(kFar - 99, 0), QPoint(kFar, 99)), QRect()},  // far away, its right edge at the end of int
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.asked.x() << "," << c.asked.y() << " " << c.asked.width() << "x"
