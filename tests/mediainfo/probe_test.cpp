@@ -83,7 +83,7 @@ TEST(Probe, EachContainerIsRecognisedByItsOwnParserAndByTheChain)
     }
 }
 
-TEST(Probe, MediaInfoLibDescribesFilesTheMpegGroupIsGivenByPath)
+TEST(Probe, MediaInfoLibDescribesOnlyMpegStreamsTheGroupIsGivenByPath)
 {
     ASSERT_TRUE(MediaInfoEngine::Get()) << "libmediainfo is one of the system's dependencies";
     testsupport::TempHome home;
@@ -94,13 +94,11 @@ TEST(Probe, MediaInfoLibDescribesFilesTheMpegGroupIsGivenByPath)
             probelet::OpenFile(win::ToU16String(path).c_str()), probelet::Close);
     };
     // Named as an MPEG stream, or with an extension nobody knows (the group comes before Matroska in
-    // the chain): described, but typed only when the library names an MPEG format.
+    // the chain): the library names another format, so the file's own parser reads it.
     for (const QString name : {"movie.mpg", "movie.xyz"}) {
         const auto p = open("mi_mpeg4_mp3.mkv", name);
         ASSERT_TRUE(p) << name.toStdString();
-        EXPECT_FALSE(p->Find(MFI_PROP_MEDIA_TYPE));
-        EXPECT_EQ(Int(*p, MFI_PROP_WIDTH), 176);
-        EXPECT_EQ(Int(*p, MFI_PROP_HAS_AUDIO), 1);
+        EXPECT_EQ(Int(*p, MFI_PROP_MEDIA_TYPE), mediatype::Matroska);
     }
     const auto ps = open("mi_mpeg1.mpg", "old.mpeg");
     ASSERT_TRUE(ps);
