@@ -41,11 +41,17 @@ bool HasChromaFields(int profile)
     return false;
 }
 
+bool IsProfile(int profile) { return profile == 66 || profile == 77 || profile == 88 || HasChromaFields(profile); }
+
+// A parameter set's header byte: no forbidden bit, a reference priority (parameter sets always have
+// one), type 7.
+bool IsSpsHeader(std::uint8_t b) { return (b & 0x80) == 0 && (b & 0x60) != 0 && (b & 0x1F) == kSpsNalType; }
+
 }  // namespace
 
 std::optional<H264Sps> ParseH264Sps(const std::uint8_t* nal, std::size_t size)
 {
-    if (size < 4 || (nal[0] & 0x1F) != kSpsNalType) return std::nullopt;
+    if (size < 4 || !IsSpsHeader(nal[0])) return std::nullopt;
     // The payload without the bytes that keep start codes out of it (00 00 03 -> 00 00).
     std::vector<std::uint8_t> rbsp;
     for (std::size_t i = 1, zeros = 0; i < std::min(size, kMaxSpsBytes); ++i) {
@@ -58,7 +64,9 @@ std::optional<H264Sps> ParseH264Sps(const std::uint8_t* nal, std::size_t size)
     }
     BitReader bits(rbsp.data(), rbsp.size());
     const int profile = int(bits.Read(8));
-    bits.SkipBits(16);  // constraint flags, level
+    bits.SkipBits(8);  // constraint flags
+    const std::uint32_t level = bits.Read(8);
+    if (!IsProfile(profile) || level == 0 || level > 62) return std::nullopt;
     Unsigned(bits);     // parameter set id
     int chromaFormat = 1;
     bool separateColourPlanes = false;
@@ -120,7 +128,7 @@ std::optional<H264Sps> ParseH264Sps(const std::uint8_t* nal, std::size_t size)
 std::optional<H264Sps> FindH264Sps(const std::uint8_t* data, std::size_t size)
 {
     for (std::size_t i = 0; i + 4 < size; ++i)
-        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && (data[i + 3] & 0x1F) == kSpsNalType)
-            return ParseH264Sps(data + i + 3, size - i - 3);
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && IsSpsHeader(data[i + 3]))
+            if (const auto sps = ParseH264Sps(data + i + 3, size - i - 3)) return sps;
     return std::nullopt;
 }

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr std::size_t kMaxTracks = 64;
+
 constexpr std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b)
 {
     return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
@@ -68,16 +70,17 @@ std::vector<std::uint32_t> IsoMediaParser::ReadBrands(MfiReader& in, const Atom&
     return brands;
 }
 
-bool IsoMediaParser::ReadDuration(MfiReader& in, const Atom& atom, std::int64_t& durationMs)
+bool IsoMediaParser::ReadDuration(MfiReader& in, const Atom& atom, std::int64_t& durationMs, std::uint32_t* scale)
 {
     std::uint8_t b[32];
     const std::uint64_t want = atom.payloadSize() >= 1 && in.SeekTo(atom.payload) && ReadByte(in) == 1 ? 32 : 20;
     if (atom.payloadSize() < want || !in.SeekTo(atom.payload) || ReadBytes(in, b, std::uint32_t(want)) != want)
         return false;
     const bool longFields = want == 32;
-    const std::uint32_t scale = LoadBE32(b + (longFields ? 20 : 12));
+    const std::uint32_t timescale = LoadBE32(b + (longFields ? 20 : 12));
     const std::uint64_t duration = longFields ? LoadBE64(b + 24) : LoadBE32(b + 16);
-    if (scale != 0) durationMs = ToMilliseconds(duration, scale);
+    if (timescale != 0) durationMs = ToMilliseconds(duration, timescale);
+    if (scale) *scale = timescale;
     return true;
 }
 
@@ -89,6 +92,7 @@ bool IsoMediaParser::ParseMovie(MfiReader& in, const Atom& movie)
             return a.payloadSize() >= 100 && ReadDuration(in, a, m_movieMs);
         }
         if (a.type == Fourcc("trak")) return ParseTrack(in, a);
+        if (a.type == Fourcc("mvex")) ReadTrackExtends(in, a);
         if (a.type == Fourcc("udta")) {
             ForEachChild(in, a.payload, a.end, [&](const Atom& child) {
                 OnUserDataChild(child);
@@ -110,19 +114,25 @@ bool IsoMediaParser::ParseTrack(MfiReader& in, const Atom& track)
             const auto n = std::uint32_t(std::min<std::uint64_t>(a.payloadSize(), sizeof m_trackHeader));
             return n >= 84 && ReadBytes(in, m_trackHeader, n) == n;
         }
-        if (a.type == Fourcc("mdia")) ParseMedia(in, a);
+        if (a.type == Fourcc("mdia")) {
+            TrackTiming timing = ParseMedia(in, a);
+            timing.id = LoadBE32(m_trackHeader + (m_trackHeader[0] == 1 ? 20 : 12));  // after the times
+            if (m_tracks.size() < kMaxTracks) m_tracks.push_back(timing);
+        }
         return true;
     });
 }
 
-void IsoMediaParser::ParseMedia(MfiReader& in, const Atom& media)
+IsoMediaParser::TrackTiming IsoMediaParser::ParseMedia(MfiReader& in, const Atom& media)
 {
+    TrackTiming timing;
     m_trackDurationMs = 0;
     ForEachChild(in, media.payload, media.end, [&](const Atom& a) {
         if (a.type == Fourcc("hdlr")) {
             OnHandler(in, a);
         } else if (a.type == Fourcc("mdhd")) {
-            if (ReadDuration(in, a, m_trackDurationMs)) m_longestMs = std::max(m_longestMs, m_trackDurationMs);
+            if (ReadDuration(in, a, m_trackDurationMs, &timing.timescale))
+                m_longestMs = std::max(m_longestMs, m_trackDurationMs);
         } else if (a.type == Fourcc("minf")) {
             ForEachChild(in, a.payload, a.end, [&](const Atom& child) {
                 if (child.type == Fourcc("stbl")) ParseSampleTable(in, child);
@@ -136,8 +146,10 @@ void IsoMediaParser::ParseMedia(MfiReader& in, const Atom& media)
     const std::int64_t duration = m_trackDurationMs ? m_trackDurationMs : DurationMs();
     if (m_trackKind == TrackKind::Video && duration > 0)
         SetDouble(MFI_PROP_FRAME_RATE, double(m_sampleCount) * 1000 / double(duration));
+    timing.kind = m_trackKind;
     m_sampleCount = 0;
     m_trackKind = TrackKind::Unknown;
+    return timing;
 }
 
 void IsoMediaParser::ParseSampleTable(MfiReader& in, const Atom& table)

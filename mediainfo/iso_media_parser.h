@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IsoMediaParser : public MediaFileParser {
@@ -72,8 +73,17 @@ protected:
     // The bit rate every parser sets at its end: the stream's size over the duration.
     void SetStreamBitrate(std::uint64_t streamSize);
     // The movie header's duration, which edit lists shorten to what is shown (the priming samples of
-    // AAC audio are not); the longest media's when the movie header gives none.
-    std::int64_t DurationMs() const { return m_movieMs > 0 ? m_movieMs : m_longestMs; }
+    // AAC audio are not); the longest media's when the movie header gives none; the fragments' for a
+    // file written as it was recorded (its movie holds no samples).
+    std::int64_t DurationMs() const
+    {
+        return m_movieMs > 0 ? m_movieMs : m_longestMs > 0 ? m_longestMs : m_fragmentsMs;
+    }
+
+    // A movie whose samples are all in movie fragments after it ("mvex"): the fragments in
+    // [from, end) are summed for the durations and the video's frame rate.
+    bool IsFragmented() const { return m_fragmented; }
+    void ReadMovieFragments(MfiReader& in, std::uint64_t from, std::uint64_t end);
 
     bool m_videoFound = false;
     bool m_audioFound = false;
@@ -81,17 +91,33 @@ protected:
     std::uint8_t m_trackHeader[96] = {};
 
 private:
+    // What the fragments need of a track: its id, clock and kind, and what they hold of it.
+    struct TrackTiming {
+        std::uint32_t id = 0;
+        std::uint32_t timescale = 0;
+        TrackKind kind = TrackKind::Unknown;
+        std::uint32_t defaultDuration = 0;  // of the movie's track extends
+        std::uint64_t samples = 0, ticks = 0;
+    };
+
     bool ParseTrack(MfiReader& in, const Atom& track);
-    void ParseMedia(MfiReader& in, const Atom& media);
+    TrackTiming ParseMedia(MfiReader& in, const Atom& media);
+    void ReadTrackExtends(MfiReader& in, const Atom& mvex);
+    void ReadFragment(MfiReader& in, const Atom& moof);
+    TrackTiming* TrackOf(std::uint32_t id);
     void ParseSampleTable(MfiReader& in, const Atom& table);
     void ReadSoundConfiguration(MfiReader& in, const Atom& box, SoundEntry& sound);
     void ReadElementaryStreamDescriptor(MfiReader& in, const Atom& esds, SoundEntry& sound);
     void TakeFirstMpegAudioFrame(MfiReader& in, std::uint64_t chunkOffset);
     // A "mvhd" or "mdhd" (versions 0 and 1); false when it is too short.
-    static bool ReadDuration(MfiReader& in, const Atom& atom, std::int64_t& durationMs);
+    static bool ReadDuration(MfiReader& in, const Atom& atom, std::int64_t& durationMs, std::uint32_t* scale = nullptr);
 
     std::int64_t m_movieMs = 0;
     std::int64_t m_longestMs = 0;
+    std::int64_t m_fragmentsMs = 0;
+    bool m_fragmented = false;
+    std::vector<TrackTiming> m_tracks;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_trackDefaults;  // track id, sample duration
     std::uint32_t m_sampleCount = 0;
     std::int64_t m_trackDurationMs = 0;
     bool m_mpegAudioSound = false;  // the current sound description holds MPEG audio frames

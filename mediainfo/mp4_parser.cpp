@@ -76,6 +76,7 @@ public:
             if (a.type != Fourcc("moov")) return true;
             m_structureSeen = true;
             ok = ParseMovie(in, a);
+            if (ok && IsFragmented() && DurationMs() == 0) ReadMovieFragments(in, a.end, in.End());
             return false;
         });
         // Data without a file type or movie atom is no member of the family, whatever its name says.

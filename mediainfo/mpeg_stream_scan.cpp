@@ -230,6 +230,7 @@ private:
         const std::size_t start = m_pos;
         m_pos += 4;
         if (code == 0xBA) {
+            m_packSeen = true;
             if ((U8() >> 6) == 1) {
                 m_subtype = kMpeg2;
                 m_pos += 8;
@@ -255,7 +256,8 @@ private:
             const std::size_t payload = m_pos;
             const std::size_t limit = end.value_or(Size());
             m_video = m_pesType == kH264Video ? ParseH264(limit) : ParseSequenceHeader(limit, true);
-            if (!m_video && m_pesType == 0) {  // no program map to say: H.264 is known by its parameter set
+            if (!m_video && m_pesType == 0 && (m_transport || m_packSeen)) {
+                // A systems stream without a program map to say: H.264 is known by its parameter set.
                 m_pos = payload;
                 m_video = ParseH264(limit);
             }
@@ -587,6 +589,7 @@ private:
     bool m_video = false, m_audio = false;
     int m_subtype = 0;
     bool m_transport = false;
+    bool m_packSeen = false;
     bool m_elementary = false;
     std::uint32_t m_streamCode = 0;  // the first video (or audio) stream's start code
     int m_frameRateCode = 0;

@@ -70,6 +70,9 @@ const Expected kCorpus[] = {
     {"mi_hevc_aac.mp4", 264, 200, u"HEVC", u"MPEG-4 AAC LC", WHOLE},
     {"mi_avc3_mp3.mp4", 264, 200, u"H.264", u"MPEG-2 Audio (13818-3)", WHOLE},
     {"mi_av1_ac3.mp4", 264, 200, u"AV1", u"AC3", WHOLE},
+    // As the camera records: the descriptor, written before the samples, states the encoder's nominal rate.
+    {.file = "mi_fragmented.mp4", .type = 264, .subtype = 200, .videoCodec = u"H.264", .audioCodec = u"MPEG-4 AAC LC",
+     .videoRate = WHOLE, .audioRateStored = false},
     {"mi_cbr.mp3", 2, 402, nullptr, u"MPEG-1 layer 3"},
     {"mi_vbr.mp3", 2, 402, nullptr, u"MPEG-1 layer 3"},
     {"mi_cover.mp3", 2, 402, nullptr, u"MPEG-1 layer 3"},
