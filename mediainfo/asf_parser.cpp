@@ -3,6 +3,7 @@
 // Every object is read within its own size and the file's: sizes below 24 end a walk, and counts never
 // reach past the bytes of their object.
 #include "mediainfo/ascii_case.h"
+#include "mediainfo/asf_packets.h"
 #include "mediainfo/byte_cursor.h"
 #include "mediainfo/codec_names.h"
 #include "mediainfo/media_file_parser.h"
@@ -37,11 +38,15 @@ constexpr MfiGuid kBinaryMedia = GuidOf("3AFB65E2-47EF-40F2-AC2C-70A90D71D343");
 constexpr MfiGuid kBinaryAudioMajor = GuidOf("31178C9D-03E1-4528-B582-3DF9DB22F503");
 constexpr MfiGuid kMpeg1AudioSubtype = GuidOf("E436EB81-524F-11CE-9F53-0020AF0BA770");
 constexpr MfiGuid kWaveFormatEx = GuidOf("05589F81-C356-11CE-BF01-00AA0055595A");
+constexpr MfiGuid kData = GuidOf("75B22636-668E-11CF-A6D9-00AA0062CE6C");
 
 constexpr std::uint64_t kObjectHeader = 24;      // GUID and 64-bit size
 constexpr std::size_t kMaxName = 127;            // characters kept of a codec name
 constexpr std::uint64_t kMaxObjectRead = 1 << 24;  // bytes of one header object that are read
 constexpr std::size_t kMaxStreams = 256;           // stream records kept; real files have a handful
+constexpr std::uint64_t kDataObjectHeader = 50;    // GUID, size, file id, packet count, reserved
+constexpr std::uint64_t kPacketBytesRead = 1 << 20;
+constexpr std::uint32_t kMaxPacketSize = 1 << 16;
 
 enum Kind { Audio = 0, Video = 1, Other = 2 };
 
@@ -121,6 +126,7 @@ public:
     {
         in.SeekTo(0);
         if (!(ReadGuid(in) == kHeader)) return win::E_FAIL;
+        m_headerSize = ReadLE64(in);
         const std::uint64_t end = in.End();
         bool endedAtIndex = false;
         for (std::uint64_t pos = 30; pos + kObjectHeader <= end;) {
@@ -147,7 +153,7 @@ public:
             pos += size;
         }
         if (endedAtIndex) SetFlag(MFI_PROP_SEEKABLE, m_seekable);
-        return Finish() ? win::S_OK : win::E_FAIL;
+        return Finish(in) ? win::S_OK : win::E_FAIL;
     }
 
 private:
@@ -185,6 +191,7 @@ private:
         const std::uint64_t prerollUnits = std::uint64_t(c.LE32()) * 10'000;
         c.Skip(4);
         m_seekable = (c.LE32() & 2) != 0;
+        m_packetSize = c.LE32();  // the smallest packet size, which is every packet's
         // A preroll beyond the play duration leaves nothing to play, rather than a wrapped-around time.
         m_duration = play > prerollUnits ? (play - prerollUnits) / 10'000 : 0;
         SetLong(MFI_PROP_DURATION, std::int32_t(std::uint32_t(m_duration)));
@@ -426,7 +433,18 @@ private:
         return nullptr;
     }
 
-    bool Finish()
+    // The frame rate the header does not state (writers leave the extended stream properties out):
+    // from the presentation times in the first data packets.
+    double MeasuredFrameRate(MfiReader& in, const StreamRecord& video) const
+    {
+        if (m_packetSize == 0 || m_packetSize > kMaxPacketSize || !in.SeekTo(m_headerSize) || !(ReadGuid(in) == kData))
+            return 0;
+        if (!in.SeekTo(m_headerSize + kDataObjectHeader)) return 0;
+        const std::vector<std::uint8_t> packets = ReadBlock(in, kPacketBytesRead);
+        return AsfFrameRateFromPackets(packets.data(), packets.size(), m_packetSize, video.number).value_or(0);
+    }
+
+    bool Finish(MfiReader& in)
     {
         const StreamRecord* video = Choose(Video);
         const StreamRecord* audio = Choose(Audio);
@@ -437,14 +455,17 @@ private:
             SetShort(MFI_PROP_HEIGHT, video->height);
             SetShort(MFI_PROP_BITS_PER_PIXEL, video->bitsPerPixel);
             SetLong(MFI_PROP_VIDEO_BITRATE, std::int32_t(video->bitrate));
-            SetDouble(MFI_PROP_FRAME_RATE, video->frameRate);
-            SetLong(MFI_PROP_FRAME_COUNT, TruncateToInt32(double(m_duration / 1000) * TruncateToInt32(video->frameRate)));
+            const double frameRate = video->frameRate > 0 ? video->frameRate : MeasuredFrameRate(in, *video);
+            SetDouble(MFI_PROP_FRAME_RATE, frameRate);
+            SetLong(MFI_PROP_FRAME_COUNT, TruncateToInt32(double(m_duration / 1000) * TruncateToInt32(frameRate)));
             if (!name.empty()) SetString(MFI_PROP_VIDEO_CODEC, name);
         }
         if (audio) {
             std::u16string name = audio->audioName;
             if (const CodecListEntry* e = ListedCodec(2, audio->codecKey)) name = e->name;
-            SetLong(MFI_PROP_AUDIO_BITRATE, std::int32_t(audio->bitrate));
+            // Without a stream bit rate object, the format's average bytes per second.
+            const std::uint32_t bitrate = audio->bitrate || !audio->format ? audio->bitrate : audio->format->nAvgBytesPerSec * 8;
+            SetLong(MFI_PROP_AUDIO_BITRATE, std::int32_t(bitrate));
             if (!name.empty()) SetString(MFI_PROP_AUDIO_CODEC, name);
             if (audio->format) SetWaveFormat(*audio->format);
         }
@@ -459,7 +480,9 @@ private:
         return video || audio;
     }
 
+    std::uint64_t m_headerSize = 0;
     std::uint64_t m_duration = 0;
+    std::uint32_t m_packetSize = 0;
     bool m_seekable = false;
     bool m_dvrMs = false;
     std::vector<StreamRecord> m_streams;

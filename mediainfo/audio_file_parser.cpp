@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -38,7 +37,7 @@ constexpr AuEncoding kAuEncodings[] = {
     {27, u"8-bit ISDN A-law", 1},
 };
 
-constexpr std::uint32_t kScanBlock = 4096;
+constexpr int kMaxChunks = 256;  // chunks walked for the common chunk; files have a handful before it
 
 // The whole-number sample rate of an 80-bit extended float, as far as audio files use it.
 std::uint32_t ExtendedSampleRate(const std::uint8_t* p)
@@ -104,7 +103,6 @@ private:
 
     bool ReadAiff(MfiReader& in)
     {
-        Skip(in, 4);  // the form size
         const auto chunk = FindCommonChunk(in);
         if (!chunk) return false;
         in.SeekTo(*chunk + 4);
@@ -134,31 +132,30 @@ private:
             if (size == 22) {
                 SetString(MFI_PROP_AUDIO_CODEC, FourccText(compression));
             } else if (size > 23) {
+                // The compression's name; an empty one leaves its code to name it.
                 std::uint8_t name[100] = {};
                 const std::uint8_t length = std::min<std::uint8_t>(ReadByte(in), 99);
                 ReadBytes(in, name, length);
-                SetString(MFI_PROP_AUDIO_CODEC, WidenSystemCodePage(name, length));
+                SetString(MFI_PROP_AUDIO_CODEC, length ? WidenSystemCodePage(name, length) : FourccText(compression));
             }
         }
         if (rate && frames) SetDuration(frames / rate);
         return true;
     }
 
-    // The offset of the first word, at a multiple of four after the form size, that opens a "COMM",
-    // "COMT" or "INST" chunk.
+    // The offset of the common chunk, walking the form's chunks (padded to even) from the first.
     static std::optional<std::uint64_t> FindCommonChunk(MfiReader& in)
     {
-        std::vector<std::uint8_t> block(kScanBlock);
-        for (std::uint64_t at = in.Position();;) {
-            if (!in.SeekTo(at)) return std::nullopt;
-            const std::uint32_t got = ReadBytes(in, block.data(), kScanBlock) & ~3u;
-            if (got == 0) return std::nullopt;
-            for (std::uint32_t i = 0; i < got; i += 4) {
-                const std::uint32_t w = LoadBE32(block.data() + i);
-                if (w == Fourcc("COMM") || w == Fourcc("COMT") || w == Fourcc("INST")) return at + i;
-            }
-            at += got;
+        const std::uint64_t end = in.End();
+        std::uint64_t pos = 12;
+        for (int chunk = 0; chunk < kMaxChunks && pos + 8 <= end; ++chunk) {
+            if (!in.SeekTo(pos)) return std::nullopt;
+            const std::uint32_t id = ReadBE32(in);
+            const std::uint64_t size = ReadBE32(in);
+            if (id == Fourcc("COMM")) return pos;
+            pos += 8 + size + (size & 1);
         }
+        return std::nullopt;
     }
 
     void SetDuration(std::uint64_t seconds)

@@ -14,10 +14,20 @@ bool MfiFileStream::Open(const char16_t* path)
     Close();
     m_path = path ? path : u"";
     const std::string name = Utf16ToUtf8(m_path);
+    // Only regular files are media files: opening a FIFO waits for a writer, a device may do anything.
+    // The name is checked before it is opened, and what was opened once more (it may have changed in
+    // between); opening without blocking keeps a FIFO put there meanwhile from holding the call.
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     do {
-        m_fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        m_fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (m_fd < 0 && errno == EINTR);
-    return m_fd >= 0;
+    if (m_fd < 0) return false;
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(m_fd, F_SETFL, 0) != 0) {
+        Close();
+        return false;
+    }
+    return true;
 }
 
 void MfiFileStream::Close()

@@ -1,6 +1,7 @@
 // Flash video: the audio format of the first audio tag, the codec and picture size of the first video
 // tag, and duration, size, data rate and frame rate from the "onMetaData" script tag. Without metadata
 // the duration is the last tag's time stamp.
+#include "mediainfo/audio_configs.h"
 #include "mediainfo/bit_reader.h"
 #include "mediainfo/byte_cursor.h"
 #include "mediainfo/media_file_parser.h"
@@ -39,10 +40,13 @@ public:
             std::uint8_t h[kTagHeaderBytes];
             if (!in.SeekTo(pos) || ReadBytes(in, h, sizeof h) != sizeof h) break;
             const std::uint8_t type = h[4];
+            // No tag has type 0: what follows is no longer tags (a download allocated ahead and not
+            // yet written holds zeros).
+            if (type == 0) break;
             const std::uint32_t dataSize = (std::uint32_t(h[5]) << 16) | (h[6] << 8) | h[7];
             const std::uint32_t timeStamp = (std::uint32_t(h[8]) << 16) | (h[9] << 8) | h[10];
             if (!m_durationFromMetadata) m_duration = timeStamp;
-            if (type == 8 && !m_audioFound && dataSize > 0) ReadAudioTag(ReadByte(in));
+            if (type == 8 && !m_audioFound && dataSize > 0) ReadAudioTag(in, dataSize);
             else if (type == 9 && !m_videoFound) ReadVideoTag(in, dataSize);
             else if (type == 18 && !m_metadataSeen) ReadScriptTag(in, dataSize);
             pos += kTagHeaderBytes + std::uint64_t(dataSize);
@@ -59,8 +63,11 @@ public:
     }
 
 private:
-    void ReadAudioTag(std::uint8_t flags)
+    void ReadAudioTag(MfiReader& in, std::uint32_t dataSize)
     {
+        std::uint8_t d[16] = {};
+        ReadBytes(in, d, std::min<std::uint32_t>(dataSize, sizeof d));
+        const std::uint8_t flags = d[0];
         struct Format {
             const char16_t* name;
             std::uint16_t tag;
@@ -79,6 +86,14 @@ private:
         wave.wBitsPerSample = (flags & 2) ? 16 : 8;
         wave.nChannels = (flags & 1) ? 2 : 1;
         wave.nAvgBytesPerSec = wave.wBitsPerSample * wave.nSamplesPerSec / 8;
+        // The flags of AAC always say 44.1 kHz stereo; its configuration, in the first audio tag,
+        // says what the stream is.
+        if (format == 10 && d[1] == 0) {
+            if (const auto config = ParseAudioSpecificConfig(d + 2, std::min<std::uint32_t>(dataSize, sizeof d) - 2)) {
+                wave.nSamplesPerSec = config->sampleRate;
+                if (config->channels) wave.nChannels = win::WORD(config->channels);
+            }
+        }
         SetString(MFI_PROP_AUDIO_CODEC, f.name);
         SetWaveFormat(wave);
         m_audioFound = true;
@@ -168,6 +183,8 @@ private:
             SetLong(MFI_PROP_HEIGHT, TruncateToInt32(number));
         } else if (name == "videodatarate") {
             SetLong(MFI_PROP_VIDEO_BITRATE, TruncateToInt32(number * 1000));
+        } else if (name == "audiodatarate") {
+            SetLong(MFI_PROP_AUDIO_BITRATE, TruncateToInt32(number * 1000));
         } else if (name == "framerate") {
             SetDouble(MFI_PROP_FRAME_RATE, number);
         }

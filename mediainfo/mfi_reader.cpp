@@ -104,8 +104,13 @@ std::uint32_t ReadBytes(MfiReader& in, void* out, std::uint32_t count)
 std::vector<std::uint8_t> ReadBlock(MfiReader& in, std::uint64_t count)
 {
     // Steps grow from 64 KiB to 1 MiB, so a short stream costs a small buffer whatever was asked for.
+    // Where the stream knows its size, what is there is read in one step of up to 1 MiB.
     constexpr std::uint64_t kLargestStep = 1u << 20;
     std::uint64_t step = 1u << 16;
+    if (const std::uint64_t end = in.End(); end != std::numeric_limits<std::uint64_t>::max()) {
+        count = std::min(count, end - std::min(end, in.Position()));
+        step = std::clamp(count, step, kLargestStep);
+    }
     std::vector<std::uint8_t> block;
     while (block.size() < count) {
         const std::size_t at = block.size();

@@ -35,6 +35,7 @@ constexpr FormatName kFormatNames[] = {
     {Fourcc("SVQ1"), u"Sorenson video"}, {Fourcc("svqi"), u"Sorenson video"},
     {Fourcc("SVQ3"), u"Sorenson video 3"}, {Fourcc("alaw"), u"aLaw 2:1"},
     {Fourcc("avc1"), u"H.264"},        {Fourcc("cvid"), u"cvid(Cinepak)"},
+    {Fourcc("hvc1"), u"HEVC"},         {Fourcc("hev1"), u"HEVC"},
     {Fourcc("dvca"), u"DV Audio"},     {Fourcc("fl32"), u"32-bit floating point"},
     {Fourcc("fl64"), u"64-bit floating point"}, {Fourcc("ima4"), u"IMA 4:1"},
     {Fourcc("in24"), u"24-bit integer"}, {Fourcc("in32"), u"32-bit integer"},
@@ -44,6 +45,10 @@ constexpr FormatName kFormatNames[] = {
     {Fourcc("sowt"), u"16-bit little endian"}, {Fourcc("twos"), u"16-bit big endian"},
     {Fourcc("ulaw"), u".Law 2:1"},
 };
+
+// Sample formats that store every sample whole.
+constexpr std::uint32_t kWholeSamples[] = {Fourcc("NONE"), Fourcc("raw "), Fourcc("twos"), Fourcc("sowt"), Fourcc("in24"),
+                                           Fourcc("in32"), Fourcc("fl32"), Fourcc("fl64"), Fourcc("lpcm")};
 
 std::u16string FormatNameOf(std::uint32_t fourcc)
 {
@@ -67,11 +72,17 @@ public:
     }
 
 private:
-    // The top-level atoms: the first "moov" is the movie, the rest is skipped.
+    // The top-level atoms: the first "moov" is the movie, the rest is skipped. A file type that does
+    // not name QuickTime makes the file a member of the MP4 family, whose parser reads it.
     bool WalkTopLevel(MfiReader& in, std::uint64_t begin, std::uint64_t end)
     {
         bool ok = true;
         ForEachChild(in, begin, end, [&](const Atom& a) {
+            if (a.type == Fourcc("ftyp") && !m_inflating) {
+                const std::vector<std::uint32_t> brands = ReadBrands(in, a);
+                ok = std::find(brands.begin(), brands.end(), Fourcc("qt  ")) != brands.end();
+                return ok;
+            }
             if (a.type != Fourcc("moov")) return true;
             ok = ParseMovie(in, a);
             return false;
@@ -110,9 +121,9 @@ private:
         return ok;
     }
 
-    void SetDurations(std::int64_t longestMs) override
+    void SetDurations(std::int64_t durationMs) override
     {
-        const std::int32_t ms = ClampToInt32(longestMs);
+        const std::int32_t ms = ClampToInt32(durationMs);
         SetLong(MFI_PROP_DURATION, ms);
         SetLong(MFI_PROP_VIDEO_DURATION, ms);
         SetLong(MFI_PROP_AUDIO_DURATION, ms);
@@ -181,21 +192,25 @@ private:
 
     void ReadSound(MfiReader& in, const Atom& entry, std::uint32_t format)
     {
-        // After the 8 bytes of reserved fields and data reference: version, revision and vendor, then
-        // channels, sample size, compression id, and a word holding the packet size and the integer
-        // part of the 16.16 sample rate (the packet size is 0 in practice).
         m_audioFound = true;
-        if (!in.SeekTo(entry.payload + 16)) return;
-        win::WAVEFORMATEX wave;
-        wave.nChannels = ReadBE16(in);
-        wave.wBitsPerSample = ReadBE16(in);
-        Skip(in, 2);
-        wave.nSamplesPerSec = ReadBE32(in);
-        wave.nBlockAlign = win::WORD(std::uint32_t(wave.wBitsPerSample) * wave.nChannels / 8);
-        wave.nAvgBytesPerSec = wave.nSamplesPerSec * wave.nBlockAlign;
-        SetWaveFormat(wave);
-        SetString(MFI_PROP_AUDIO_CODEC, FormatNameOf(format));
-        SetLong(MFI_PROP_AUDIO_BITRATE, ClampToInt32(std::int64_t(wave.nAvgBytesPerSec) * 8));
+        const SoundEntry sound = ReadSoundEntry(in, entry, format);
+        SetSoundFormat(sound);
+        SetString(MFI_PROP_AUDIO_CODEC, sound.descriptorName.empty() ? FormatNameOf(format) : sound.descriptorName);
+        if (const std::uint64_t bitrate = SoundBitrate(sound, format)) SetLong(MFI_PROP_AUDIO_BITRATE, ClampToInt32(std::int64_t(bitrate)));
+    }
+
+    // What the codec configuration states; for samples stored whole, their rate; for fixed-size
+    // packets, what version 1 says of them. Other compressed sound has no rate the description knows.
+    static std::uint64_t SoundBitrate(const SoundEntry& sound, std::uint32_t format)
+    {
+        const win::WAVEFORMATEX& w = sound.wave;
+        if (sound.statedBitrate) return sound.statedBitrate;
+        if (std::find(std::begin(kWholeSamples), std::end(kWholeSamples), format) != std::end(kWholeSamples))
+            return std::uint64_t(w.nSamplesPerSec) * w.wBitsPerSample * w.nChannels;
+        if (format == Fourcc("ulaw") || format == Fourcc("alaw")) return std::uint64_t(w.nSamplesPerSec) * 8 * w.nChannels;
+        if (sound.version == 1 && sound.samplesPerPacket)
+            return std::uint64_t(w.nSamplesPerSec) * sound.bytesPerFrame * 8 / sound.samplesPerPacket;
+        return 0;
     }
 
     bool m_typeFromUserData = false;

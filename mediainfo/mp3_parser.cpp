@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -106,6 +107,7 @@ private:
         if (m_fileSize < sizeof t || !in.SeekTo(m_fileSize - sizeof t) || ReadBytes(in, t, sizeof t) != sizeof t ||
             std::memcmp(t, "TAG", 3) != 0)
             return;
+        m_id3v1 = true;
         const auto field = [&](int property, std::size_t at) {
             std::u16string text = WidenSystemCodePage(t + at, 30);
             text.erase(text.find_last_not_of(u' ') + 1);
@@ -117,37 +119,55 @@ private:
         if (!Id3GenreName(t[127]).empty()) SetString(MFI_PROP_GENRE, Id3GenreName(t[127]));
     }
 
-    // Two equal frame headers one frame apart; the audio start moves to the first header seen.
+    // The first frame: a header followed, exactly one frame on, by another of the same stream. The
+    // audio starts there.
     std::optional<MpegAudioHeader> FindFirstFrame(const std::vector<std::uint8_t>& scan)
     {
-        std::optional<std::uint32_t> previous;
-        bool firstSeen = false;
-        for (std::size_t from = 0; scan.size() - std::min(from, scan.size()) >= 5;) {
+        for (std::size_t from = 0;;) {
             const auto h = FindMpegAudioHeader(scan.data(), scan.size(), from);
             if (!h) return std::nullopt;
-            if (!firstSeen) {
+            if (const auto next = MpegAudioHeaderAt(scan.data(), scan.size(), h->offset + h->frameLength());
+                next && h->frameLength() > 0 && SameStream(*h, *next)) {
                 m_audioStart += h->offset;
-                firstSeen = true;
+                return h;
             }
-            if (previous == h->word) return h;
-            previous = h->word;
-            from = h->offset + std::max<std::uint32_t>(h->frameLength(), 1);
+            from = h->offset + 1;
         }
-        return std::nullopt;
     }
 
+    // Frames follow one another from the first: each header stands where the frame before it ends,
+    // up to the end of the data read or a tag after the audio.
     static bool FramesContinue(const std::vector<std::uint8_t>& scan, const MpegAudioHeader& first)
     {
-        const std::size_t length = std::max<std::uint32_t>(first.frameLength(), 1);
-        std::size_t at = length;
+        MpegAudioHeader h = first;
         for (int i = 0; i < kRunChecks; ++i) {
-            if (at >= scan.size() || scan.size() - at < 5) return true;
-            if (at + length + 128 == scan.size() && std::memcmp(scan.data() + at + length, "TAG", 3) == 0) return true;
-            const auto h = FindMpegAudioHeader(scan.data(), scan.size(), at);
-            if (!h) return false;
-            at = h->offset == at ? at + length : h->offset;
+            const std::size_t at = h.offset + h.frameLength();
+            if (at + 4 > scan.size() || IsTrailingTag(scan, at)) return true;
+            const auto next = MpegAudioHeaderAt(scan.data(), scan.size(), at);
+            if (!next || !SameStream(first, *next) || next->frameLength() == 0) return false;
+            h = *next;
         }
         return true;
+    }
+
+    static bool SameStream(const MpegAudioHeader& a, const MpegAudioHeader& b)
+    {
+        return (a.word & kMpegAudioStreamBits) == (b.word & kMpegAudioStreamBits);
+    }
+
+    static bool IsTrailingTag(const std::vector<std::uint8_t>& scan, std::size_t at)
+    {
+        const auto startsWith = [&](std::string_view tag) {
+            return scan.size() - at >= tag.size() && std::memcmp(scan.data() + at, tag.data(), tag.size()) == 0;
+        };
+        return startsWith("TAG") || startsWith("APETAGEX") || startsWith("LYRICSBEGIN");
+    }
+
+    // The bytes of audio frames: the file less its tags.
+    std::uint64_t AudioBytes() const
+    {
+        const std::uint64_t end = m_fileSize - (m_id3v1 ? 128 : 0);
+        return end > m_audioStart ? end - m_audioStart : 0;
     }
 
     void Describe(MfiReader& in, const MpegAudioHeader& h)
@@ -166,9 +186,10 @@ private:
         std::uint8_t marker[4] = {};
         in.SeekTo(m_audioStart + 4 + std::uint64_t(h.sideInfoSize()));
         ReadBytes(in, marker, 4);
+        // Encoders write "Xing" for a variable bit rate and "Info" for a constant one, in the same form.
         if (std::memcmp(marker, "VBRI", 4) == 0) ReadVbriHeader(in);
-        else if (std::memcmp(marker, "Xing", 4) == 0) ReadXingHeader(in, h);
-        else SetLong(MFI_PROP_DURATION, ClampToInt32(std::int64_t(m_fileSize * 8 / std::uint64_t(h.bitrateKbps()))));
+        else if (std::memcmp(marker, "Xing", 4) == 0 || std::memcmp(marker, "Info", 4) == 0) ReadXingHeader(in, h);
+        else SetLong(MFI_PROP_DURATION, ClampToInt32(std::int64_t(AudioBytes() * 8 / std::uint64_t(h.bitrateKbps()))));
     }
 
     // The encoder header that stands 32 bytes after the first frame header.
@@ -183,7 +204,7 @@ private:
         const std::uint32_t frames = ReadBE32(in);
         const float seconds = float(rate < 32000 ? 576 : 1152) * float(frames) / float(rate);
         if (!(seconds > 0)) return;
-        SetLong(MFI_PROP_AUDIO_BITRATE, TruncateToInt32(double(m_fileSize) * 8 / seconds));
+        SetLong(MFI_PROP_AUDIO_BITRATE, TruncateToInt32(double(AudioBytes()) * 8 / seconds));
         SetLong(MFI_PROP_DURATION, TruncateToInt32(double(seconds) * 1000));
     }
 
@@ -193,7 +214,7 @@ private:
         const std::uint32_t frames = (flags & 1) ? ReadBE32(in) : 0;
         const std::uint32_t byteCount = (flags & 2) ? ReadBE32(in) : 0;
         if (frames == 0) return;
-        const std::uint64_t bytes = byteCount ? byteCount : m_fileSize;
+        const std::uint64_t bytes = byteCount ? byteCount : AudioBytes();
         const int factor = h.version() == 3 && h.layer() == 3 ? 48 : h.version() != 3 && h.layer() == 1 ? 72 : 144;
         const std::int32_t bitrate = TruncateToInt32(double(bytes) / frames * h.sampleRate() / factor);
         SetLong(MFI_PROP_AUDIO_BITRATE, bitrate);
@@ -202,6 +223,7 @@ private:
 
     std::uint64_t m_fileSize = 0;
     std::uint64_t m_audioStart = 0;
+    bool m_id3v1 = false;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The ISO media family (MP4, 3GP, 3G2, M4A, M4V): the brand, the durations, the video size and codec
 // (with the MPEG-4 visual profile where there is one), and the audio format and codec name from the
-// sample descriptions and the elementary stream descriptor. Track kinds come from the sample formats.
-#include "mediainfo/byte_cursor.h"
+// sample descriptions and their codec configurations. Track kinds come from the media handlers (from
+// the sample formats when a track has none).
 #include "mediainfo/codec_names.h"
 #include "mediainfo/iso_media_parser.h"
 #include "mediainfo/media_types.h"
@@ -13,13 +13,37 @@
 
 namespace {
 
-constexpr std::uint32_t kVideoFormats[] = {Fourcc("avc1"), Fourcc("encv"), Fourcc("jpeg"), Fourcc("mp4v"), Fourcc("s263")};
-constexpr std::uint32_t kAudioFormats[] = {Fourcc("mp4a"), Fourcc("samr"), Fourcc("sawb")};
+struct FormatName {
+    std::uint32_t format;
+    std::u16string_view name;
+};
+
+constexpr FormatName kVideoFormats[] = {
+    {Fourcc("avc1"), u"H.264"}, {Fourcc("avc3"), u"H.264"},       {Fourcc("hvc1"), u"HEVC"},
+    {Fourcc("hev1"), u"HEVC"},  {Fourcc("av01"), u"AV1"},         {Fourcc("vp09"), u"VP9"},
+    {Fourcc("jpeg"), u"Motion JPEG"}, {Fourcc("mp4v"), u"MPEG4 Video"}, {Fourcc("s263"), u"H.263"},
+    {Fourcc("encv"), {}},
+};
+constexpr FormatName kAudioFormats[] = {
+    {Fourcc("mp4a"), u"MPEG4 AAC"}, {Fourcc("samr"), u"ARM"},    {Fourcc("sawb"), u"AMR-WB"},
+    {Fourcc("alac"), u"ALAC"},      {Fourcc("ac-3"), u"AC3"},    {Fourcc("ec-3"), u"E-AC3"},
+    {Fourcc("Opus"), u"Opus"},      {Fourcc("fLaC"), u"FLAC"},   {Fourcc(".mp3"), u"MPEG Layer-3"},
+    {Fourcc("enca"), {}},
+};
 
 template <std::size_t N>
-bool OneOf(std::uint32_t value, const std::uint32_t (&set)[N])
+const FormatName* FindFormat(std::uint32_t format, const FormatName (&table)[N])
 {
-    return std::find(std::begin(set), std::end(set), value) != std::end(set);
+    const auto it = std::find_if(std::begin(table), std::end(table), [&](const FormatName& f) { return f.format == format; });
+    return it == std::end(table) ? nullptr : it;
+}
+
+// The name of a sample format: the table's, else the format's text.
+template <std::size_t N>
+std::u16string NameOf(std::uint32_t format, const FormatName (&table)[N])
+{
+    const FormatName* f = FindFormat(format, table);
+    return f && !f->name.empty() ? std::u16string(f->name) : FourccText(format);
 }
 
 int SubtypeOfBrand(std::uint32_t brand)
@@ -43,17 +67,22 @@ public:
         ForEachChild(in, 0, in.End(), [&](const Atom& a) {
             if (a.type == Fourcc("ftyp")) {
                 m_structureSeen = true;
-                m_majorBrand = ReadBE32(in);
-                m_subtype = SubtypeOfBrand(m_majorBrand);
+                m_typeSeen = true;
+                const std::vector<std::uint32_t> brands = ReadBrands(in, a);
+                m_subtype = SubtypeOfBrand(brands.empty() ? 0 : brands.front());
+                m_quickTimeBrand = std::find(brands.begin(), brands.end(), Fourcc("qt  ")) != brands.end();
                 return true;
             }
             if (a.type != Fourcc("moov")) return true;
             m_structureSeen = true;
             ok = ParseMovie(in, a);
+            if (ok && IsFragmented() && DurationMs() == 0) ReadMovieFragments(in, a.end, in.End());
             return false;
         });
         // Data without a file type or movie atom is no member of the family, whatever its name says.
-        if (!ok || !m_structureSeen) return win::E_FAIL;
+        // QuickTime movies (their brand says so, or older ones have no file type atom) are left to
+        // the QuickTime parser, which comes next in the chain.
+        if (!ok || !m_structureSeen || m_quickTimeBrand || !m_typeSeen) return win::E_FAIL;
         if (!m_videoFound && !m_audioFound) {
             if (m_mediaType == 0) return win::E_FAIL;
             SetLong(MFI_PROP_MEDIA_TYPE, m_mediaType);
@@ -66,7 +95,6 @@ public:
         SetFlag(MFI_PROP_SEEKABLE, true);
         SetLong(MFI_PROP_SUBTYPE, m_subtype);
         SetLong(MFI_PROP_MEDIA_TYPE, mediatype::Mp4Family);
-        if (m_majorBrand == Fourcc("qt  ") && !m_userDataMarker) SetLong(MFI_PROP_MEDIA_TYPE, mediatype::QuickTime);
         if (m_audioFound && !m_videoFound) {
             SetLong(MFI_PROP_MEDIA_TYPE, mediatype::OtherAudio);
             SetLong(MFI_PROP_SUBTYPE, mediatype::Mp4Subtype);
@@ -81,13 +109,26 @@ private:
     {
         if (a.type != Fourcc("AMBA") && a.type != Fourcc("QVMI")) return;
         SetString(MFI_PROP_VIDEO_HANDLER, u"mbarella avc");
-        m_userDataMarker = true;
+    }
+
+    // The track's kind: its media handler's.
+    void OnHandler(MfiReader& in, const Atom& a) override
+    {
+        if (a.payloadSize() < 12 || !in.SeekTo(a.payload + 8)) return;
+        const std::uint32_t handler = ReadBE32(in);
+        m_trackKind = handler == Fourcc("vide") ? TrackKind::Video
+                      : handler == Fourcc("soun") ? TrackKind::Sound
+                                                  : TrackKind::Other;
     }
 
     void ReadSampleEntry(MfiReader& in, const Atom& entry, std::uint32_t format) override
     {
-        if (OneOf(format, kVideoFormats)) ReadVideo(in, entry, format);
-        else if (OneOf(format, kAudioFormats)) ReadAudio(in, entry, format);
+        TrackKind kind = m_trackKind;
+        if (kind == TrackKind::Unknown) kind = FindFormat(format, kVideoFormats) ? TrackKind::Video
+                                               : FindFormat(format, kAudioFormats) ? TrackKind::Sound
+                                                                             : TrackKind::Other;
+        if (kind == TrackKind::Video) ReadVideo(in, entry, format);
+        else if (kind == TrackKind::Sound) ReadAudio(in, entry, format);
     }
 
     void ReadVideo(MfiReader& in, const Atom& entry, std::uint32_t format)
@@ -97,12 +138,7 @@ private:
         const VideoEntry v = ReadVideoEntry(in, entry);
         SetShort(MFI_PROP_WIDTH, v.width);
         SetShort(MFI_PROP_HEIGHT, v.height);
-        const std::u16string name = format == Fourcc("avc1")   ? u"H.264"
-                                    : format == Fourcc("jpeg") ? u"Motion JPEG"
-                                    : format == Fourcc("mp4v") ? u"MPEG4 Video"
-                                    : format == Fourcc("s263") ? u"H.263"
-                                                               : FourccText(format);
-        SetString(MFI_PROP_VIDEO_CODEC, name);
+        SetString(MFI_PROP_VIDEO_CODEC, NameOf(format, kVideoFormats));
         if (format == Fourcc("encv") || format == Fourcc("mp4v")) ReadVisualProfile(in, entry);
     }
 
@@ -110,67 +146,18 @@ private:
     {
         m_audioFound = true;
         m_trackKind = TrackKind::Sound;
-        // After the 8 bytes of reserved fields and data reference: version, revision and vendor, then
-        // channels, sample size, 4 bytes, and the 16.16 sample rate.
-        if (!in.SeekTo(entry.payload + 16)) return;
-        win::WAVEFORMATEX wave;
-        wave.nChannels = ReadBE16(in);
-        wave.wBitsPerSample = ReadBE16(in);
-        Skip(in, 4);
-        wave.nSamplesPerSec = ReadBE32(in) >> 16;
-        wave.nBlockAlign = win::WORD(std::uint32_t(wave.wBitsPerSample) * wave.nChannels / 8);
-        wave.nAvgBytesPerSec = wave.nSamplesPerSec * wave.nBlockAlign;
-        SetWaveFormat(wave);
-        SetString(MFI_PROP_AUDIO_CODEC, format == Fourcc("mp4a")   ? u"MPEG4 AAC"
-                                        : format == Fourcc("samr") ? u"ARM"
-                                                                   : u"AMR-WB");
-        if (format == Fourcc("mp4a")) ReadAudioDescriptor(in, entry);
-    }
-
-    // The elementary stream descriptor after the 28-byte sound description: descriptors of a tag byte
-    // and a length of one to four 7-bit groups.
-    void ReadAudioDescriptor(MfiReader& in, const Atom& entry)
-    {
-        Atom esds;
-        if (!ReadAtom(in, entry.payload + 28, entry.end, esds) || esds.type != Fourcc("esds") ||
-            esds.end - esds.start <= 8)
-            return;
-        const std::vector<std::uint8_t> data = ReadBlock(in, esds.payloadSize());
-        ByteCursor c(data.data(), data.size());
-        c.Skip(4);  // version and flags
-        std::uint8_t objectType = 0;
-        while (c.Remaining() > 0) {
-            const std::uint8_t tag = c.U8();
-            std::uint32_t length = 0;
-            for (int i = 0; i < 4; ++i) {
-                const std::uint8_t b = c.U8();
-                length = (length << 7) | (b & 0x7F);
-                if (!(b & 0x80)) break;
-            }
-            if (tag == 3) {
-                c.Skip(3);
-            } else if (tag == 4) {
-                objectType = c.U8();
-                c.Skip(8);
-                if (const std::uint32_t bitrate = c.BE32(); bitrate != 0 && !c.Exhausted())
-                    SetLong(MFI_PROP_AUDIO_BITRATE, ClampToInt32(bitrate));
-            } else {
-                if (tag == 5) {
-                    const auto n = std::min<std::size_t>(length, c.Remaining());
-                    const std::u16string_view name = Mpeg4AudioCodecName(objectType, c.Here(), n);
-                    if (!name.empty()) SetString(MFI_PROP_AUDIO_CODEC, name);
-                }
-                return;
-            }
-            if (c.Exhausted()) return;
-        }
+        const SoundEntry sound = ReadSoundEntry(in, entry, format);
+        SetSoundFormat(sound);
+        SetString(MFI_PROP_AUDIO_CODEC,
+                  sound.descriptorName.empty() ? NameOf(format, kAudioFormats) : sound.descriptorName);
+        if (sound.statedBitrate) SetLong(MFI_PROP_AUDIO_BITRATE, ClampToInt32(sound.statedBitrate));
     }
 
     int m_mediaType;
     int m_subtype;
-    std::uint32_t m_majorBrand = 0;
+    bool m_quickTimeBrand = false;
+    bool m_typeSeen = false;
     bool m_structureSeen = false;
-    bool m_userDataMarker = false;
 };
 
 }  // namespace

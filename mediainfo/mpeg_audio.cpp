@@ -61,18 +61,22 @@ int MpegAudioHeader::sideInfoSize() const
     return mono() ? 9 : 17;
 }
 
+std::optional<MpegAudioHeader> MpegAudioHeaderAt(const std::uint8_t* data, std::size_t size, std::size_t at)
+{
+    if (at >= size || size - at < 4 || data[at] != 0xFF) return std::nullopt;
+    const std::uint8_t b1 = data[at + 1], b2 = data[at + 2];
+    if (b1 < 0xE0 || ((b1 >> 3) & 3) == 1 || ((b1 >> 1) & 3) == 0) return std::nullopt;
+    const int rateIndex = b2 >> 4;
+    if (rateIndex == 0 || rateIndex == 15 || ((b2 >> 2) & 3) == 3) return std::nullopt;
+    MpegAudioHeader h;
+    h.word = (std::uint32_t(data[at]) << 24) | (std::uint32_t(b1) << 16) | (std::uint32_t(b2) << 8) | data[at + 3];
+    h.offset = at;
+    return h;
+}
+
 std::optional<MpegAudioHeader> FindMpegAudioHeader(const std::uint8_t* data, std::size_t size, std::size_t from)
 {
-    for (std::size_t i = from; i + 3 < size; ++i) {
-        if (data[i] != 0xFF) continue;
-        const std::uint8_t b1 = data[i + 1], b2 = data[i + 2];
-        if (b1 < 0xE0 || ((b1 >> 3) & 3) == 1 || ((b1 >> 1) & 3) == 0) continue;
-        const int rateIndex = b2 >> 4;
-        if (rateIndex == 0 || rateIndex == 15 || ((b2 >> 2) & 3) == 3) continue;
-        MpegAudioHeader h;
-        h.word = (std::uint32_t(data[i]) << 24) | (std::uint32_t(b1) << 16) | (std::uint32_t(b2) << 8) | data[i + 3];
-        h.offset = i;
-        return h;
-    }
+    for (std::size_t i = from; i + 3 < size; ++i)
+        if (const auto h = MpegAudioHeaderAt(data, size, i)) return h;
     return std::nullopt;
 }

@@ -24,6 +24,12 @@ struct MpegAudioHeader {
     int sideInfoSize() const;
 };
 
+// Header bits that stay the same from frame to frame of one stream: sync, version, layer, sample rate.
+inline constexpr std::uint32_t kMpegAudioStreamBits = 0xFFFE0C00;
+
+// The frame header that starts exactly at `at` in `data`, when one does (as below).
+std::optional<MpegAudioHeader> MpegAudioHeaderAt(const std::uint8_t* data, std::size_t size, std::size_t at);
+
 // The first frame header at or after `from` in `data`: 0xFF, then a byte of at least 0xE0 with a valid
 // version and layer, then a byte with a valid bit rate and sample rate, and a fourth byte inside the data.
 std::optional<MpegAudioHeader> FindMpegAudioHeader(const std::uint8_t* data, std::size_t size, std::size_t from);

@@ -11,12 +11,19 @@
 #include "mediainfo/program_file.h"
 #include "mediainfo/utf.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string>
 
 namespace {
 
 constexpr std::size_t kMaxFormatText = 259;
+
+// MediaInfoLib's names of what this parser is for: program and transport streams (also in their Blu-ray
+// forms) and elementary MPEG video. It opens any readable file, and names MP4 ("MPEG-4") and MP3 ("MPEG
+// Audio") files with the same word, so its answer counts only for these.
+constexpr std::u16string_view kMpegFamilyFormats[] = {u"MPEG-PS", u"MPEG-TS", u"MPEG Video", u"BDAV", u"BDMV"};
 
 // The number at the start of a text (digits, and for doubles a decimal point), or 0.
 template <typename T>
@@ -27,6 +34,12 @@ T NumberAt(const std::string& text, std::size_t* used = nullptr)
     if (used) *used = error == std::errc() ? std::size_t(end - text.data()) : 0;
     return error == std::errc() ? value : T{};
 }
+
+// Our own analysis as a parser of its own, whose findings complete another's.
+class OwnScan final : public MediaFileParser {
+public:
+    win::HRESULT Parse(MfiReader& in) override { return ScanMpegStream(*this, in); }
+};
 
 class MpegGroupParser final : public MediaFileParser {
 public:
@@ -43,8 +56,13 @@ public:
         std::uint8_t head[4] = {};
         in.SeekTo(0);
         if (IsProgramFile(in, head, ReadBytes(in, head, sizeof head))) return win::E_FAIL;
-        if (!in.Path().empty())
-            if (const MediaInfoEngine* engine = MediaInfoEngine::Get()) return ReadWithEngine(*engine, in.Path());
+        if (!in.Path().empty()) {
+            if (const MediaInfoEngine* engine = MediaInfoEngine::Get()) {
+                if (ReadWithEngine(*engine, in.Path()) != win::S_OK) return win::E_FAIL;
+                CompleteFromOwnScan(in);
+                return win::S_OK;
+            }
+        }
         if (const DemuxtaLibrary* demuxta = DemuxtaLibrary::Get()) return demuxta->Describe(*this, in);
         return ScanMpegStream(*this, in);
     }
@@ -54,22 +72,23 @@ private:
     {
         using Kind = MediaInfoEngine::StreamKind;
         const MediaInfoEngine::Session mi(engine, path);
-        // The library opens any readable file; one it knows no format of is not media.
         std::u16string format = mi.Text(Kind::General, "Format");
-        if (!mi.Opened() || format.empty()) return win::E_FAIL;
+        format.resize(std::min(format.size(), kMaxFormatText));
         const auto number = [&](Kind kind, const char* parameter) {
             return NumberAt<int>(Utf16ToUtf8(mi.Text(kind, parameter)));
         };
+        const bool mpegFamily = std::find(std::begin(kMpegFamilyFormats), std::end(kMpegFamilyFormats), format) !=
+                                std::end(kMpegFamilyFormats);
+        if (!mi.Opened() || !mpegFamily ||
+            (number(Kind::Video, "StreamCount") == 0 && number(Kind::Audio, "StreamCount") == 0))
+            return win::E_FAIL;
         // Texts that the library has left empty in some versions fall back to their neighbours.
         const auto textOr = [&](Kind kind, const char* parameter, const char* fallback) {
             std::u16string text = mi.Text(kind, parameter);
             return text.empty() ? mi.Text(kind, fallback) : text;
         };
 
-        format.resize(std::min(format.size(), kMaxFormatText));
-        if (format.find(u"MPEG") != std::u16string::npos || format.find(u"BDAV") != std::u16string::npos ||
-            format.find(u"BDMV") != std::u16string::npos)
-            SetLong(MFI_PROP_MEDIA_TYPE, mediatype::MpegStream);
+        SetLong(MFI_PROP_MEDIA_TYPE, mediatype::MpegStream);
         SetLong(MFI_PROP_SUBTYPE, mi.Text(Kind::Video, "Format_Version") == u"Version 1" ? 100 : 101);
         SetShort(MFI_PROP_WIDTH, number(Kind::Video, "Width"));
         SetShort(MFI_PROP_HEIGHT, number(Kind::Video, "Height"));
@@ -100,6 +119,23 @@ private:
         wave.wBitsPerSample = win::WORD(NumberAt<int>(Utf16ToUtf8(textOr(Kind::Audio, "Resolution", "BitDepth"))));
         SetWaveFormat(wave);
         return win::S_OK;
+    }
+
+    // MediaInfoLib leaves some figures out (the frame rate of short H.264 streams, the rates of
+    // transport streams): our own analysis gives those.
+    void CompleteFromOwnScan(MfiReader& in)
+    {
+        OwnScan scan;
+        if (!in.SeekTo(0) || scan.Parse(in) != win::S_OK) return;
+        const auto missing = [this](int id) { return Integer(id).value_or(0) <= 0; };
+        for (const int id : {MFI_PROP_DURATION, MFI_PROP_VIDEO_BITRATE, MFI_PROP_AUDIO_BITRATE})
+            if (missing(id) && scan.Integer(id).value_or(0) > 0) SetLong(id, ClampToInt32(*scan.Integer(id)));
+        const double frameRate = Double(MFI_PROP_FRAME_RATE).value_or(0);
+        if (frameRate <= 0 && scan.Double(MFI_PROP_FRAME_RATE).value_or(0) > 0) {
+            SetDouble(MFI_PROP_FRAME_RATE, *scan.Double(MFI_PROP_FRAME_RATE));
+            SetLong(MFI_PROP_FRAME_COUNT, ClampToInt32(Integer(MFI_PROP_DURATION).value_or(0) / 1000 *
+                                                      TruncateToInt32(*scan.Double(MFI_PROP_FRAME_RATE))));
+        }
     }
 };
 

@@ -1,7 +1,10 @@
 #include "mediainfo/mpeg_stream_scan.h"
 
 #include "mediainfo/ascii_case.h"
+#include "mediainfo/audio_configs.h"
+#include "mediainfo/bit_reader.h"
 #include "mediainfo/byte_order.h"
+#include "mediainfo/h264_sps.h"
 #include "mediainfo/media_file_parser.h"
 #include "mediainfo/media_types.h"
 #include "mediainfo/mfi_reader.h"
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,10 +31,36 @@ constexpr int kMpeg1 = 100, kMpeg2 = 101, kAtsc = 103;
 constexpr double kFrameRates[9] = {0, 23.976, 24, 25, 29.97, 30, 50, 59.94, 60};
 constexpr double kPelAspects[15] = {0,      1.0,    0.6735, 0.7031, 0.7615, 0.8055, 0.8437, 0.8935,
                                     0.9157, 0.9815, 1.0255, 1.0695, 1.095,  1.1575, 1.2015};
-constexpr std::uint32_t kAc3Bitrates[19] = {32000,  40000,  48000,  56000,  64000,  80000,  96000,
-                                            112000, 128000, 160000, 192000, 224000, 256000, 320000,
-                                            384000, 448000, 512000, 576000, 640000};
-constexpr int kAc3Channels[8] = {2, 1, 2, 3, 3, 4, 4, 5};
+constexpr std::uint32_t kVariableBitrate = 0x3FFFF;  // the sequence header's "no fixed rate" marker
+constexpr std::size_t kMaxStreamTypes = 64;
+
+// Stream types of a transport stream's program map.
+constexpr std::uint8_t kMpeg1Video = 0x01, kMpeg2Video = 0x02, kMpeg1Audio = 0x03, kMpeg2Audio = 0x04,
+                       kAdtsAudio = 0x0F, kMpeg4Video = 0x10, kLatmAudio = 0x11, kH264Video = 0x1B, kHevcVideo = 0x24,
+                       kAc3Audio = 0x81, kVc1Video = 0xEA;
+
+bool IsVideoType(std::uint8_t t)
+{
+    return t == kMpeg1Video || t == kMpeg2Video || t == kMpeg4Video || t == kH264Video || t == kHevcVideo || t == kVc1Video;
+}
+bool IsAudioType(std::uint8_t t)
+{
+    return t == kMpeg1Audio || t == kMpeg2Audio || t == kAdtsAudio || t == kLatmAudio || t == kAc3Audio;
+}
+
+// The codec a program map names for a video stream the scan could not read.
+const char16_t* VideoTypeName(std::uint8_t t)
+{
+    switch (t) {
+    case kMpeg1Video: return u"MPEG-1";
+    case kMpeg2Video: return u"MPEG-2";
+    case kMpeg4Video: return u"MPEG-4";
+    case kH264Video: return u"H.264";
+    case kHevcVideo: return u"HEVC";
+    case kVc1Video: return u"VC-1";
+    default: return nullptr;
+    }
+}
 
 // Identifiers that recorders of this system's family put at offset 11 of the first transport packet.
 constexpr std::array<std::array<std::uint8_t, 16>, 5> kRecorderIds{{
@@ -142,10 +172,15 @@ private:
                 continue;
             }
             if (adaptation == 3) m_pos += 1 + std::size_t(At(m_pos));
+            // A stream the program map named is known by its type, others by their stream id.
+            const auto known = m_streamTypes.find(pid);
+            const std::uint8_t type = known == m_streamTypes.end() ? 0 : known->second;
             if (StartCodeAt(m_pos)) {
                 const std::uint8_t id = m_data[m_pos + 3];
-                const bool video = id >= 0xE0 && id <= 0xEF, audio = id >= 0xC0 && id <= 0xDF;
+                const bool video = IsVideoType(type) || (type == 0 && id >= 0xE0 && id <= 0xEF);
+                const bool audio = IsAudioType(type) || (type == 0 && id >= 0xC0 && id <= 0xDF);
                 if ((video && !m_video) || (audio && !m_audio)) {
+                    m_pesType = type;
                     packetEnd = end;
                     return true;
                 }
@@ -153,6 +188,10 @@ private:
                     m_pos = end;
                     continue;
                 }
+            }
+            if (known != m_streamTypes.end()) {  // the rest of a stream's data: no table
+                m_pos = end;
+                continue;
             }
             const std::uint8_t pointer = U8();
             m_pos += pointer;
@@ -165,7 +204,8 @@ private:
         return true;
     }
 
-    // A program map section: a private stream type 0x80 to 0x8F announces AC-3 audio.
+    // A program map section: the type of each elementary stream, by PID. A private stream type 0x80
+    // to 0x8F announces AC-3 audio, whose own frames say what it is when the scan reaches them.
     void ReadProgramMap(std::size_t packetEnd)
     {
         const std::size_t sectionLength = BE16() & 0x3FF;
@@ -175,25 +215,22 @@ private:
         while (m_pos + descriptors + 5 <= sectionEnd) {
             m_pos += descriptors;
             const std::uint8_t streamType = U8();
-            BE16();  // the stream's PID
+            const int pid = BE16() & 0x1FFF;
             descriptors = BE16() & 0xFFF;
-            if (streamType >= 0x80 && streamType < 0x90) {
-                m_audio = true;
-                m_out.SetString(MFI_PROP_AUDIO_CODEC, u"DOLBY_AC3");
-                win::WAVEFORMATEX wave;
-                wave.nChannels = 2;
-                wave.nSamplesPerSec = 48000;
-                m_out.SetWaveFormat(wave);
-            }
+            if (m_streamTypes.size() < kMaxStreamTypes) m_streamTypes[pid] = streamType;
+            if (streamType >= 0x80 && streamType < 0x90) m_ac3Announced = true;
+            if (IsVideoType(streamType) && !m_videoType) m_videoType = streamType;
         }
     }
 
     bool HandleStartCode(std::optional<std::size_t> packetEnd)
     {
+        if (!packetEnd) m_pesType = 0;
         const std::uint8_t code = At(m_pos + 3);
         const std::size_t start = m_pos;
         m_pos += 4;
         if (code == 0xBA) {
+            m_packSeen = true;
             if ((U8() >> 6) == 1) {
                 m_subtype = kMpeg2;
                 m_pos += 8;
@@ -217,21 +254,32 @@ private:
             if (m_subtype == 0) m_subtype = kMpeg2;
             const auto end = PesEnd(packetEnd);
             const std::size_t payload = m_pos;
-            if (ParseSequenceHeader(end.value_or(Size()), true)) m_video = true;
+            const std::size_t limit = end.value_or(Size());
+            m_video = m_pesType == kH264Video ? ParseH264(limit) : ParseSequenceHeader(limit, true);
+            if (!m_video && m_pesType == 0 && (m_transport || m_packSeen)) {
+                // A systems stream without a program map to say: H.264 is known by its parameter set.
+                m_pos = payload;
+                m_video = ParseH264(limit);
+            }
             m_pos = end ? *end : m_video ? m_pos : payload;
         } else if (code >= 0xC0 && code <= 0xDF && !m_audio) {
             if (m_streamCode == 0) m_streamCode = 0x100u | code;
             const auto end = PesEnd(packetEnd);
             const std::size_t payload = m_pos;
-            if (!DescribeMpegAudio()) return false;
-            m_audio = true;
+            SkipPesHeader();
+            // The stream's own first frame, inside its packet: AAC in ADTS frames, or MPEG audio.
+            const std::size_t limit = std::min(end.value_or(Size()), Size());
+            m_audio = DescribeAdts(limit) || DescribeMpegAudio(limit);
             m_pos = end.value_or(payload);
         } else if (code == 0xBD || code == 0xBF) {
             const auto end = PesEnd(packetEnd);
             const std::size_t payload = m_pos;
+            const std::size_t limit = std::min(end.value_or(Size()), Size());
             SkipPesHeader();
-            const std::uint8_t substream = U8();
-            const bool found = substream >= 0x80 && substream <= 0x87   ? DescribeAc3()
+            // In a transport stream the program map names AC-3; in a program stream a first byte
+            // names the substream.
+            const std::uint8_t substream = m_pesType == kAc3Audio ? 0x80 : U8();
+            const bool found = substream >= 0x80 && substream <= 0x87   ? DescribeAc3(limit)
                                : substream >= 0x88 && substream <= 0x8F ? DescribeDts()
                                : substream >= 0xA0 && substream <= 0xA7 ? DescribeLpcm()
                                                                         : false;
@@ -298,8 +346,13 @@ private:
         m_frameRateCode = int(f & 15);
         m_out.SetShort(MFI_PROP_WIDTH, width);
         m_out.SetShort(MFI_PROP_HEIGHT, height);
-        if (m_frameRateCode < 9) m_out.SetDouble(MFI_PROP_FRAME_RATE, kFrameRates[m_frameRateCode]);
-        m_out.SetLong(MFI_PROP_VIDEO_BITRATE, std::int32_t(((g >> 14) & 0xFFFF) * 400));
+        if (m_frameRateCode < 9) {
+            m_frameRate = kFrameRates[m_frameRateCode];
+            m_out.SetDouble(MFI_PROP_FRAME_RATE, m_frameRate);
+        }
+        // 18 bits in units of 400 bit/s; all ones mark a variable rate, which has no figure.
+        if (const std::uint32_t rate = (g >> 14) & 0x3FFFF; rate != kVariableBitrate)
+            m_out.SetLong(MFI_PROP_VIDEO_BITRATE, std::int32_t(rate * 400));
         if (!insidePes) {
             if (g & 2) m_pos += 64;
             if (g & 1) m_pos += 64;
@@ -329,9 +382,44 @@ private:
         return ms;
     }
 
-    bool DescribeMpegAudio()
+    // An H.264 stream's parameter set within `limit`, after the packet's header (whose time stamp is
+    // the first).
+    bool ParseH264(std::size_t limit)
     {
-        const auto h = FindMpegAudioHeader(m_data.data(), Size(), m_pos);
+        if (const auto pts = SkipPesHeader()) m_firstPts = *pts;
+        if (m_pos >= limit) return false;
+        const auto sps = FindH264Sps(m_data.data() + m_pos, limit - m_pos);
+        if (!sps) return false;
+        m_out.SetShort(MFI_PROP_WIDTH, sps->width);
+        m_out.SetShort(MFI_PROP_HEIGHT, sps->height);
+        if (sps->frameRate > 0) {
+            m_frameRate = sps->frameRate;
+            m_out.SetDouble(MFI_PROP_FRAME_RATE, m_frameRate);
+        }
+        m_videoName = u"H.264";
+        m_pos = limit;
+        return true;
+    }
+
+    bool DescribeAdts(std::size_t limit)
+    {
+        for (std::size_t at = m_pos; at + 7 <= limit; ++at) {
+            const auto h = ParseAdtsHeader(m_data.data() + at, limit - at);
+            if (!h) continue;
+            m_out.SetString(MFI_PROP_AUDIO_CODEC, u"AAC");
+            win::WAVEFORMATEX wave;
+            wave.nChannels = win::WORD(h->config.channels);
+            wave.nSamplesPerSec = h->config.sampleRate;
+            wave.wBitsPerSample = 16;
+            m_out.SetWaveFormat(wave);
+            return true;
+        }
+        return false;
+    }
+
+    bool DescribeMpegAudio(std::size_t limit)
+    {
+        const auto h = FindMpegAudioHeader(m_data.data(), limit, m_pos);
         if (!h) return false;
         m_out.SetString(MFI_PROP_AUDIO_CODEC, h->codecName());
         m_out.SetLong(MFI_PROP_AUDIO_BITRATE, h->bitrateKbps() * 1000);
@@ -343,22 +431,30 @@ private:
         return true;
     }
 
-    bool DescribeAc3()
+    bool DescribeAc3(std::size_t limit)
     {
-        for (; m_pos + 2 <= Size(); ++m_pos)
+        for (; m_pos + 2 <= limit; ++m_pos)
             if (m_data[m_pos] == 0x0B && m_data[m_pos + 1] == 0x77) break;
-        if (m_pos + 2 > Size()) return false;
-        m_pos += 4;
-        const std::uint32_t b = BE32();
-        const std::uint32_t rateIndex = (b >> 25) & 31;
-        if (rateIndex >= 19) return false;
+        if (m_pos + 8 > limit) return false;
+        // After the sync word and the check word: rate code (2 bits), frame size code (6), stream id
+        // (5), service (3), coding mode (3), the mixing levels the mode has, the low-frequency channel.
+        BitReader bits(m_data.data() + m_pos + 4, 4);
+        const std::uint32_t rateCode = bits.Read(2), sizeCode = bits.Read(6);
+        bits.SkipBits(8);
+        const std::uint32_t mode = bits.Read(3);
+        if ((mode & 1) && mode != 1) bits.SkipBits(2);
+        if (mode & 4) bits.SkipBits(2);
+        if (mode == 2) bits.SkipBits(2);
+        const std::uint32_t lowFrequency = bits.Read(1);
+        m_pos += 8;
+        if ((sizeCode >> 1) >= 19) return false;
         static constexpr std::uint32_t kRates[4] = {48000, 44100, 32000, 0};
         win::WAVEFORMATEX wave;
-        wave.nSamplesPerSec = kRates[b >> 30];
-        wave.nChannels = win::WORD(kAc3Channels[(b >> 13) & 7]);
+        wave.nSamplesPerSec = kRates[rateCode];
+        wave.nChannels = win::WORD(Ac3Channels(mode) + lowFrequency);
         wave.wBitsPerSample = 16;
         m_out.SetWaveFormat(wave);
-        m_out.SetLong(MFI_PROP_AUDIO_BITRATE, std::int32_t(kAc3Bitrates[rateIndex]));
+        m_out.SetLong(MFI_PROP_AUDIO_BITRATE, std::int32_t(Ac3Bitrate(sizeCode >> 1)));
         m_out.SetString(MFI_PROP_AUDIO_CODEC, u"DOLBY_AC3");
         return true;
     }
@@ -379,27 +475,30 @@ private:
         wave.nSamplesPerSec = (v & 0x30) == 0 ? 48000 : (v & 0x30) == 0x10 ? 96000 : 0;
         wave.nChannels = win::WORD((v & 7) + 1);
         m_out.SetWaveFormat(wave);
+        m_out.SetLong(MFI_PROP_AUDIO_BITRATE, std::int32_t(wave.nSamplesPerSec * wave.wBitsPerSample * wave.nChannels));
         m_out.SetString(MFI_PROP_AUDIO_CODEC, u"LPCM");
         return true;
     }
 
-    // Reads windows at the end of the file backwards for the last group of pictures and, for MPEG-2
-    // systems streams, the last time stamp of the first video stream.
+    // Reads windows at the end of the file backwards for the last group of pictures (and the pictures
+    // after it) and, for MPEG-2 systems streams, the last time stamp of the first video stream.
     bool ScanEnd()
     {
         if (m_fileSize == 0) return false;
         const bool wantPts = (m_subtype == kMpeg2 || m_subtype == kAtsc) && !m_elementary && m_streamCode != 0;
         bool gop = false, pts = false;
         std::uint64_t start = m_fileSize > kEndWindow ? m_fileSize - kEndWindow : 0;
+        std::uint64_t countedFrom = m_fileSize;  // windows overlap: each picture is counted once
         for (;;) {
             m_in.SeekTo(start);
             const std::vector<std::uint8_t> w = ReadBlock(m_in, kEndWindow);
             for (std::size_t i = w.size() >= 4 ? w.size() - 3 : 0; i-- > 0 && !pts;) {
                 if (w[i] != 0 || w[i + 1] != 0 || w[i + 2] != 1) continue;
                 const std::uint32_t code = 0x100u | w[i + 3];
+                if (!gop && code == 0x100 && start + i < countedFrom) ++m_picturesAfterLastGop;
                 if (!gop && code == 0x1B8 && i + 8 <= w.size()) {
                     m_lastGop = GopMilliseconds(LoadBE32(&w[i + 4]));
-                    gop = true;
+                    m_lastGopFound = gop = true;
                 } else if (wantPts && code == m_streamCode && i + 14 <= w.size() && (w[i + 6] & 0xC0) == 0x80 &&
                            (w[i + 7] & 0x80)) {
                     m_lastPts = TimeStampAt(&w[i + 9]);
@@ -408,6 +507,7 @@ private:
                 if (gop && !wantPts) break;
             }
             if (pts || (gop && !wantPts) || start == 0 || m_fileSize - start + kEndStep > kScanLimit) break;
+            countedFrom = start;
             start = start > kEndStep ? start - kEndStep : 0;
         }
         return gop || pts;
@@ -422,10 +522,14 @@ private:
         }
         bool durationSet = false;
         if (ScanEnd()) {
+            // Both spans end where the last picture starts: the pictures shown from there are added.
+            const double frame = m_frameRate > 0 ? 1000 / m_frameRate : 0;
             std::int64_t g = m_lastGop - m_firstGop;
             if (g > kLongestGopTime || g < 0) g = 0;
-            const std::int64_t p =
-                m_firstPts && m_lastPts ? std::int64_t((*m_lastPts + kPtsWrap - *m_firstPts) % kPtsWrap / 90) : 0;
+            if (g > 0 || m_lastGopFound) g += std::int64_t(m_picturesAfterLastGop * frame + 0.5);
+            const std::int64_t p = m_firstPts && m_lastPts
+                                       ? std::int64_t((*m_lastPts + kPtsWrap - *m_firstPts) % kPtsWrap / 90 + frame + 0.5)
+                                       : 0;
             const std::int64_t duration = m_subtype != kMpeg1 && p > g ? p : g;
             if (duration > 0) {
                 m_out.SetLong(MFI_PROP_DURATION, ClampToInt32(duration));
@@ -439,8 +543,20 @@ private:
         m_out.SetLong(MFI_PROP_MEDIA_TYPE, mediatype::MpegStream);
         m_out.SetLong(MFI_PROP_SUBTYPE, m_subtype);
         if (m_video) {
-            m_out.SetString(MFI_PROP_VIDEO_CODEC, m_subtype == kMpeg1 ? u"MPEG-1" : u"MPEG-2");
+            const char16_t* named = VideoTypeName(m_videoType);
+            m_out.SetString(MFI_PROP_VIDEO_CODEC, !m_videoName.empty() ? m_videoName.c_str()
+                                                  : named            ? named
+                                                  : m_subtype == kMpeg1 ? u"MPEG-1"
+                                                                        : u"MPEG-2");
             m_out.SetFlag(MFI_PROP_HAS_VIDEO, true);
+        }
+        if (!m_audio && m_ac3Announced) {  // announced by the program map, its frames not reached
+            m_audio = true;
+            m_out.SetString(MFI_PROP_AUDIO_CODEC, u"DOLBY_AC3");
+            win::WAVEFORMATEX wave;
+            wave.nChannels = 2;
+            wave.nSamplesPerSec = 48000;
+            m_out.SetWaveFormat(wave);
         }
         if (m_audio) m_out.SetFlag(MFI_PROP_HAS_AUDIO, true);
         if (m_packetSize) {
@@ -473,9 +589,18 @@ private:
     bool m_video = false, m_audio = false;
     int m_subtype = 0;
     bool m_transport = false;
+    bool m_packSeen = false;
     bool m_elementary = false;
     std::uint32_t m_streamCode = 0;  // the first video (or audio) stream's start code
     int m_frameRateCode = 0;
+    double m_frameRate = 0;
+    bool m_lastGopFound = false;
+    int m_picturesAfterLastGop = 0;
+    std::map<int, std::uint8_t> m_streamTypes;  // by PID, from the program map
+    std::uint8_t m_pesType = 0;                 // the program map's type of the packet being read
+    std::uint8_t m_videoType = 0;               // the program map's first video type
+    bool m_ac3Announced = false;
+    std::u16string m_videoName;                 // the video codec, when it is not MPEG video
     std::int64_t m_firstGop = 0, m_lastGop = 0;
     std::optional<std::uint64_t> m_firstPts, m_lastPts;
     std::optional<int> m_packetSize;

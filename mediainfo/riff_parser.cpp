@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace {
 constexpr std::uint64_t kMaxInfoText = 1'048'576;
 constexpr std::uint64_t kProfileSearchBytes = 524'288;
 constexpr int kMaxListDepth = 16;  // real files nest three deep
+constexpr int kMaxWaveChunks = 64;  // chunks looked at for a wave's format and samples; files have a few
 
 // AVI subtypes.
 constexpr int kDefaultKind = 1, kDvType1 = 2, kDv = 3, kMotionJpeg = 4, kMpeg4 = 5, kH264 = 6, kMpeg2 = 8, kMpeg1 = 9;
@@ -55,6 +57,19 @@ int VideoKindOf(std::u16string_view codec)
 
 bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 
+// The fields of a stored wave format before its extra size (16 bytes).
+win::WAVEFORMATEX WaveFormatAt(const std::uint8_t* w)
+{
+    win::WAVEFORMATEX format;
+    format.wFormatTag = LoadLE16(w);
+    format.nChannels = LoadLE16(w + 2);
+    format.nSamplesPerSec = LoadLE32(w + 4);
+    format.nAvgBytesPerSec = LoadLE32(w + 8);
+    format.nBlockAlign = LoadLE16(w + 12);
+    format.wBitsPerSample = LoadLE16(w + 14);
+    return format;
+}
+
 class RiffParser final : public MediaFileParser {
 public:
     RiffParser()
@@ -85,23 +100,30 @@ public:
     }
 
 private:
+    // The chunks of a WAVE form are walked to its format, wherever it stands (recorders put reserved
+    // space and descriptions first), and to its samples, whose size gives the duration.
     win::HRESULT ParseWave(MfiReader& in, std::uint64_t riffSize)
     {
-        std::uint32_t id = ReadBE32(in);
-        if (id == Fourcc("fact")) {
-            const std::uint32_t size = ReadLE32(in);
-            Skip(in, size + (size & 1));
-            id = ReadBE32(in);
+        const std::uint64_t end = std::min<std::uint64_t>(8 + riffSize, in.End());
+        std::optional<win::WAVEFORMATEX> found;
+        std::optional<std::uint64_t> dataBytes;
+        std::uint64_t pos = 12;
+        for (int chunk = 0; chunk < kMaxWaveChunks && pos + 8 <= end && !(found && dataBytes); ++chunk) {
+            std::uint8_t header[8];
+            if (!in.SeekTo(pos) || ReadBytes(in, header, 8) != 8) break;
+            const std::uint32_t id = LoadBE32(header);
+            const std::uint64_t size = LoadLE32(header + 4);
+            if (id == Fourcc("fmt ") || id == Fourcc("fmt_")) {
+                std::uint8_t f[16];
+                ReadFixed(in, f, sizeof f, size);
+                found = WaveFormatAt(f);
+            } else if (id == Fourcc("data")) {
+                dataBytes = std::min(size, end - (pos + 8));  // a writer that never finished says more
+            }
+            pos += 8 + size + (size & 1);
         }
-        if (id != Fourcc("fmt ") && id != Fourcc("fmt_")) return win::E_FAIL;
-        ReadLE32(in);  // the chunk size
-        win::WAVEFORMATEX format;
-        format.wFormatTag = ReadLE16(in);
-        format.nChannels = ReadLE16(in);
-        format.nSamplesPerSec = ReadLE32(in);
-        format.nAvgBytesPerSec = ReadLE32(in);
-        format.nBlockAlign = ReadLE16(in);
-        format.wBitsPerSample = ReadLE16(in);
+        if (!found) return win::E_FAIL;
+        const win::WAVEFORMATEX& format = *found;
         std::u16string name(WaveFormatTagName(format.wFormatTag));
         if (name.empty()) {
             char text[40];
@@ -112,7 +134,8 @@ private:
         SetLong(MFI_PROP_AUDIO_BITRATE, ClampToInt32(std::int64_t(format.nAvgBytesPerSec) * 8));
         SetWaveFormat(format);
         const std::uint64_t bytesPerSecond = format.nAvgBytesPerSec;
-        SetLong(MFI_PROP_DURATION, bytesPerSecond ? ClampToInt32(std::int64_t(riffSize * 1000 / bytesPerSecond)) : 0);
+        const std::uint64_t samples = dataBytes.value_or(riffSize);
+        SetLong(MFI_PROP_DURATION, bytesPerSecond ? ClampToInt32(std::int64_t(samples * 1000 / bytesPerSecond)) : 0);
         SetLong(MFI_PROP_MEDIA_TYPE, mediatype::Wave);
         SetFlag(MFI_PROP_HAS_AUDIO, true);
         return win::S_OK;
@@ -187,14 +210,17 @@ private:
         }
     }
 
+    // The OpenDML header: the frames of the whole file, of which the main header counts only those
+    // of the first RIFF (the first gibibyte).
     void ReadExtendedHeader(MfiReader& in)
     {
         m_totalFrames = ReadLE32(in);
         SetLong(MFI_PROP_FRAME_COUNT, std::int32_t(m_totalFrames));
-        if (m_frameRate > 0 && m_duration == 0) {
-            m_duration = DurationOfFrames();
-            SetLong(MFI_PROP_DURATION, ClampToInt32(m_duration));
-        }
+        if (m_frameRate <= 0) return;
+        m_duration = DurationOfFrames();
+        SetLong(MFI_PROP_DURATION, ClampToInt32(m_duration));
+        if (m_videoSeen) SetLong(MFI_PROP_VIDEO_DURATION, ClampToInt32(m_duration));
+        if (m_audioSeen) SetLong(MFI_PROP_AUDIO_DURATION, ClampToInt32(m_duration));
     }
 
     void ReadStreamHeader(MfiReader& in, std::uint64_t size)
@@ -258,13 +284,7 @@ private:
         m_audioSeen = true;
         std::uint8_t w[18];
         ReadFixed(in, w, sizeof w, size);
-        win::WAVEFORMATEX format;
-        format.wFormatTag = LoadLE16(w);
-        format.nChannels = LoadLE16(w + 2);
-        format.nSamplesPerSec = LoadLE32(w + 4);
-        format.nAvgBytesPerSec = LoadLE32(w + 8);
-        format.nBlockAlign = LoadLE16(w + 12);
-        format.wBitsPerSample = LoadLE16(w + 14);
+        win::WAVEFORMATEX format = WaveFormatAt(w);
         format.cbSize = LoadLE16(w + 16);
         if (format.nChannels == 5) format.nChannels = 6;
         if (format.nBlockAlign == 0) format.nBlockAlign = win::WORD(std::uint32_t(format.wBitsPerSample) * format.nChannels / 8);

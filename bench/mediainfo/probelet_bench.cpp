@@ -1,5 +1,6 @@
 // Opens each corpus file and reads every property it has, with Probelet and with MediaInfoLib.
 #include "mediainfo/probelet.h"
+#include "tests/mediainfo/corpus_files.h"
 #include "tests/mediainfo/media_bytes.h"
 
 #include <MediaInfo/MediaInfo.h>
@@ -15,12 +16,6 @@
 
 namespace {
 
-const char* const kCorpus[] = {"mi_xvid_mp3.avi", "mi_mjpeg_pcm.avi", "mi_dv.avi", "mi_pcm.wav", "mi_h263_mp3.flv",
-                               "mi_avc_aac.flv", "mi_mjpeg_pcm.mov", "mi_mpeg4_aac.3gp", "mi_aac.m4a", "short.mp4",
-                               "mi_cbr.mp3", "mi_vbr.mp3", "mi_layer2.mp3", "mi_wmv2_wma.wmv", "mi_wma.wma",
-                               "mi_mpeg1.mpg", "mi_mpeg2_lpcm.vob", "mi_mpeg2_ac3.ts", "mi_mpeg2_mp2.m2ts",
-                               "mi_mpeg1.m1v", "mi_mpeg2.m2v", "mi_mpeg4_mp3.mkv", "mi_vfw_acm.mkv", "mi_s16.flac",
-                               "mi_s16.aiff", "mi_alaw.aifc", "mi_s16.au", "mi_mulaw.au", "mi_rv10_ac3.rm"};
 
 std::string FixturePath(const char* name)
 {
@@ -48,7 +43,7 @@ void Ours(const std::string& path)
 // MPEG streams opened by path are described by MediaInfoLib itself; a caller's stream without a path
 // shows Probelet's own scan against the same reference.
 const char* const kMpegStreams[] = {"mi_mpeg1.mpg", "mi_mpeg2_lpcm.vob", "mi_mpeg2_ac3.ts", "mi_mpeg2_mp2.m2ts",
-                                    "mi_mpeg1.m1v", "mi_mpeg2.m2v"};
+                                    "mi_h264_aac.ts", "mi_mpeg1.m1v", "mi_mpeg2.m2v"};
 
 void OwnScan(benchmark::State& state, const char* name)
 {
@@ -85,7 +80,7 @@ template <void (*Open)(const std::string&)>
 void WholeCorpus(benchmark::State& state)
 {
     std::vector<std::string> paths;
-    for (const char* name : kCorpus) paths.push_back(FixturePath(name));
+    for (const char* name : mediatest::kCorpusFiles) paths.push_back(FixturePath(name));
     for (auto _ : state)
         for (const std::string& p : paths) Open(p);
 }
@@ -93,7 +88,7 @@ void WholeCorpus(benchmark::State& state)
 const bool kRegistered = [] {
     benchmark::RegisterBenchmark("corpus/ours", WholeCorpus<Ours>);
     benchmark::RegisterBenchmark("corpus/reference", WholeCorpus<Reference>);
-    for (const char* name : kCorpus) {
+    for (const char* name : mediatest::kCorpusFiles) {
         benchmark::RegisterBenchmark((std::string(name) + "/ours").c_str(), OneFile<Ours>, name);
         benchmark::RegisterBenchmark((std::string(name) + "/reference").c_str(), OneFile<Reference>, name);
     }

@@ -23,11 +23,28 @@ constexpr char kMetadata[] = "C5F8CBEA-5BAF-4877-8467-AA8C44FA4CCA";
 constexpr char kCodecList[] = "86D15240-311D-11D0-A3A4-00A0C90348F6";
 constexpr char kSimpleIndex[] = "33000890-E5B1-11CF-89F4-00A0C90349CB";
 
-Bytes FileProperties(std::uint64_t playDuration, std::uint32_t prerollMs, bool seekable)
+Bytes FileProperties(std::uint64_t playDuration, std::uint32_t prerollMs, bool seekable, std::uint32_t packetSize = 0)
 {
     return Object(kFileProperties,
                   Bytes().zeros(16 + 24).le32(std::uint32_t(playDuration)).le32(std::uint32_t(playDuration >> 32))
-                      .zeros(8).le32(prerollMs).le32(0).le32(seekable ? 2 : 0).zeros(12));
+                      .zeros(8).le32(prerollMs).le32(0).le32(seekable ? 2 : 0).le32(packetSize).le32(packetSize).le32(0));
+}
+
+// The data object: a packet of `packetSize` bytes for each frame of stream `stream`, presented at the
+// times given. Each packet has error correction data, one payload and the payload's replicated data
+// (the frame's size and presentation time).
+Bytes DataPackets(std::uint32_t packetSize, int stream, std::initializer_list<std::uint32_t> times)
+{
+    Bytes packets;
+    int object = 0;
+    for (const std::uint32_t t : times) {
+        // Property flags 0x5D: one-byte stream number, object number and replicated length, four-byte offset.
+        Bytes p = Bytes().u8(0x82).zeros(2).u8(0).u8(0x5D).le32(t).le16(40);
+        p.u8(0x80 | stream).u8(object++).le32(0).u8(8).le32(1000).le32(t);
+        packets.add(p.zeros(packetSize - p.size()));
+    }
+    return Guid("75B22636-668E-11CF-A6D9-00AA0062CE6C").le32(50 + packets.size()).le32(0).zeros(16).le32(times.size())
+        .le32(0).le16(0x101).add(packets);
 }
 
 Bytes VideoStream(int number, std::string_view fourcc, int width, int height)
@@ -81,6 +98,22 @@ TEST(AsfParser, TheFastestVideoStreamIsReported)
     EXPECT_EQ(Text(*p, MFI_PROP_AUDIO_CODEC), u"Windows Media Audio");
     EXPECT_EQ(Wave(*p).nBlockAlign, 1486);
     EXPECT_EQ(Int(*p, MFI_PROP_SEEKABLE), 0);  // no index object
+}
+
+TEST(AsfParser, WithoutRatesInTheHeaderThePacketsAndTheFormatGiveThem)
+{
+    // As common writers leave it: no bit rate object and no extended stream properties. The video's
+    // frames are presented 40 ms apart; the audio's format says 16,000 bytes a second.
+    const Bytes header = Asf(Bytes()
+                                 .add(FileProperties(10'000'000 + 31'000'000, 3100, true, 512))
+                                 .add(VideoStream(1, "WMV2", 176, 144))
+                                 .add(AudioStream(2, 0x161)));
+    const Bytes file = Bytes().add(header).add(DataPackets(512, 1, {3100, 3140, 3180, 3220, 3260, 3300, 3340, 3380}));
+    const auto p = Recognise(file, mediatype::WindowsMediaVideo);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Real(*p, MFI_PROP_FRAME_RATE), 25.0);
+    EXPECT_EQ(Int(*p, MFI_PROP_FRAME_COUNT), 25);
+    EXPECT_EQ(Int(*p, MFI_PROP_AUDIO_BITRATE), 128'000);
 }
 
 TEST(AsfParser, AudioOnlyFilesAreSeekableWindowsMediaAudio)

@@ -23,9 +23,16 @@ Bytes Extended(std::uint32_t rate)
     return Bytes().be16(16383 + exponent).be32(rate).be32(0);
 }
 
-Bytes Aiff(const Bytes& common)
+// A chunk of an IFF file: big-endian size, padded to even.
+Bytes IffChunk(std::string_view id, const Bytes& payload)
 {
-    const Bytes body = Bytes().text("AIFF").text("COMM").be32(common.size()).add(common);
+    Bytes b = Bytes().text(id).be32(payload.size()).add(payload);
+    return payload.size() & 1 ? b.u8(0) : b;
+}
+
+Bytes Aiff(const Bytes& common, const Bytes& before = {})
+{
+    const Bytes body = Bytes().text("AIFF").add(before).add(IffChunk("COMM", common));
     return Bytes().text("FORM").be32(body.size()).add(body);
 }
 
@@ -72,7 +79,9 @@ TEST(AudioFileParser, AiffAndAifcCommonChunks)
         const char16_t* codec;
         int bits;
         std::int64_t duration;
+        Bytes before = {};
     };
+    const Bytes stereo = Bytes().be16(2).be32(441'000).be16(16).add(Extended(44100));
     const Case cases[] = {
         {"AIFF", Bytes().be16(2).be32(441'000).be16(16).add(Extended(44100)), u"PCM(16 bits)", 16, 10'000},
         {"12-bit AIFF", Bytes().be16(1).be32(441'000).be16(12).add(Extended(44100)), u"PCM(16 bits)", 16, 10'000},
@@ -80,10 +89,16 @@ TEST(AudioFileParser, AiffAndAifcCommonChunks)
         {"AIFC by name", Bytes().be16(1).be32(44'100).be16(16).add(Extended(22050)).text("ima4").u8(7).text("IMA 4:1"),
          u"IMA 4:1", 16, 128'000},  // frames of 64 samples
         {"negative rate", Bytes().be16(1).be32(44'100).be16(16).u8(0xC0).zeros(9), u"PCM(16 bits)", 16, -12345},
+        {"AIFC with an empty name", Bytes().be16(1).be32(22'050).be16(8).add(Extended(22050)).text("alaw").u8(0).u8(0),
+         u"alaw", 8, 1000},
+        // Chunks before the common one: a name of odd length, and comments (which are no format).
+        {"after an odd chunk", stereo, u"PCM(16 bits)", 16, 10'000, IffChunk("NAME", Bytes().text("Title"))},
+        {"after comments", stereo, u"PCM(16 bits)", 16, 10'000,
+         IffChunk("COMT", Bytes().be16(1).be32(0).be16(0).be16(3).text("abc"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto p = Recognise(Aiff(c.common), mediatype::AiffAu);
+        const auto p = Recognise(Aiff(c.common, c.before), mediatype::AiffAu);
         ASSERT_TRUE(p);
         EXPECT_EQ(Int(*p, MFI_PROP_SUBTYPE), mediatype::AiffSubtype);
         EXPECT_EQ(Text(*p, MFI_PROP_AUDIO_CODEC), c.codec);

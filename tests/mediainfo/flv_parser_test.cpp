@@ -30,7 +30,7 @@ public:
 TEST(FlvParser, MetadataGivesTheDurationOfEveryKind)
 {
     Flv f;
-    f.metadata({{"duration", 12.5}, {"framerate", 29.97}, {"videodatarate", 350.5}});
+    f.metadata({{"duration", 12.5}, {"framerate", 29.97}, {"videodatarate", 350.5}, {"audiodatarate", 64}});
     f.tag(9, 0, Bytes().u8(0x13).be16(0x1280).be16(0x10F0));  // screen video
     f.tag(8, 0, Bytes().u8(0x2F).zeros(4));                    // MP3, 44.1 kHz, 16-bit stereo
     f.tag(9, 40, Bytes().u8(0x13).be16(0x1000).be16(0x1000));  // later video tags are not read
@@ -42,6 +42,7 @@ TEST(FlvParser, MetadataGivesTheDurationOfEveryKind)
     EXPECT_EQ(Int(*p, MFI_PROP_AUDIO_DURATION), 12'500);
     EXPECT_EQ(Real(*p, MFI_PROP_FRAME_RATE), 29.97);
     EXPECT_EQ(Int(*p, MFI_PROP_VIDEO_BITRATE), 350'500);
+    EXPECT_EQ(Int(*p, MFI_PROP_AUDIO_BITRATE), 64'000);
     EXPECT_EQ(Text(*p, MFI_PROP_VIDEO_CODEC), u"Screen video");
     EXPECT_EQ(Int(*p, MFI_PROP_WIDTH), 640);
     EXPECT_EQ(Int(*p, MFI_PROP_HEIGHT), 240);
@@ -67,6 +68,22 @@ TEST(FlvParser, WithoutMetadataTheLastTimeStampIsTheDuration)
     EXPECT_EQ(Wave(*p).nChannels, 1);
     EXPECT_EQ(Wave(*p).nAvgBytesPerSec, 88'200u);
     EXPECT_EQ(Int(*p, MFI_PROP_HAS_VIDEO), 0);
+}
+
+TEST(FlvParser, TheWalkEndsWhereTagsEnd)
+{
+    // A download allocated ahead of time: its first tags, then 200 MB of zeros not yet written.
+    Flv f;
+    f.metadata({{"duration", 60}});
+    f.tag(8, 0, Bytes().u8(0xAF).u8(0).be16(0x1388));  // AAC configuration: LC, 22,050 Hz, mono
+    TestStream file(200'000'000);
+    file.put(0, f.bytes.data);
+    const auto p = Recognise(file, mediatype::FlashVideo);
+    ASSERT_TRUE(p);
+    EXPECT_LT(file.reads(), 50);
+    EXPECT_EQ(Int(*p, MFI_PROP_DURATION), 60'000);
+    EXPECT_EQ(Wave(*p).nSamplesPerSec, 22050u);  // the tag's flags say 44.1 kHz stereo, as for all AAC
+    EXPECT_EQ(Wave(*p).nChannels, 1);
 }
 
 TEST(FlvParser, VideoCodecsAndPictureSizes)

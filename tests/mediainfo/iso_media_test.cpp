@@ -51,8 +51,8 @@ Bytes Trak(const Track& t)
 Bytes Moov(const Bytes& children) { return Atom("moov", children); }
 Bytes Ftyp(std::string_view brand) { return Atom("ftyp", Bytes().text(brand).be32(0).text("isom")); }
 
-// The movie of the worked example: movie header 600 / 36,000, a video track of 1,830 samples over
-// 61 seconds.
+// The movie of the worked example: movie header 600 / 36,000 (what is shown: 60 seconds), a video
+// track of 1,830 samples over 61 seconds.
 Bytes ExampleMovie(const Bytes& more = {})
 {
     Track video{VideoEntry("jpeg", 320, 240), 1830, 1000, 61000, "vmhd", Hdlr("vide", "VideoHandler")};
@@ -71,7 +71,7 @@ Bytes CompressedMovie(const Bytes& inner, std::string_view compressor = "zlib", 
 
 void ExpectExampleMovie(const MediaFileParser& p)
 {
-    for (int id : {MFI_PROP_DURATION, MFI_PROP_VIDEO_DURATION, MFI_PROP_AUDIO_DURATION}) EXPECT_EQ(Int(p, id), 61'000) << id;
+    for (int id : {MFI_PROP_DURATION, MFI_PROP_VIDEO_DURATION, MFI_PROP_AUDIO_DURATION}) EXPECT_EQ(Int(p, id), 60'000) << id;
     EXPECT_EQ(Real(p, MFI_PROP_FRAME_RATE), 30.0);
     EXPECT_EQ(Int(p, MFI_PROP_WIDTH), 320);
     EXPECT_EQ(Int(p, MFI_PROP_HEIGHT), 240);
@@ -90,7 +90,7 @@ TEST(MovParser, DurationsFrameRateAndHandler)
     ExpectExampleMovie(*p);
     EXPECT_EQ(Int(*p, MFI_PROP_MEDIA_TYPE), mediatype::QuickTime);
     EXPECT_EQ(Text(*p, MFI_PROP_VIDEO_HANDLER), u"VideoHandler");
-    EXPECT_EQ(Int(*p, MFI_PROP_VIDEO_BITRATE), std::int64_t(file.size() * 8 / 61000 * 1000));
+    EXPECT_EQ(Int(*p, MFI_PROP_VIDEO_BITRATE), std::int64_t(file.size() * 8 / 60000 * 1000));
 }
 
 TEST(MovParser, CameraUserDataRetypesTheMovie)
@@ -161,24 +161,50 @@ TEST(Mp4Parser, BrandGivesTheSubtype)
 {
     struct Case {
         std::string_view brand;
-        int type, subtype;
+        int subtype;
     };
-    const Case cases[] = {
-        {"3gp4", mediatype::Mp4Family, mediatype::ThreeGpSubtype}, {"mp42", mediatype::Mp4Family, mediatype::Mp4Subtype},
-        {"3g2a", mediatype::Mp4Family, mediatype::ThreeG2Subtype}, {"avc1", mediatype::Mp4Family, mediatype::AvcSubtype},
-        {"qt  ", mediatype::QuickTime, mediatype::Mp4Subtype},
-    };
+    const Case cases[] = {{"3gp4", mediatype::ThreeGpSubtype}, {"mp42", mediatype::Mp4Subtype},
+                          {"3g2a", mediatype::ThreeG2Subtype}, {"avc1", mediatype::AvcSubtype}};
     const Track video{VideoEntry("avc1", 176, 144), 25, 1000, 1000, "vmhd", {}};
     for (const Case& c : cases) {
         const auto p = Recognise(Bytes().add(Ftyp(c.brand)).add(Moov(Bytes().add(Mvhd(1000, 1000)).add(Trak(video)))),
                                  mediatype::Mp4Family, mediatype::Mp4Subtype);
         ASSERT_TRUE(p) << c.brand;
-        EXPECT_EQ(Int(*p, MFI_PROP_MEDIA_TYPE), c.type) << c.brand;
+        EXPECT_EQ(Int(*p, MFI_PROP_MEDIA_TYPE), mediatype::Mp4Family) << c.brand;
         EXPECT_EQ(Int(*p, MFI_PROP_SUBTYPE), c.subtype) << c.brand;
         EXPECT_EQ(Text(*p, MFI_PROP_VIDEO_CODEC), u"H.264");
         EXPECT_EQ(Int(*p, MFI_PROP_DURATION), 1000);
         EXPECT_FALSE(p->Find(MFI_PROP_VIDEO_DURATION));
     }
+    // QuickTime movies, by their brand (major or compatible) or without a file type atom, are the
+    // QuickTime parser's, whatever their name says.
+    for (const Bytes& type : {Ftyp("qt  "), Atom("ftyp", Bytes().text("CAEP").be32(0).text("qt  ")), Bytes()}) {
+        const Bytes file = Bytes().add(type).add(Moov(Bytes().add(Mvhd(1000, 1000)).add(Trak(video))));
+        TestStream stream(file.data);
+        EXPECT_EQ(ParseWith("mp4", stream, mediatype::Mp4Family).result, win::E_FAIL);
+        const auto p = Recognise(file, mediatype::Mp4Family, mediatype::Mp4Subtype);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(Int(*p, MFI_PROP_MEDIA_TYPE), mediatype::QuickTime);
+        EXPECT_EQ(Text(*p, MFI_PROP_VIDEO_CODEC), u"H.264");
+    }
+}
+
+TEST(Mp4Parser, HandlersDecideTheTrackKinds)
+{
+    // Formats the parser has no name for still make their tracks, as their handlers say; a text
+    // track's sample entry is no sound, whatever its format.
+    const Track video{VideoEntry("xyz1", 640, 360), 50, 1000, 2000, "vmhd", Hdlr("vide", "")};
+    const Track sound{SoundEntry("zzzz", 1, 16, 8000), 20, 1000, 2000, "smhd", Hdlr("soun", "")};
+    const Track text{SoundEntry("mp4a", 2, 16, 48000), 5, 1000, 2000, "nmhd", Hdlr("text", "")};
+    const auto p = Recognise(Bytes().add(Ftyp("isom")).add(Moov(Bytes().add(Trak(video)).add(Trak(sound)).add(Trak(text)))),
+                             mediatype::Mp4Family);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Int(*p, MFI_PROP_MEDIA_TYPE), mediatype::Mp4Family);
+    EXPECT_EQ(Text(*p, MFI_PROP_VIDEO_CODEC), u"xyz1");
+    EXPECT_EQ(Int(*p, MFI_PROP_WIDTH), 640);
+    EXPECT_EQ(Real(*p, MFI_PROP_FRAME_RATE), 25.0);
+    EXPECT_EQ(Text(*p, MFI_PROP_AUDIO_CODEC), u"zzzz");
+    EXPECT_EQ(Wave(*p).nSamplesPerSec, 8000u);
 }
 
 TEST(Mp4Parser, AacDescriptorNamesTheCodec)

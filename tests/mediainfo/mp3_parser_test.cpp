@@ -60,6 +60,38 @@ TEST(Mp3Parser, ConstantBitRateDurationFromTheFileSize)
     EXPECT_EQ(w.nSamplesPerSec, 44100u);
 }
 
+TEST(Mp3Parser, ConstantBitRateCountsOnlyTheAudioBytes)
+{
+    // A large cover picture in the ID3v2 tag and an ID3v1 tag at the end: 4,000,000 bytes of frames.
+    const Bytes tag = Id3v2(3, {{"APIC", Bytes().u8(0).fill(300'000, 0x55)}});
+    const Bytes last = Id3v1("Title", "Artist", 17);
+    TestStream file(tag.size() + 4'000'000 + last.size());
+    file.put(0, Bytes().add(tag).add(Frames(40)).data);
+    file.put(tag.size() + 4'000'000, last.data);
+    const auto p = Recognise(file, mediatype::MpegAudio);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Int(*p, MFI_PROP_DURATION), 250'000);
+    // The "Info" header of a constant bit rate is read as "Xing" is: 1,000 frames of 417 bytes.
+    const Bytes info = Bytes().zeros(32).text("Info").be32(3).be32(1000).be32(417'000);
+    const auto i = Recognise(Bytes().add(tag).add(Frames(40, info)), mediatype::MpegAudio);
+    ASSERT_TRUE(i);
+    EXPECT_EQ(Int(*i, MFI_PROP_DURATION), 1000 * 1152 * 1000 / 44100);
+}
+
+TEST(Mp3Parser, FrameHeadersMustFollowOneAnother)
+{
+    // Equal header-like bytes that do not stand one frame apart, as pictures and video hold them, are
+    // no audio; neither is a pair of frames that the next bytes do not continue.
+    Bytes lookalikes;
+    for (int i = 0; i < 2000; ++i) lookalikes.be32(kHeader).zeros(100);
+    EXPECT_FALSE(Recognise(lookalikes, mediatype::MpegAudio));
+    EXPECT_FALSE(Recognise(Bytes().add(Frames(2)).fill(20'000, 0x11), mediatype::MpegAudio));
+    // Frames that begin after other bytes are found, and followed from where they begin.
+    const auto p = Recognise(Bytes().fill(1001, 0x11).add(Frames(40)), mediatype::MpegAudio);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Int(*p, MFI_PROP_AUDIO_BITRATE), 128'000);
+}
+
 TEST(Mp3Parser, EncoderHeadersGiveTheAverageBitRate)
 {
     // Both stand after the 32 bytes of side information. Xing: flags, frames, bytes.

@@ -1,5 +1,6 @@
 // Our own scan of MPEG streams over hand-built program, transport and elementary streams. (Files with
 // a path go to MediaInfoLib when it is installed; the corpus test covers that road.)
+#include "mediainfo/h264_sps.h"
 #include "mediainfo/media_types.h"
 #include "mediainfo/mpeg_stream_scan.h"
 #include "tests/mediainfo/parse_helpers.h"
@@ -33,10 +34,11 @@ Bytes TimeStamp(std::uint64_t t, std::uint8_t prefix = 0x2)
         .be16(std::uint32_t(((t << 1) & 0xFFFE) | 1));
 }
 
-// A sequence header of `width` x `height` at 25 frames per second, aspect code 3 (16:9 or a pel ratio of 0.7031), 5 Mbit/s.
-Bytes SequenceHeader(int width, int height)
+// A sequence header of `width` x `height` at 25 frames per second, aspect code 3 (16:9 or a pel ratio of
+// 0.7031), and a bit rate in units of 400 bit/s (5 Mbit/s unless said).
+Bytes SequenceHeader(int width, int height, std::uint32_t rateUnits = 12'500)
 {
-    return StartCode(0xB3).be32((std::uint32_t(width) << 20) | (std::uint32_t(height) << 8) | 0x33).be32((12'500u << 14) | 0x2000);
+    return StartCode(0xB3).be32((std::uint32_t(width) << 20) | (std::uint32_t(height) << 8) | 0x33).be32((rateUnits << 14) | 0x2000);
 }
 
 Bytes GroupOfPictures(int hours, int minutes, int seconds, int frames)
@@ -85,7 +87,60 @@ TEST(MpegStreamScan, ProgramStreamDurationFromTimeCodesAndStamps)
     EXPECT_DOUBLE_EQ(Real(p, MFI_PROP_FRAME_RATE), 25.0);
     EXPECT_NEAR(Real(p, MFI_PROP_ASPECT), 16.0 / 9, 1e-9);
     EXPECT_EQ(Int(p, MFI_PROP_VIDEO_BITRATE), 5'000'000);
-    EXPECT_EQ(Int(p, MFI_PROP_DURATION), 600'000);
+    // Ten minutes from the first picture's start to the last one's, which is shown for a frame too.
+    EXPECT_EQ(Int(p, MFI_PROP_DURATION), 600'040);
+}
+
+TEST(MpegStreamScan, BitRateFieldHasEighteenBitsAndAVariableMarker)
+{
+    struct Case {
+        std::uint32_t units;
+        std::int64_t bitrate;  // -12345: none
+    };
+    for (const Case c : {Case{75'000, 30'000'000}, Case{0x3FFFF, -12345}}) {
+        TestStream file(Bytes().add(SequenceHeader(352, 288, c.units)).add(GroupOfPictures(0, 0, 0, 0)).zeros(100).data);
+        const Scanned e = Scan(file);
+        ASSERT_EQ(e.result, win::S_OK);
+        EXPECT_EQ(Int(*e.parser, MFI_PROP_VIDEO_BITRATE), c.bitrate) << c.units;
+    }
+}
+
+TEST(MpegStreamScan, AudioIsDescribedFromItsOwnPacket)
+{
+    // An audio packet that holds no frame header, and frame-like bytes after it that belong to no
+    // audio packet: no audio is described.
+    const Bytes pes = Bytes().u8(0x81).u8(0x80).u8(5).add(TimeStamp(0)).fill(100, 0x11);
+    Bytes stream = Bytes().add(Mpeg2Pack()).add(StartCode(0xC0)).be16(pes.size()).add(pes).add(Mpeg2Pack()).zeros(200);
+    for (int i = 0; i < 8; ++i) stream.be32(0xFFFB9000).zeros(413);
+    TestStream file(stream.data);
+    const Scanned s = Scan(file);
+    EXPECT_EQ(Int(*s.parser, MFI_PROP_HAS_AUDIO), 0);
+    EXPECT_FALSE(s.parser->Find(MFI_PROP_AUDIO_CODEC));
+}
+
+TEST(MpegStreamScan, H264ParameterSetsGiveSizeAndFrameRate)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> sps;  // as an encoder writes it, with its start code
+        int width, height;
+        double frameRate;
+    };
+    const Case cases[] = {
+        {"1080p, cropped, 29.97", {0, 0, 0, 1, 0x67, 0x42, 0xC0, 0x28, 0xDA, 0x01, 0xE0, 0x08, 0x9F, 0x97, 0x01, 0x10, 0x00,
+                                   0x00, 0x3E, 0x90, 0x00, 0x0E, 0xA6, 0x00, 0xF1, 0x83, 0x2A},
+         1920, 1080, 30000.0 / 1001},
+        {"576i, with escaped zeros", {0, 0, 0, 1, 0x67, 0x4D, 0x40, 0x1E, 0xF4, 0x05, 0xA1, 0x26, 0xC0, 0x44, 0x00, 0x00, 0x03, 0x00,
+                  0x04, 0x00, 0x00, 0x03, 0x00, 0xC8, 0x7C, 0x50, 0xAA, 0x80},
+         720, 576, 25.0},
+    };
+    for (const Case& c : cases) {
+        const auto sps = FindH264Sps(c.sps.data(), c.sps.size());
+        ASSERT_TRUE(sps) << c.what;
+        EXPECT_EQ(sps->width, c.width) << c.what;
+        EXPECT_EQ(sps->height, c.height) << c.what;
+        EXPECT_NEAR(sps->frameRate, c.frameRate, 1e-9) << c.what;
+    }
 }
 
 TEST(MpegStreamScan, ElementaryVideoAndPrivateAudioStreams)

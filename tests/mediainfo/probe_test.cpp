@@ -4,6 +4,7 @@
 #include "mediainfo/media_info_engine.h"
 #include "mediainfo/media_types.h"
 #include "platform/win/utf16.h"
+#include "tests/mediainfo/corpus_files.h"
 #include "tests/mediainfo/parse_helpers.h"
 #include "tests/support/temp_home.h"
 
@@ -32,11 +33,6 @@ std::vector<std::uint8_t> ReadFixture(const char* name)
     return {b.begin(), b.end()};
 }
 
-const char* const kCorpus[] = {"mi_xvid_mp3.avi", "mi_pcm.wav", "mi_h263_mp3.flv", "mi_mjpeg_pcm.mov", "mi_mpeg4_aac.3gp",
-                               "mi_cbr.mp3", "mi_layer2.mp3", "mi_wmv2_wma.wmv", "mi_wma.wma", "mi_mpeg1.mpg",
-                               "mi_mpeg2_lpcm.vob", "mi_mpeg2_ac3.ts", "mi_mpeg2_mp2.m2ts", "mi_mpeg1.m1v",
-                               "mi_mpeg2.m2v", "mi_mpeg4_mp3.mkv", "mi_vfw_acm.mkv", "mi_s16.flac", "mi_s16.aiff",
-                               "mi_alaw.aifc", "mi_s16.au", "mi_rv10_ac3.rm"};
 
 }  // namespace
 
@@ -68,7 +64,7 @@ TEST(Probe, RandomFilesWithAPathAreRefusedToo)
 
 TEST(Probe, EachContainerIsRecognisedByItsOwnParserAndByTheChain)
 {
-    for (const char* name : kCorpus) {
+    for (const char* name : kCorpusFiles) {
         SCOPED_TRACE(name);
         const Bytes bytes = Bytes().bytes(ReadFixture(name));
         ASSERT_NE(bytes.size(), 0u);
@@ -83,7 +79,7 @@ TEST(Probe, EachContainerIsRecognisedByItsOwnParserAndByTheChain)
     }
 }
 
-TEST(Probe, MediaInfoLibDescribesFilesTheMpegGroupIsGivenByPath)
+TEST(Probe, MediaInfoLibDescribesOnlyMpegStreamsTheGroupIsGivenByPath)
 {
     ASSERT_TRUE(MediaInfoEngine::Get()) << "libmediainfo is one of the system's dependencies";
     testsupport::TempHome home;
@@ -94,13 +90,11 @@ TEST(Probe, MediaInfoLibDescribesFilesTheMpegGroupIsGivenByPath)
             probelet::OpenFile(win::ToU16String(path).c_str()), probelet::Close);
     };
     // Named as an MPEG stream, or with an extension nobody knows (the group comes before Matroska in
-    // the chain): described, but typed only when the library names an MPEG format.
+    // the chain): the library names another format, so the file's own parser reads it.
     for (const QString name : {"movie.mpg", "movie.xyz"}) {
         const auto p = open("mi_mpeg4_mp3.mkv", name);
         ASSERT_TRUE(p) << name.toStdString();
-        EXPECT_FALSE(p->Find(MFI_PROP_MEDIA_TYPE));
-        EXPECT_EQ(Int(*p, MFI_PROP_WIDTH), 176);
-        EXPECT_EQ(Int(*p, MFI_PROP_HAS_AUDIO), 1);
+        EXPECT_EQ(Int(*p, MFI_PROP_MEDIA_TYPE), mediatype::Matroska);
     }
     const auto ps = open("mi_mpeg1.mpg", "old.mpeg");
     ASSERT_TRUE(ps);

@@ -10,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -139,6 +145,32 @@ TEST_F(ProbeletApi, CallersStreamIsReadButLeftToTheCaller)
     EXPECT_EQ(MediaType(h.h), 1);
     EXPECT_GT(stream.reads(), 0);
     EXPECT_EQ(MFI_OpenStream(nullptr, 1), nullptr);
+}
+
+TEST_F(ProbeletApi, OnlyRegularFilesAreRead)
+{
+    // A FIFO named like a movie: the open answers at once, without waiting for a writer.
+    const QString fifo = home.filePath("stream.mp4");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::atomic<bool> returned{false};
+    MFI_HANDLE handle = &returned;
+    std::thread opener([&] {
+        handle = MFI_OpenFile(win::ToU16String(fifo).c_str());
+        returned = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!returned && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool answered = returned;
+    if (!answered) ::close(::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK));  // releases it
+    opener.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(handle, nullptr);
+
+    // A folder and a device under media names.
+    ASSERT_TRUE(QDir(home.path()).mkdir("folder.avi"));
+    EXPECT_EQ(MFI_OpenFile(win::ToU16String(home.filePath("folder.avi")).c_str()), nullptr);
+    ASSERT_TRUE(QFile::link("/dev/zero", home.filePath("zeros.mpg")));
+    EXPECT_EQ(MFI_OpenFile(win::ToU16String(home.filePath("zeros.mpg")).c_str()), nullptr);
 }
 
 TEST_F(ProbeletApi, ThreadsOpenAndCloseAtTheSameTime)

@@ -33,23 +33,32 @@ Bytes Avi(const Bytes& headers, const Bytes& movi = {})
 
 }  // namespace
 
-TEST(RiffParser, WaveDurationComesFromTheRiffSize)
+TEST(RiffParser, WaveChunksAreWalkedToTheFormatAndTheDataGivesTheDuration)
 {
-    const Bytes head = WaveFile(1'764'036, 1);
-    TestStream file(1'764'044);  // the whole file, mostly silence
-    file.put(0, head.data);
-    const auto p = Recognise(file, mediatype::Wave);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(Int(*p, MFI_PROP_MEDIA_TYPE), mediatype::Wave);
-    EXPECT_EQ(Int(*p, MFI_PROP_DURATION), 10'000);
-    EXPECT_EQ(Int(*p, MFI_PROP_AUDIO_BITRATE), 1'411'200);
-    EXPECT_EQ(Text(*p, MFI_PROP_AUDIO_CODEC), u"PCM");
-    EXPECT_EQ(Wave(*p).nSamplesPerSec, 44100u);
+    // A recorder's broadcast wave: reserved space, its description, then the format, the samples and
+    // a trailing list. Ten seconds of samples.
+    const Bytes fmt = Chunk("fmt ", Bytes().le16(1).le16(2).le32(44100).le32(176400).le16(4).le16(16));
+    const Bytes head = Bytes().add(Chunk("JUNK", Bytes().zeros(28))).add(Chunk("bext", Bytes().zeros(603))).add(fmt);
+    const std::uint64_t dataAt = 12 + head.size() + 8, tailAt = dataAt + 1'764'000;
+    const Bytes tail = List("INFO", Chunk("ISFT", Bytes().text("Recorder").u8(0)));
+    TestStream file(tailAt + tail.size());
+    file.put(0, Bytes().text("RIFF").le32(tailAt + tail.size() - 8).text("WAVE").add(head).text("data").le32(1'764'000).data);
+    file.put(tailAt, tail.data);
+    for (const int guess : {mediatype::Wave, mediatype::Unknown}) {  // by name and through the chain
+        const auto p = Recognise(file, guess);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(Int(*p, MFI_PROP_MEDIA_TYPE), mediatype::Wave);
+        EXPECT_EQ(Int(*p, MFI_PROP_DURATION), 10'000);
+        EXPECT_EQ(Int(*p, MFI_PROP_AUDIO_BITRATE), 1'411'200);
+        EXPECT_EQ(Text(*p, MFI_PROP_AUDIO_CODEC), u"PCM");
+        EXPECT_EQ(Wave(*p).nSamplesPerSec, 44100u);
+    }
 }
 
 TEST(RiffParser, WaveWithAnUnnamedTagAndALyingSize)
 {
-    // A RIFF size beyond the file (as a writer that never finished leaves it) counts only what is there.
+    // A RIFF size beyond the file (as a writer that never finished leaves it) counts only what is there;
+    // without a data chunk the samples are taken to fill the file.
     const Bytes head = WaveFile(0xFFFFFFFF, 0x1234);
     TestStream file(176'408);
     file.put(0, head.data);

@@ -3,6 +3,7 @@
 // the sanitizer build checks the memory side.
 #include "mediainfo/media_types.h"
 #include "platform/win/utf16.h"
+#include "tests/mediainfo/corpus_files.h"
 #include "tests/mediainfo/parse_helpers.h"
 #include "tests/support/temp_home.h"
 
@@ -145,20 +146,12 @@ TEST_P(DamagedCorpus, EveryMutantEndsQuickly)
     EXPECT_GT(mutants, 200);  // files with few chunk headers get fewer size mutants
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedCorpus,
-                         ::testing::Values("mi_xvid_mp3.avi", "mi_mjpeg_pcm.avi", "mi_dv.avi", "mi_pcm.wav",
-                                           "mi_h263_mp3.flv", "mi_avc_aac.flv", "mi_mjpeg_pcm.mov", "mi_mpeg4_aac.3gp",
-                                           "mi_aac.m4a", "short.mp4", "mi_cbr.mp3", "mi_vbr.mp3", "mi_layer2.mp3",
-                                           "mi_wmv2_wma.wmv", "mi_wma.wma", "mi_mpeg1.mpg", "mi_mpeg2_lpcm.vob",
-                                           "mi_mpeg2_ac3.ts", "mi_mpeg2_mp2.m2ts", "mi_mpeg1.m1v", "mi_mpeg2.m2v",
-                                           "mi_mpeg4_mp3.mkv", "mi_vfw_acm.mkv", "mi_s16.flac", "mi_s16.aiff",
-                                           "mi_alaw.aifc", "mi_s16.au", "mi_mulaw.au", "mi_rv10_ac3.rm"),
-                         [](const auto& info) {
-                             std::string s = info.param;
-                             for (char& c : s)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return s;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, DamagedCorpus, ::testing::ValuesIn(kCorpusFiles), [](const auto& info) {
+    std::string s = info.param;
+    for (char& c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return s;
+});
 
 // Inputs a fuzzer once failed on, kept beside the fuzzers: each through its parser's own media type
 // and through the chain.
