@@ -1,8 +1,10 @@
 #include "export/graph_writers.h"
 
+#include "export/config/aac_config.h"
 #include "export/encoder_choice.h"
 #include "export/mpeg_parameters.h"
 #include "export/output_file.h"
+#include "filters/aac/audiopress.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/utf16.h"
 
@@ -114,22 +116,11 @@ SinkPlan dvPlan(const tagSAVE_SETTING_EX& s)
         video.tag = "dvsd";
         plan.video = video;
     }
-    if (hasAudio(s)) plan.audio = PcmTrack(s, s.body.audioFormat.wBitsPerSample == 8 ? "pcm_u8" : "pcm_s16le");
+    if (hasAudio(s)) plan.audio = PcmTrack(s, PcmEncoder(s.body.audioFormat.wBitsPerSample));
     return plan;
 }
 
 }  // namespace
-
-std::int64_t AacBitRate(const tagSAVE_SETTING_EX& s)
-{
-    if (s.body.audioBitRateKbps) return std::int64_t(s.body.audioBitRateKbps) * 1000;
-    switch (s.body.preset) {
-    case 0: return 20000;
-    case 1: return 16000;
-    case 2: return 12000;
-    default: return std::int64_t(s.body.preset) * 1000;
-    }
-}
 
 SinkPlan AviPlan(const tagSAVE_SETTING_EX& s)
 {
@@ -201,11 +192,21 @@ SinkPlan Mp4Plan(const tagSAVE_SETTING_EX& s)
         constexpr ChoiceRow kRows[] = {
             {0, "Veltrane AAC Encoder", 0x8F003502u}, {1, "HE-AAC", 0x8F003503u},
             {2, "AMR", 0x8F003504u},                  {3, "Veltrane MP3 Encoder", 0x8F003500u},
-            {4, "MPEG Layer-3", 0x8F003505u},         {5, "Audiopress", 0x8F003502u},
+            {4, "MPEG Layer-3", 0x8F003505u},         {5, "", 0x8F003502u},  // the AAC encoder filter
         };
         const ChoiceRow* row = findChoice(kRows, s.body.audioEncoderChoice);
         if (!row) {
             plan.failure = win::E_FAIL;
+            return plan;
+        }
+        plan.audioCodes = {code(row->failure), code(0x8F003103u)};
+        if (s.body.audioEncoderChoice == 5) {
+            // The AAC encoder filter, made by its class id and configured from the setting.
+            plan.audio = PcmTrack(s, "", AacBitRate(s));
+            const tagSAVE_SETTING_EX copy = CopySaveSetting(s);
+            plan.audioFilter = FilterTrack{audiopress::CLSID_AudiopressFilter,
+                                           [copy](dshow::IBaseFilter* filter) { return ConfigureAacFilter(filter, copy); },
+                                           "aac", code(row->failure)};
             return plan;
         }
         const EncoderChoice encoder = EncoderByName(false, row->name, code(row->failure));
@@ -213,7 +214,6 @@ SinkPlan Mp4Plan(const tagSAVE_SETTING_EX& s)
         const bool aac = encoder.encoder == "aac";
         const std::int64_t mp3Rate = std::int64_t(s.body.audioBitRateKbps ? s.body.audioBitRateKbps : 128) * 1000;
         plan.audio = PcmTrack(s, encoder.encoder, aac ? AacBitRate(s) : mp3Rate);
-        plan.audioCodes = {code(row->failure), code(0x8F003103u)};
     }
     return plan;
 }
@@ -260,6 +260,8 @@ win::HRESULT MpegGraphWriter::SwitchFile(const char16_t* newPath)
 {
     if (!m_sink || !m_sink->HasVideo() || !m_sink->HasAudio() || !newPath) return win::E_FAIL;
     if (!win::CopyToField(m_setting.body.path, 260, win::FromUtf16(newPath))) return win::E_FAIL;
+    // The file written so far is completed first; when it cannot be, the writer has no output left.
+    if (!finishSink()) return kOutputIncomplete;
     const win::HRESULT opened = openSink(FileSystemPath(m_setting.body.path));
     watchOutput();
     return opened;

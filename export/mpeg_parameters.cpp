@@ -1,7 +1,11 @@
 #include "export/mpeg_parameters.h"
 
+#include "platform/mediasink/media_sink.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
+#include <span>
 
 namespace encodrix {
 
@@ -22,13 +26,21 @@ int MpegFrameRateCode(double frameRate)
     return 4;
 }
 
-int MpegAudioBitRateKbps(int kbps)
+int MpegAudioBitRateKbps(int kbps, int sampleRate)
 {
-    constexpr int kRates[] = {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
-    int chosen = kRates[0];
-    for (int rate : kRates)
-        if (rate <= kbps) chosen = rate;
+    // Layer II rates of MPEG-1 (32,000 Hz and above) and of the lower rates of MPEG-2.
+    constexpr int kHigh[] = {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
+    constexpr int kLow[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    const std::span<const int> rates = sampleRate >= 32000 ? std::span<const int>(kHigh) : std::span<const int>(kLow);
+    int chosen = rates[0];
+    for (int rate : rates)
+        if (std::abs(rate - kbps) < std::abs(chosen - kbps)) chosen = rate;
     return chosen;
+}
+
+int MpegAudioEncodedRate(std::uint32_t sampleRate)
+{
+    return mediasink::EncoderSampleRate("mp2", int(sampleRate));
 }
 
 MpegParameters MpegParametersOf(const tagSAVE_SETTING_EX& setting)
@@ -74,7 +86,8 @@ MpegParameters MpegParametersOf(const tagSAVE_SETTING_EX& setting)
     p.audioLayer = s.audioEncoderChoice == 1 ? 2 : 1;
     const int audioKbps = int(p.kind == 4 ? s.audioBitRateKbps / 1000 : s.audioBitRateKbps);
     const int defaultKbps = p.kind == 1 ? 224 : 128;
-    p.audioBitRate = std::int64_t(MpegAudioBitRateKbps((p.kind == 2 || p.kind == 4) && audioKbps ? audioKbps : defaultKbps)) * 1000;
+    const int wantedKbps = (p.kind == 2 || p.kind == 4) && audioKbps ? audioKbps : defaultKbps;
+    p.audioBitRate = std::int64_t(MpegAudioBitRateKbps(wantedKbps, MpegAudioEncodedRate(s.audioFormat.nSamplesPerSec))) * 1000;
     return p;
 }
 

@@ -26,7 +26,10 @@ int MpegStreamKind(std::uint16_t compressorIndex);
 int MpegFrameRateCode(double frameRate);
 // Everything the graph writer's MPEG encoder takes from a setting (the setting is not changed).
 MpegParameters MpegParametersOf(const tagSAVE_SETTING_EX& setting);
-// The highest MPEG audio layer II bit rate (kbps) not above `kbps`; 32 at least.
-int MpegAudioBitRateKbps(int kbps);
+// The MPEG audio layer II bit rate (kbps) nearest `kbps` that the encoder takes at a sample rate
+// (below 32,000 Hz the lower rates of MPEG-2 apply).
+int MpegAudioBitRateKbps(int kbps, int sampleRate);
+// The sample rate the layer II encoder codes a source rate at (the nearest one it takes).
+int MpegAudioEncodedRate(std::uint32_t sampleRate);
 
 }  // namespace encodrix

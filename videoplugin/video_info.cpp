@@ -1,6 +1,7 @@
 // A video's basic information and its thumbnail, through the media engine's media objects.
 #include "engine/lorvanta.h"
 #include "mediainfo/stream_information.h"
+#include "platform/ingestor/ingestor.h"
 #include "videoplugin/frame_search.h"
 #include "videoplugin/plugin_references.h"
 #include "videoplugin/plugin_trace.h"
@@ -8,14 +9,17 @@
 #include "videoplugin/vidassist.h"
 
 
-Q_LOGGING_CATEGORY(lcVidassist, "qz.vidassist")
+// The step-by-step trace is off unless asked for (QT_LOGGING_RULES="qz.vidassist.debug=true").
+Q_LOGGING_CATEGORY(lcVidassist, "qz.vidassist", QtInfoMsg)
 
 namespace {
 
 using vidassist::Trace;
 
-// Flags of the media objects the plug-in opens: the information road and the older road.
-constexpr win::DWORD kInfoObjectFlags = 0xF028;
+// Flags of the media objects the plug-in opens: the information road and the older road. The
+// information road decodes forward to each position it tries (not the key frame before it, which
+// for a fade-in or sparse key frames is black every time): its key-frame seeking bit is clear.
+constexpr win::DWORD kInfoObjectFlags = 0xF028 & ~ingestor::kOpenKeyFrameSeek;
 constexpr win::DWORD kOlderObjectFlags = 0x3028;
 
 bool containsHttp(const char16_t* path)
