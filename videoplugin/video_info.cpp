@@ -109,6 +109,8 @@ win::HGLOBAL MIGetMediaObjectBasicInfo2(const char16_t* path, QVXVideoInfo* info
         if (record.width != 0 && record.height != 0) {
             int width = thumbWidth, height = thumbHeight;
             fitBoxToAspect(record, width, height);
+            // Frames come drawn at the box's size: each try converts a thumbnail, not a whole picture.
+            if (width > 0 && height > 0) MIInitializeVideoStream(object, width, height, 0);
             Trace("MIGetMediaObjectBasicInfo2 MIGetrawImage Begin");
             image = vidassist::GrabFirstNonBlackFrame(object, width, height, record.videoDuration, startPosMs);
             Trace("MIGetMediaObjectBasicInfo2 MIGetrawImage End");
