@@ -301,7 +301,7 @@ SinkStatus MediaSink::AddVideo(const VideoFormat& f)
     c->pix_fmt = chooseEncoderPixelFormat(codec, f.pixelFormat);
     c->time_base = AVRational{f.rateDen, f.rateNum};
     c->framerate = AVRational{f.rateNum, f.rateDen};
-    c->sample_aspect_ratio = AVRational{1, 1};
+    c->sample_aspect_ratio = f.aspectNum > 0 && f.aspectDen > 0 ? AVRational{f.aspectNum, f.aspectDen} : AVRational{1, 1};
     c->thread_count = 0;  // as many encoder threads as the machine has
     if (f.gop > 0) c->gop_size = f.gop;
     if (f.maxBFrames >= 0) c->max_b_frames = f.maxBFrames;

@@ -34,6 +34,8 @@ struct VideoFormat {
     int height = 0;
     int rateNum = 25;         // frames per second as a fraction
     int rateDen = 1;
+    int aspectNum = 1;        // the shape of a pixel, width to height
+    int aspectDen = 1;
     std::int64_t bitRate = 0;  // bit/s; 0: quality or the encoder's default
     std::int64_t maxRate = 0;  // bit/s; 0: none
     int quality = -1;          // 0..100 when no bit rate; -1: the encoder's default

@@ -51,7 +51,7 @@ std::string PcmName(int bits)
 }
 
 // Picture sizes that a form fixes whatever the setting says.
-enum class Size { Setting, Rotated, Dv, Vcd };
+enum class Size { Setting, Rotated, Dv, Vcd, H263 };
 
 struct WriterCase {
     const char* label;
@@ -80,7 +80,8 @@ const WriterCase kWriters[] = {
     {"Mpeg2Rotated", 257, 1, u"", u"", 0, 0, "r.mpg", "mpeg", "mpeg2video", "mp2", Size::Rotated, 90},
     {"Mp4H264Aac", 269, 0, u"", u"", 0, 0, "h.mp4", "mp4", "h264", "aac"},
     {"Mp4Mpeg4Audiopress", 262, 0, u"", u"", 2, 5, "p.mp4", "mp4", "mpeg4", "aac"},
-    {"Mp4H263Mp3", 262, 0, u"", u"", 1, 3, "s.mp4", "mp4", "h263", "mp3"},
+    {"Mp4H263Aac", 262, 0, u"", u"", 1, 0, "s.mp4", "mp4", "h263", "aac", Size::H263},
+    {"Mp4Mpeg4Mp3", 267, 0, u"", u"", 0, 4, "m.mp4", "mp4", "mpeg4", "mp3"},
     {"ThreeGpMpeg4", 7, 0, u"", u"", 0, 0, "t.3gp", "3gp", "mpeg4", "aac"},
     {"Matroska", 266, 0, u"Veltrane H264 Encoder", u"Veltrane AAC Encoder", 0, 0, "k.mkv", "matroska", "h264", "aac"},
     {"QuickTimePng", 259, 0, u"png codec", u"16-bit big endian", 0, 0, "q.mov", "mov", "png", "pcm_s16be"},
@@ -101,6 +102,7 @@ std::pair<int, int> ExpectedSize(const WriterCase& c, double rate)
     switch (c.size) {
     case Size::Rotated: return {240, 320};
     case Size::Dv: return {720, rate == 25.0 ? 576 : 480};  // PAL at 25 frames a second, else NTSC
+    case Size::H263: return {352, 288};  // the smallest H.263 size that holds 320 x 240
     case Size::Vcd: {
         // 240 lines at 29.97 frames a second, the rate that rates below 23.97 are coded at too.
         const int r = int((rate + 0.005) * 100);
