@@ -360,4 +360,44 @@ TEST(MpegParameters, RatesFollowKindAndQuality)
     EXPECT_EQ(MpegAudioEncodedRate(8000), 16000);
 }
 
+// A crop rectangle is clamped to the picture: one reaching outside it, or holding nothing of it,
+// draws the whole picture; one inside it draws that part. (Red left half, blue right half.)
+TEST(SinkWriters, CropRectanglesAreClampedToThePicture)
+{
+    QTemporaryDir dir;
+    struct Case {
+        win::RECT crop;
+        bool leftRed, rightBlue;
+    } cases[] = {
+        {{-10, -10, 5000, 5000}, true, true},
+        {{100, 100, 10, 10}, true, true},   // nothing inside: the whole picture
+        {{80, -20, 400, 120}, false, true},  // the right half, clamped
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("crop%1.avi").arg(c.crop.left));
+        tagSAVE_SETTING_EX s = VideoSetting(path, 256, 64, 48, 25.0, 40);
+        win::CopyToField(s.body.videoCompressor, 128, QStringLiteral("Uncompressed"));
+        win::RECT crop = c.crop;
+        s.cropRect = &crop;
+        std::unique_ptr<CMediaWriter> writer(CreateWriter(&s, nullptr));
+        ASSERT_TRUE(writer);
+        RgbFrame frame(160, 120, [](int x, int, std::uint8_t* bgr) {
+            bgr[0] = x < 80 ? 0 : 255;
+            bgr[1] = 0;
+            bgr[2] = x < 80 ? 255 : 0;
+        });
+        ASSERT_EQ(writer->WriteMapDib(&frame.record, 1), 1) << c.crop.left;
+        EXPECT_TRUE(writer->Close());
+        writer.reset();
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+        ASSERT_TRUE(ffmpeg.waitForFinished(30000));
+        const QByteArray rgb = ffmpeg.readAllStandardOutput();
+        ASSERT_EQ(rgb.size(), 64 * 48 * 3);
+        const auto red = [&](int x) { return std::uint8_t(rgb.at((24 * 64 + x) * 3)); };
+        EXPECT_EQ(red(4) > 200, c.leftRed) << c.crop.left;
+        EXPECT_EQ(red(60) < 50, c.rightBlue) << c.crop.left;
+    }
+}
+
 }  // namespace
