@@ -92,6 +92,7 @@ win::HRESULT trackCode(mediasink::SinkStatus status, const TrackCodes& codes)
 win::HRESULT addFilteredAudio(mediasink::MediaSink& sink, const SinkPlan& plan, std::unique_ptr<AudioFilterChain>& chain)
 {
     const FilterTrack& track = *plan.audioFilter;
+    if (!IsConvertiblePcm(plan.audio->bitsPerSample)) return plan.audioCodes.refused;
     dshow::ComPtr<dshow::IBaseFilter> filter;
     if (win::Failed(CreateFilter(track.clsid, &filter)) || !filter) return track.failure;
     if (track.configure && win::Failed(track.configure(filter.get()))) return track.failure;

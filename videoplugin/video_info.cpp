@@ -16,11 +16,11 @@ namespace {
 
 using vidassist::Trace;
 
-// Flags of the media objects the plug-in opens: the information road and the older road. The
-// information road decodes forward to each position it tries (not the key frame before it, which
-// for a fade-in or sparse key frames is black every time): its key-frame seeking bit is clear.
+// Flags of the media objects the plug-in opens: the information road and the older road. Both
+// decode forward to each position they try (not the key frame before it, which for a fade-in or
+// sparse key frames is black every time): their key-frame seeking bit is clear.
 constexpr win::DWORD kInfoObjectFlags = 0xF028 & ~ingestor::kOpenKeyFrameSeek;
-constexpr win::DWORD kOlderObjectFlags = 0x3028;
+constexpr win::DWORD kOlderObjectFlags = 0x3028 & ~ingestor::kOpenKeyFrameSeek;
 
 bool containsHttp(const char16_t* path)
 {

@@ -23,18 +23,22 @@ QByteArray Run(const QString& program, const QStringList& arguments)
 
 Probed ProbeFile(const QString& path)
 {
+    // One run of ffprobe: the container, the streams and the picture packets' times.
     Probed p;
     const QByteArray json = Run(QStringLiteral("ffprobe"),
                                 {"-v", "error", "-count_packets", "-show_entries",
-                                 "format=format_name,duration:stream=codec_type,codec_name,width,height,nb_read_packets,duration",
+                                 "format=format_name,duration:stream=index,codec_type,codec_name,width,height,"
+                                 "nb_read_packets,duration:packet=stream_index,pts_time,duration_time",
                                  "-of", "json", path});
     const QJsonObject root = QJsonDocument::fromJson(json).object();
     const QJsonObject format = root.value("format").toObject();
     p.format = format.value("format_name").toString();
     p.duration = format.value("duration").toString("-1").toDouble();
+    int videoIndex = -1;
     for (const QJsonValue& value : root.value("streams").toArray()) {
         const QJsonObject s = value.toObject();
-        if (s.value("codec_type").toString() == QLatin1String("video")) {
+        if (s.value("codec_type").toString() == QLatin1String("video") && videoIndex < 0) {
+            videoIndex = s.value("index").toInt();
             p.videoCodec = s.value("codec_name").toString();
             p.width = s.value("width").toInt();
             p.height = s.value("height").toInt();
@@ -44,18 +48,15 @@ Probed ProbeFile(const QString& path)
             p.audioCodec = s.value("codec_name").toString();
         }
     }
-    if (p.videoCodec.isEmpty()) return p;
-    const QByteArray packets = Run(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v", "-show_entries",
-                                                              "packet=pts_time,duration_time", "-of", "csv=p=0", path});
     // Where the packets carry their own times, the span comes from them.
     double first = 1e9, end = -1;
-    for (const QByteArray& line : packets.split('\n')) {
-        const QList<QByteArray> fields = line.split(',');
+    for (const QJsonValue& value : root.value("packets").toArray()) {
+        const QJsonObject packet = value.toObject();
         bool known = false;
-        const double pts = fields.size() < 2 ? 0 : fields[0].toDouble(&known);
-        if (!known) continue;  // a packet without its own time
+        const double pts = packet.value("pts_time").toString().toDouble(&known);
+        if (packet.value("stream_index").toInt() != videoIndex || !known) continue;  // no time of its own
         first = std::min(first, pts);
-        end = std::max(end, pts + fields[1].toDouble());
+        end = std::max(end, pts + packet.value("duration_time").toString("0").toDouble());
     }
     if (end >= 0) p.videoSpan = end - first;
     return p;
