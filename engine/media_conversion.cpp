@@ -185,6 +185,13 @@ HRESULT PushFromSource(tagSAVE_SETTING_EX& setting, ConversionSource& source, Co
         if (!frame || frameStep <= 0) result = win::E_OUTOFMEMORY;
     }
     const std::int64_t videoLength = body.videoDurationMs, audioLength = body.audioDurationMs;
+    // Progress counts what has been pushed, and reaches 100 when everything was; false: cancelled.
+    int reported = -1;
+    const auto report = [&](std::int64_t done, std::int64_t total) {
+        if (!progress || total <= 0) return true;
+        reported = int(std::clamp<std::int64_t>(done * 100 / total, 0, 100));
+        return progress(reported, user) != 0;
+    };
     std::int64_t elapsed = 0;        // 100-ns units of video pushed or skipped
     std::int64_t audioPosition = 0;  // ms
     while (!win::Failed(result)) {
@@ -199,8 +206,7 @@ HRESULT PushFromSource(tagSAVE_SETTING_EX& setting, ConversionSource& source, Co
             }
             if (win::Succeeded(source.ReadFrame(elapsed / 10'000, frame.get()))) {
                 result = MESavingUpdateVideo(session, frame.get());
-                if (win::Succeeded(result) && progress && audioLength == 0 &&
-                    progress(int(elapsed / 10'000 * 100 / videoLength), user) == 0)
+                if (win::Succeeded(result) && audioLength == 0 && !report((elapsed + frameStep) / 10'000, videoLength))
                     result = E_FAIL;
             }
             if (frame->ownsObject && frame->object) ClearMapDibData(frame.get());
@@ -215,13 +221,15 @@ HRESULT PushFromSource(tagSAVE_SETTING_EX& setting, ConversionSource& source, Co
             result = source.ReadAudio(audioPosition, chunkEnd, buffer.data(), std::uint32_t(bytes));
             if (win::Failed(result)) break;
             result = MESavingUpdateAudio(session, buffer.data(), std::uint32_t(bytes));
-            if (win::Succeeded(result) && progress && progress(int(audioPosition * 100 / audioLength), user) == 0)
-                result = E_FAIL;
+            if (win::Succeeded(result) && !report(chunkEnd, audioLength)) result = E_FAIL;
             audioPosition = chunkEnd;
         }
     }
-    MESavingEnd(session, win::Failed(result) ? 1 : 0);
+    // The end completes the file; when it cannot, the conversion fails.
+    const HRESULT ended = MESavingEnd(session, win::Failed(result) ? 1 : 0);
+    if (win::Succeeded(result) && win::Failed(ended)) result = ended;
     MESavingRelease(session);
+    if (win::Succeeded(result) && reported >= 0 && reported < 100) report(1, 1);
     return result;
 }
 

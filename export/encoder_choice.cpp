@@ -29,6 +29,16 @@ bool startsWithIgnoringCase(const QString& text, const char* prefix)
 
 }  // namespace
 
+std::string PcmEncoder(int bitsPerSample)
+{
+    switch (bitsPerSample) {
+    case 8: return "pcm_u8";
+    case 24: return "pcm_s24le";
+    case 32: return "pcm_s32le";
+    default: return "pcm_s16le";
+    }
+}
+
 EncoderChoice EncoderByName(bool video, const char* name, win::HRESULT failure)
 {
     return fromEntry(mediasink::FindEncoderEntry(video ? MediaKind::Video : MediaKind::Audio, std::string_view(name)),
@@ -61,7 +71,7 @@ EncoderChoice ChooseAudioEncoder(const char16_t* name, int bitsPerSample)
     for (const Failure& f : kFailures)
         if (text.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0) failure = static_cast<win::HRESULT>(f.code);
     EncoderChoice choice = fromEntry(mediasink::FindEncoderEntry(MediaKind::Audio, win::ToU16String(text)), failure);
-    if (choice.encoder == "pcm_s16le" && bitsPerSample == 8) choice.encoder = "pcm_u8";
+    if (choice.encoder == "pcm_s16le") choice.encoder = PcmEncoder(bitsPerSample);
     return choice;
 }
 

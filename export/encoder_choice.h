@@ -25,6 +25,9 @@ EncoderChoice ChooseVideoEncoder(const char16_t* name);
 // Encoder" 0x8F003500, "MPEG Layer-3" 0x8F003505, the MPEG and Ogg audio encoders 0x8F003501, "Veltrane
 // AAC Encoder" 0x8F003502, any other 0x8F003104.
 EncoderChoice ChooseAudioEncoder(const char16_t* name, int bitsPerSample);
+// The little-endian PCM encoder that stores samples of this size as they are (16-bit for sizes
+// that have none).
+std::string PcmEncoder(int bitsPerSample);
 // The encoder of one row of the table by its documented name, with `failure` when FFmpeg lacks it.
 EncoderChoice EncoderByName(bool video, const char* name, win::HRESULT failure);
 

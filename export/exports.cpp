@@ -64,7 +64,7 @@ QZ_EXPORT int DSMediaResume(void* session) { return session && sessionOf(session
 QZ_EXPORT int DSMediaRelease(void* session)
 {
     if (!session) return 0;
-    delete sessionOf(session);
+    sessionOf(session)->Release();
     return 1;
 }
 

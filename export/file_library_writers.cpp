@@ -33,7 +33,8 @@ SinkPlan MpegLibraryPlan(const tagSAVE_SETTING_EX& s)
         plan.video = video;
     }
     if (s.body.audioDurationMs > 0) {
-        const int kbps = MpegAudioBitRateKbps(s.body.audioBitRateKbps ? int(s.body.audioBitRateKbps) : 224);
+        const int kbps = MpegAudioBitRateKbps(s.body.audioBitRateKbps ? int(s.body.audioBitRateKbps) : 224,
+                                              MpegAudioEncodedRate(s.body.audioFormat.nSamplesPerSec));
         plan.audio = PcmTrack(s, "mp2", std::int64_t(kbps) * 1000);
     }
     return plan;

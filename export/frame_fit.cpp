@@ -1,5 +1,6 @@
 #include "export/frame_fit.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace encodrix {
@@ -43,6 +44,17 @@ int FitRect(bool force, win::RECT* dst, const win::RECT* src, std::int64_t a, st
         dst->bottom = dst->top + static_cast<win::LONG>(height);
     }
     return sameSize;
+}
+
+std::optional<win::RECT> CropInsideFrame(const win::RECT& crop, std::uint32_t frameWidth, std::uint32_t frameHeight)
+{
+    const std::int64_t width = frameWidth, height = frameHeight;
+    const win::RECT clamped{win::LONG(std::clamp<std::int64_t>(crop.left, 0, width)),
+                            win::LONG(std::clamp<std::int64_t>(crop.top, 0, height)),
+                            win::LONG(std::clamp<std::int64_t>(crop.right, 0, width)),
+                            win::LONG(std::clamp<std::int64_t>(crop.bottom, 0, height))};
+    if (clamped.right <= clamped.left || clamped.bottom <= clamped.top) return std::nullopt;
+    return clamped;
 }
 
 void SourceAspect(std::uint32_t frameWidth, std::uint32_t frameHeight, std::uint32_t aspectX, std::uint32_t aspectY,

@@ -5,6 +5,7 @@
 #include "platform/win/types.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace encodrix {
 
@@ -13,6 +14,10 @@ namespace encodrix {
 // the source's pixel shape is kept, and without an output aspect either only when `force` is set.
 // Returns 1 when the two rectangles had the same size, else 0.
 int FitRect(bool force, win::RECT* dst, const win::RECT* src, std::int64_t a, std::int64_t b, int c, int d);
+
+// A crop rectangle clamped to a frame of the given size; none (the whole frame) when nothing of it
+// lies inside the frame.
+std::optional<win::RECT> CropInsideFrame(const win::RECT& crop, std::uint32_t frameWidth, std::uint32_t frameHeight);
 
 // The source aspect of a frame with its own aspect terms, each scaled by the crop rectangle's share
 // of the frame in percent when a crop rectangle is given; 0:0 when the frame has none.

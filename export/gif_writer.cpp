@@ -5,6 +5,7 @@
 #include "export/gif_encoding.h"
 #include "pixelmap/rastrum.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -38,8 +39,17 @@ GifWriter::GifWriter(const tagSAVE_SETTING_EX& setting) : CMediaWriter(setting)
 
 GifWriter::~GifWriter()
 {
+    Close();
+}
+
+bool GifWriter::Close()
+{
+    if (m_closed) return m_closedOk;
+    m_closed = true;
     const std::uint8_t trailer = 0x3B;
-    m_file.Append(&trailer, 1);
+    const bool appended = m_file.IsOpen() && m_file.Append(&trailer, 1);
+    const bool closed = m_file.Close();
+    return m_closedOk = appended && closed && !m_writeFailed;
 }
 
 int GifWriter::WriteAudio(const void*, std::uint32_t bytes)
@@ -48,14 +58,14 @@ int GifWriter::WriteAudio(const void*, std::uint32_t bytes)
     return 1;
 }
 
-int GifWriter::WriteVideoImage(OmbrImage* image, int)
+int GifWriter::WriteVideoImage(OmbrImage* image, int count)
 {
-    return image ? writeFrame(FrameOfImage(image)) : 0;
+    return image ? writeFrame(FrameOfImage(image), count) : 0;
 }
 
-int GifWriter::WriteMapDib(MapDib* frame, int)
+int GifWriter::WriteMapDib(MapDib* frame, int count)
 {
-    return frame && frame->object ? writeFrame(*frame) : 0;
+    return frame && frame->object ? writeFrame(*frame, count) : 0;
 }
 
 win::HGLOBAL GifWriter::drawFrame(const MapDib& frame)
@@ -79,8 +89,9 @@ win::HGLOBAL GifWriter::drawFrame(const MapDib& frame)
     return ok ? rgb.release() : nullptr;
 }
 
-int GifWriter::writeFrame(const MapDib& frame)
+int GifWriter::writeFrame(const MapDib& frame, int count)
 {
+    const int frames = count < 1 ? 1 : count;
     DibBlock rgb{drawFrame(frame)};
     if (!rgb.block) return 0;
     const int width = m_setting.body.width, height = m_setting.body.height;
@@ -90,16 +101,23 @@ int GifWriter::writeFrame(const MapDib& frame)
         gif::DitherBottomUpBgr(bytes + sizeof(win::BITMAPINFOHEADER), width, height);
     win::GlobalUnlock(rgb.block);
 
-    const double rate = m_setting.body.frameRate;
-    const auto delay = std::uint8_t(rate > 0 ? int(100.0 / rate) : 0);
-    std::vector<std::uint8_t> image{0x21, 0xF9, 0x04, 0x80, delay, 0x00, 0x00, 0x00, 0x2C, 0, 0, 0, 0};
+    // The image shows from its own time to the next one's, in hundredths of a second counted from
+    // the start, so that delays rounded to hundredths never drift from the source's times.
+    const auto centiseconds = [](std::int64_t position) { return (position + 50'000) / 100'000; };
+    const std::int64_t delay = std::min<std::int64_t>(
+        centiseconds(m_videoPosition + frames * m_frameDuration) - centiseconds(m_videoPosition), 0xFFFF);
+    std::vector<std::uint8_t> image{0x21, 0xF9, 0x04, 0x80, std::uint8_t(delay), std::uint8_t(delay >> 8),
+                                    0x00, 0x00, 0x2C, 0, 0, 0, 0};
     putU16(image, unsigned(width));
     putU16(image, unsigned(height));
     image.push_back(0x00);
     const std::vector<std::uint8_t> data = gif::CompressImage(indices);
     image.insert(image.end(), data.begin(), data.end());
-    if (!m_file.Append(image.data(), image.size())) return 0;
-    AdvanceVideoFrames(1);
+    if (!m_file.Append(image.data(), image.size())) {
+        m_writeFailed = true;
+        return 0;
+    }
+    AdvanceVideoFrames(frames);
     return 1;
 }
 

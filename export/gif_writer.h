@@ -17,14 +17,20 @@ public:
     int WriteVideoImage(OmbrImage* image, int flag) override;
     int WriteMapDib(MapDib* frame, int flag) override;
     int WriteAudio(const void* data, std::uint32_t bytes) override;
+    bool HasVideoTrack() const override { return true; }
+    bool Close() override;
 
 private:
-    int writeFrame(const MapDib& frame);
+    // One image shown for `count` frame durations.
+    int writeFrame(const MapDib& frame, int count);
     // Draws the frame into a new bottom-up 24-bit DIB of the output size; null when it cannot.
     win::HGLOBAL drawFrame(const MapDib& frame);
 
     OutputFile m_file;
     std::uint32_t m_cpuFeatures = 0;
+    bool m_writeFailed = false;
+    bool m_closed = false;
+    bool m_closedOk = false;
 };
 
 }  // namespace encodrix

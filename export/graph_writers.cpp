@@ -1,8 +1,13 @@
 #include "export/graph_writers.h"
 
+#include "export/config/aac_config.h"
+#include "export/config/config_interfaces.h"
+#include "export/config/configured_tracks.h"
+#include "export/config/encoder_config.h"
 #include "export/encoder_choice.h"
 #include "export/mpeg_parameters.h"
 #include "export/output_file.h"
+#include "filters/aac/audiopress.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/utf16.h"
 
@@ -55,13 +60,21 @@ void addNamedVideo(SinkPlan& plan, const tagSAVE_SETTING_EX& s, const EncoderCho
     plan.videoCodes = {failure, failure};
 }
 
-// The audio track of a compressor chosen by name, or the plan's failure.
+// The audio track of a compressor chosen by name, or the plan's failure. The engine's own MP3
+// encoders are set up through their configuration filters.
 bool addNamedAudio(SinkPlan& plan, const tagSAVE_SETTING_EX& s)
 {
     const EncoderChoice choice = ChooseAudioEncoder(s.body.audioCompressor, s.body.audioFormat.wBitsPerSample);
     if (failsWith(plan, choice)) return false;
-    plan.audio = PcmTrack(s, choice.encoder, std::int64_t(s.body.audioBitRateKbps) * 1000);
-    plan.audio->tag = choice.tag;
+    mediasink::AudioFormat audio = PcmTrack(s, choice.encoder, std::int64_t(s.body.audioBitRateKbps) * 1000);
+    audio.tag = choice.tag;
+    if (const std::optional<AudioEncoderFilter> filter = AudioEncoderFilterOf(s.body.audioCompressor)) {
+        if (win::Failed(ConfigureAudioTrack(*filter, s, &audio))) {
+            plan.failure = *filter == AudioEncoderFilter::VeltraneMp3 ? code(0x8F003500u) : code(0x8F003505u);
+            return false;
+        }
+    }
+    plan.audio = audio;
     plan.audioCodes = {kAudioCompressorMissing, kAudioCompressorMissing};
     return true;
 }
@@ -71,6 +84,17 @@ bool addChosenVideo(SinkPlan& plan, const tagSAVE_SETTING_EX& s)
     const EncoderChoice choice = ChooseVideoEncoder(s.body.videoCompressor);
     if (failsWith(plan, choice)) return false;
     addNamedVideo(plan, s, choice);
+    // The engine's own video encoders are set up through their configuration filters; "Veltrane
+    // MPEG-4 Codec" is the MPEG-4 encoder with video encoder choice 2.
+    const std::optional<VideoEncoderFilter> filter = VideoEncoderFilterOf(s.body.videoCompressor);
+    if (!filter) return true;
+    tagSAVE_SETTING_EX configured = CopySaveSetting(s);
+    if (win::FromUtf16(s.body.videoCompressor).compare(QLatin1String("Veltrane MPEG-4 Codec"), Qt::CaseInsensitive) == 0)
+        configured.body.videoEncoderChoice = 2;
+    if (win::Failed(ConfigureVideoTrack(*filter, configured, &*plan.video))) {
+        plan.failure = *filter == VideoEncoderFilter::H264Pro ? kH264EncoderFailed : kVideoEncoderFailed;
+        return false;
+    }
     return true;
 }
 
@@ -114,28 +138,27 @@ SinkPlan dvPlan(const tagSAVE_SETTING_EX& s)
         video.tag = "dvsd";
         plan.video = video;
     }
-    if (hasAudio(s)) plan.audio = PcmTrack(s, s.body.audioFormat.wBitsPerSample == 8 ? "pcm_u8" : "pcm_s16le");
+    if (hasAudio(s)) plan.audio = PcmTrack(s, PcmEncoder(s.body.audioFormat.wBitsPerSample));
     return plan;
 }
 
 }  // namespace
-
-std::int64_t AacBitRate(const tagSAVE_SETTING_EX& s)
-{
-    if (s.body.audioBitRateKbps) return std::int64_t(s.body.audioBitRateKbps) * 1000;
-    switch (s.body.preset) {
-    case 0: return 20000;
-    case 1: return 16000;
-    case 2: return 12000;
-    default: return std::int64_t(s.body.preset) * 1000;
-    }
-}
 
 SinkPlan AviPlan(const tagSAVE_SETTING_EX& s)
 {
     if (s.body.compressorIndex == 1) return dvPlan(s);
     SinkPlan plan;
     plan.container = "avi";
+    // An extra record that begins with 1 asks for the AVI writer filter, given the path.
+    std::int32_t first = 0;
+    if (s.extraRecord) std::memcpy(&first, s.extraRecord, sizeof first);
+    if (first == 1) {
+        FilterOut writer;
+        if (win::Failed(ConfigVelAviWriter(&writer, s))) {
+            plan.failure = code(0x8F003302u);
+            return plan;
+        }
+    }
     if (hasVideo(s) && !addChosenVideo(plan, s)) return plan;
     if (hasAudio(s)) addNamedAudio(plan, s);
     return plan;
@@ -143,12 +166,24 @@ SinkPlan AviPlan(const tagSAVE_SETTING_EX& s)
 
 SinkPlan MpegPlan(const tagSAVE_SETTING_EX& s)
 {
-    const MpegParameters p = MpegParametersOf(s);
-    constexpr const char* kContainers[] = {"mpeg", "vcd", "vob", "dvd", "svcd"};
     SinkPlan plan;
+    constexpr win::HRESULT kEncoderFailed = code(0x8F003306u);
+    // The MPEG writer filter is configured with the setting's parameter block; the output follows
+    // the block the filter holds.
+    FilterOut writer;
+    MpegParameterBlock block{};
+    dshow::LONG size = dshow::LONG(block.size());
+    const auto params = win::Succeeded(ConfigVelMpegWriter(&writer, s))
+                            ? dshow::QueryAs<config::IVelMpegParams>(writer.get())
+                            : dshow::ComPtr<config::IVelMpegParams>();
+    if (!params || win::Failed(params->GetParameterBlock(block.data(), &size)) || size != dshow::LONG(block.size())) {
+        plan.failure = kEncoderFailed;
+        return plan;
+    }
+    const MpegParameters p = MpegParametersOfBlock(block);
+    constexpr const char* kContainers[] = {"mpeg", "vcd", "vob", "dvd", "svcd"};
     plan.container = kContainers[p.kind];
     plan.rotation = s.rotation == 90 || s.rotation == 270 ? s.rotation : 0;
-    constexpr win::HRESULT kEncoderFailed = code(0x8F003306u);
     if (hasVideo(s)) {
         mediasink::VideoFormat video = VideoTrack(s, p.kind < 2 ? "mpeg1video" : "mpeg2video", plan.rotation);
         video.rateNum = p.rateNum;
@@ -183,37 +218,75 @@ SinkPlan Mp4Plan(const tagSAVE_SETTING_EX& s)
         };
         const ChoiceRow* found = findChoice(kRows, choice);
         const ChoiceRow row = found ? *found : ChoiceRow{choice, "Veltrane MPEG4 Encoder", 0x8F003403u};
-        const EncoderChoice encoder = EncoderByName(true, row.name, code(row.failure));
-        if (failsWith(plan, encoder)) return plan;
-        mediasink::VideoFormat video = VideoTrack(s, encoder.encoder);
-        video.bitRate = std::int64_t(s.body.videoBitRateKbps) * 1000;
+        mediasink::VideoFormat video = VideoTrack(s, "");
         video.quality = std::min<int>(s.body.quality, 100);
-        video.gop = 30;
-        if (encoder.encoder == "libx264") {
-            const bool main = target == 264 || target == 268 || h264Target ||
-                              (s.h264Options && static_cast<const std::int32_t*>(s.h264Options)[3] == 256);
-            video.options.emplace_back("profile", main ? "main" : "baseline");
+        win::HRESULT configured = win::S_OK;
+        if (choice == 3) {
+            // The system's XviD codec, by name.
+            const EncoderChoice encoder = EncoderByName(true, row.name, code(row.failure));
+            if (failsWith(plan, encoder)) return plan;
+            video.encoder = encoder.encoder;
+            video.bitRate = std::int64_t(s.body.videoBitRateKbps) * 1000;
+            video.gop = 30;
+        } else if (choice == 5) {
+            // The encoder whose class id the extra record holds: none of those can encode here.
+            configured = code(row.failure);
+        } else {
+            tagSAVE_SETTING_EX configuredSetting = CopySaveSetting(s);
+            configuredSetting.body.videoEncoderChoice = choice;
+            const VideoEncoderFilter filter = choice == 1   ? VideoEncoderFilter::H263
+                                              : choice == 4 ? VideoEncoderFilter::H264Pro
+                                                            : VideoEncoderFilter::Mpeg4Pro;
+            configured = ConfigureVideoTrack(filter, configuredSetting, &video);
+        }
+        if (win::Failed(configured)) {
+            plan.failure = code(row.failure);
+            return plan;
         }
         plan.video = video;
         plan.videoCodes = {code(row.failure), code(row.failure)};
+        // FFmpeg stores H.263 in the 3GPP form of the family only.
+        if (video.encoder == "h263" && plan.container == "mp4") plan.container = "3gp";
+        // The multiplexer of the MP4 forms, given the path and the streams.
+        if (target != 7 && target != 263) {
+            FilterOut mux;
+            if (win::Failed(ConfigVelMp4Mux(&mux, s))) {
+                plan.failure = code(0x8F003304u);
+                return plan;
+            }
+        }
     }
     if (hasAudio(s)) {
         constexpr ChoiceRow kRows[] = {
             {0, "Veltrane AAC Encoder", 0x8F003502u}, {1, "HE-AAC", 0x8F003503u},
             {2, "AMR", 0x8F003504u},                  {3, "Veltrane MP3 Encoder", 0x8F003500u},
-            {4, "MPEG Layer-3", 0x8F003505u},         {5, "Audiopress", 0x8F003502u},
+            {4, "MPEG Layer-3", 0x8F003505u},         {5, "", 0x8F003502u},  // the AAC encoder filter
         };
         const ChoiceRow* row = findChoice(kRows, s.body.audioEncoderChoice);
         if (!row) {
             plan.failure = win::E_FAIL;
             return plan;
         }
+        plan.audioCodes = {code(row->failure), code(0x8F003103u)};
+        if (s.body.audioEncoderChoice == 5) {
+            // The AAC encoder filter, made by its class id and configured from the setting.
+            plan.audio = PcmTrack(s, "", AacBitRate(s));
+            const tagSAVE_SETTING_EX copy = CopySaveSetting(s);
+            plan.audioFilter = FilterTrack{audiopress::CLSID_AudiopressFilter,
+                                           [copy](dshow::IBaseFilter* filter) { return ConfigureAacFilter(filter, copy); },
+                                           "aac", code(row->failure)};
+            return plan;
+        }
         const EncoderChoice encoder = EncoderByName(false, row->name, code(row->failure));
         if (failsWith(plan, encoder)) return plan;
-        const bool aac = encoder.encoder == "aac";
-        const std::int64_t mp3Rate = std::int64_t(s.body.audioBitRateKbps ? s.body.audioBitRateKbps : 128) * 1000;
-        plan.audio = PcmTrack(s, encoder.encoder, aac ? AacBitRate(s) : mp3Rate);
-        plan.audioCodes = {code(row->failure), code(0x8F003103u)};
+        plan.audio = PcmTrack(s, encoder.encoder, AacBitRate(s));
+        // The MP3 encoders are set up through their configuration filters.
+        if (const std::optional<AudioEncoderFilter> filter = AudioEncoderFilterOf(win::ToU16String(QString::fromLatin1(row->name)).c_str())) {
+            if (win::Failed(ConfigureAudioTrack(*filter, s, &*plan.audio))) {
+                plan.audio.reset();
+                plan.failure = code(row->failure);
+            }
+        }
     }
     return plan;
 }
@@ -260,6 +333,8 @@ win::HRESULT MpegGraphWriter::SwitchFile(const char16_t* newPath)
 {
     if (!m_sink || !m_sink->HasVideo() || !m_sink->HasAudio() || !newPath) return win::E_FAIL;
     if (!win::CopyToField(m_setting.body.path, 260, win::FromUtf16(newPath))) return win::E_FAIL;
+    // The file written so far is completed first; when it cannot be, the writer has no output left.
+    if (!finishSink()) return kOutputIncomplete;
     const win::HRESULT opened = openSink(FileSystemPath(m_setting.body.path));
     watchOutput();
     return opened;

@@ -31,7 +31,4 @@ private:
     void* m_dataUser = nullptr;
 };
 
-// The AAC bit rate of a setting: the audio bit rate, else by the AAC preset.
-std::int64_t AacBitRate(const tagSAVE_SETTING_EX& setting);
-
 }  // namespace encodrix

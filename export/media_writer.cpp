@@ -44,7 +44,7 @@ void CMediaWriter::AdvanceAudioBytes(std::uint64_t bytes)
 int CMediaWriter::SampleNeed() const
 {
     const std::int64_t a = AudioMs(), v = VideoMs();
-    const std::int64_t A = m_setting.body.audioDurationMs, V = m_setting.body.videoDurationMs;
+    const std::int64_t A = m_setting.body.audioDurationMs, V = videoDurationMs();
     if (V == 0) return a <= A - 4 ? NeedAudio : NeedNothing;
     if (A == 0) return v < V ? NeedVideo : NeedNothing;
     if (v >= V) return a < A - 4 ? NeedAudio : NeedNothing;
@@ -55,7 +55,7 @@ int CMediaWriter::SampleNeed() const
 int CMediaWriter::GetProgress(int kind) const
 {
     const std::int64_t off = m_timeOffsetMs;
-    const std::int64_t A = m_setting.body.audioDurationMs, V = m_setting.body.videoDurationMs;
+    const std::int64_t A = m_setting.body.audioDurationMs, V = videoDurationMs();
     const auto percent = [off](std::int64_t done, std::int64_t total) {
         return total + off == 0 ? 0 : int((done + off) * 100 / (total + off));
     };
@@ -71,12 +71,14 @@ int CMediaWriter::GetProgress(int kind) const
 
 bool CMediaWriter::IsCutPoint() const
 {
-    const bool video = m_setting.body.videoDurationMs != 0, audio = m_setting.body.audioDurationMs != 0;
+    const bool video = videoDurationMs() != 0, audio = m_setting.body.audioDurationMs != 0;
     if (!audio) return true;
+    // A part holds at least a second of sound; sound comes in blocks of any size, so the cut is not
+    // held back for a whole second on the session's time line, which such blocks may never meet.
     const std::int64_t a = AudioMs(), v = VideoMs();
-    const bool onGrid = (m_timeOffsetMs + a) % 1000 == 0;
-    if (!video) return onGrid;
-    return onGrid && v <= a && a < v + m_frameDuration / 10'000;
+    const bool secondPassed = a - m_partStartAudioMs >= 1000;
+    if (!video) return secondPassed;
+    return secondPassed && v <= a && a < v + m_frameDuration / 10'000;
 }
 
 bool CMediaWriter::clearsBeforeDraw() const

@@ -18,6 +18,9 @@ namespace encodrix {
 
 using EncodedDataProc = int (*)(const void* data, std::uint32_t bytes, void* user);
 
+// A writer's output could not be completed (the volume is full, or a write failed).
+inline constexpr win::HRESULT kOutputIncomplete = static_cast<win::HRESULT>(0x80070070u);
+
 // What one pull step did.
 enum PullResult : int { PullWrote = 0, PullFinished = 1, PullVideoFailed = 2, PullAudioFailed = 3 };
 
@@ -39,6 +42,13 @@ public:
     virtual int GetProgress(int kind) const;
     virtual win::HRESULT SwitchFile(const char16_t* newPath);
     virtual win::HRESULT GetVideoEncoderInterface(void** out);
+    // Whether the writer saves pictures; one that does not treats the video as finished, whatever
+    // video duration the setting gives. The base saves none.
+    virtual bool HasVideoTrack() const { return false; }
+    // Completes the output (finishing the container, flushing, syncing and closing its file); false
+    // when it could not be completed. Called once, before the writer goes; the destructor of a
+    // writer that was not closed does the same and drops the result.
+    virtual bool Close() { return true; }
 
     // The result of construction: negative when the writer cannot be used.
     win::HRESULT Result() const { return m_result; }
@@ -51,7 +61,11 @@ public:
     std::int64_t ClockMs() const { return VideoMs() > AudioMs() ? VideoMs() : AudioMs(); }
     int TimeOffset() const { return m_timeOffsetMs; }
     void SetTimeOffset(int ms) { m_timeOffsetMs = ms; }
+    // Whether the output may be cut here: at least a second of sound in this part and, with
+    // pictures, the sound within one frame after the last picture (or always, without sound).
     bool IsCutPoint() const;
+    // A new part begins in the same writer (after a file switch).
+    void BeginPart() { m_partStartAudioMs = AudioMs(); }
 
     void SetPullCallbacks(SaveVideoFrameProc video, SaveAudioProc audio, SaveMapDibProc mapDib, void* user);
     PullResult PullStep();
@@ -76,6 +90,7 @@ protected:
     std::int64_t m_audioPosition = 0;
     std::int64_t m_frameDuration = 0;
     int m_timeOffsetMs = 0;
+    std::int64_t m_partStartAudioMs = 0;  // the audio position where the current part began
     std::vector<std::uint8_t> m_audioBuffer;  // 220 ms at the setting's byte rate
     MapDib* m_pullFrame = nullptr;            // lent to the pixel-map pull callback
     std::optional<win::RECT> m_crop;          // the setting's source area, copied
@@ -85,6 +100,8 @@ private:
     PullResult pullVideo();
     PullResult pullAudio();
     bool clearsBeforeDraw() const;
+    // The video duration the writer works to: 0 when it saves no pictures.
+    std::int64_t videoDurationMs() const { return HasVideoTrack() ? m_setting.body.videoDurationMs : 0; }
 
     SaveVideoFrameProc m_pullVideo = nullptr;
     SaveAudioProc m_pullAudio = nullptr;

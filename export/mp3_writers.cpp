@@ -1,5 +1,7 @@
 #include "export/mp3_writers.h"
 
+#include "export/pcm16.h"
+
 #include "platform/modules/modules.h"
 #include "platform/mp3codec/mp3_codec.h"
 #include "platform/songforge/songforge.h"
@@ -25,6 +27,7 @@ int DefaultMp3BitRateKbps(std::uint32_t sampleRate, int channels)
 Mp3Writer::Mp3Writer(const tagSAVE_SETTING_EX& setting) : CMediaWriter(setting)
 {
     const win::WAVEFORMATEX& f = m_setting.body.audioFormat;
+    m_sampleSizeTaken = IsConvertiblePcm(f.wBitsPerSample);
     m_bitRateKbps = m_setting.body.audioBitRateKbps ? int(m_setting.body.audioBitRateKbps)
                                                     : DefaultMp3BitRateKbps(f.nSamplesPerSec, f.nChannels);
 }
@@ -65,12 +68,30 @@ bool Mp3Writer::encode(const void* data, std::uint32_t bytes, std::vector<std::u
     return true;
 }
 
+bool Mp3Writer::encodeAny(const void* data, std::uint32_t bytes, std::vector<std::uint8_t>& out)
+{
+    const int bits = m_setting.body.audioFormat.wBitsPerSample;
+    if (bits == 16 && m_sourceCarry.empty()) return encode(data, bytes, out);
+    // Other sample sizes go to the encoder as 16-bit samples; a sample split between two blocks is
+    // joined first.
+    const auto* in = static_cast<const std::uint8_t*>(data);
+    m_sourceCarry.insert(m_sourceCarry.end(), in, in + bytes);
+    const std::size_t width = std::size_t(bits) / 8, whole = m_sourceCarry.size() / width * width;
+    std::vector<std::int16_t> pcm16;
+    if (!AppendAsPcm16(m_sourceCarry.data(), whole, bits, pcm16)) return false;
+    m_sourceCarry.erase(m_sourceCarry.begin(), m_sourceCarry.begin() + std::ptrdiff_t(whole));
+    return encode(pcm16.data(), std::uint32_t(pcm16.size() * 2), out);
+}
+
 int Mp3Writer::WriteAudio(const void* data, std::uint32_t bytes)
 {
     if (!data || !m_file.IsOpen()) return 0;
     std::vector<std::uint8_t> out;
-    if (!encode(data, bytes, out)) return 0;
-    if (!out.empty() && !m_file.Append(out.data(), out.size())) return 0;
+    if (!encodeAny(data, bytes, out)) return 0;
+    if (!out.empty() && !m_file.Append(out.data(), out.size())) {
+        m_writeFailed = true;
+        return 0;
+    }
     AdvanceAudioBytes(bytes);
     return 1;
 }
@@ -79,7 +100,7 @@ int Mp3Writer::WriteAudioBuffer(const void* data, std::uint32_t bytes, void** ou
 {
     if (!data) return 0;
     std::vector<std::uint8_t> out;
-    if (!encode(data, bytes, out)) return 0;
+    if (!encodeAny(data, bytes, out)) return 0;
     AdvanceAudioBytes(bytes);
     if (out.empty() || !outBlock) return 1;
     const win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_ZEROINIT, out.size());
@@ -95,24 +116,27 @@ int Mp3Writer::WriteAudioBuffer(const void* data, std::uint32_t bytes, void** ou
     return 1;
 }
 
-void Mp3Writer::finish()
+bool Mp3Writer::finish()
 {
-    if (m_finished || !m_file.IsOpen()) return;
+    if (m_finished) return m_finishedOk;
+    m_finished = true;
+    if (!m_file.IsOpen()) return m_finishedOk = false;
     std::vector<std::uint8_t> out;
+    bool encoded = true;
     // The last carried bytes are padded with silence and encoded, so no sound is lost at the end.
     if (!m_carried.empty() && m_chunkBytes != 0) {
         m_carried.resize(m_chunkBytes, 0);
-        encodeChunk(m_carried.data(), out);
+        encoded = encodeChunk(m_carried.data(), out);
         m_carried.clear();
     }
-    flushEncoder(out);
+    encoded = flushEncoder(out) && encoded;
     if (HasId3Tag(m_id3)) {
         const auto tag = Id3v1Tag(m_id3);
         out.insert(out.end(), tag.begin(), tag.end());
     }
-    m_finished = true;
-    if (!out.empty()) m_file.Append(out.data(), out.size());
-    m_file.Close();
+    const bool appended = out.empty() || m_file.Append(out.data(), out.size());
+    const bool closed = m_file.Close();
+    return m_finishedOk = encoded && appended && closed && !m_writeFailed;
 }
 
 // --- the encoder library --------------------------------------------------------------------------
@@ -151,7 +175,7 @@ Mp3LibraryWriter::Mp3LibraryWriter(const tagSAVE_SETTING_EX& setting) : Mp3Write
     }
     m_binding = binding;
     m_result = win::E_FAIL;
-    if (!createFile()) return;
+    if (!m_sampleSizeTaken || !createFile()) return;
     const win::WAVEFORMATEX& f = m_setting.body.audioFormat;
     const BE_MP3_CONFIG config{f.nSamplesPerSec, std::uint8_t(f.nChannels == 1 ? 3 : 0), std::uint16_t(m_bitRateKbps),
                                0, 0, 0, 0};
@@ -199,11 +223,11 @@ Mp3CodecWriter::Mp3CodecWriter(const tagSAVE_SETTING_EX& setting) : Mp3Writer(se
     m_channels = f.nChannels;
     m_result = kMp3EncoderMissing;
     lame_t lame = nullptr;
-    if (f.wBitsPerSample != 16 || !(lame = mp3codec::OpenFor(f.nSamplesPerSec, f.nChannels, m_bitRateKbps))) return;
+    if (!m_sampleSizeTaken || !(lame = mp3codec::OpenFor(f.nSamplesPerSec, f.nChannels, m_bitRateKbps))) return;
     m_codec = lame;
     m_result = win::E_FAIL;
     if (!createFile()) return;
-    m_chunkBytes = f.nAvgBytesPerSec / 5 / f.nBlockAlign * f.nBlockAlign;  // 200 ms
+    m_chunkBytes = f.nSamplesPerSec / 5 * std::uint32_t(f.nChannels) * 2;  // 200 ms of 16-bit samples
     m_result = m_chunkBytes ? win::S_OK : win::E_FAIL;
 }
 

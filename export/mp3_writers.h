@@ -23,6 +23,7 @@ public:
     int WriteAudio(const void* data, std::uint32_t bytes) override;
     int WriteAudioBuffer(const void* data, std::uint32_t bytes, void** out, std::uint32_t* outBytes) override;
     int SetExtraData(void* data) override;
+    bool Close() override { return m_chunkBytes != 0 && finish(); }
 
 protected:
     explicit Mp3Writer(const tagSAVE_SETTING_EX& setting);
@@ -32,20 +33,28 @@ protected:
     virtual bool encodeChunk(const std::uint8_t* pcm, std::vector<std::uint8_t>& out) = 0;
     virtual bool flushEncoder(std::vector<std::uint8_t>& out) = 0;
     // Ends the file: the carried-over rest zero-padded to a whole chunk and encoded, the encoder
-    // flushed, the tag appended. Called by the derived destructors while the encoder lives.
-    void finish();
+    // flushed, the tag appended, the file synced and closed; false when any of it failed. Called
+    // once (later calls answer the same), at the latest by the derived destructors while the
+    // encoder lives.
+    bool finish();
 
-    std::uint32_t m_chunkBytes = 0;
+    std::uint32_t m_chunkBytes = 0;  // of 16-bit samples
     int m_bitRateKbps = 0;
+    bool m_sampleSizeTaken = false;  // the setting's samples can be brought to 16 bits
 
 private:
+    // Brings the block to 16-bit samples when it is not, then encodes it.
+    bool encodeAny(const void* data, std::uint32_t bytes, std::vector<std::uint8_t>& out);
     // Joins the carried bytes and the block, encodes every whole chunk into `out`.
     bool encode(const void* data, std::uint32_t bytes, std::vector<std::uint8_t>& out);
 
     OutputFile m_file;
-    std::vector<std::uint8_t> m_carried;
+    std::vector<std::uint8_t> m_carried;      // 16-bit samples short of a chunk
+    std::vector<std::uint8_t> m_sourceCarry;  // bytes of a sample split between blocks
     Id3Record m_id3{};
+    bool m_writeFailed = false;
     bool m_finished = false;
+    bool m_finishedOk = false;
 };
 
 // The writer on the MP3 encoder library (libSongforge.so beside the saving library).

@@ -4,6 +4,7 @@
 
 #include "export/save_setting.h"
 
+#include <array>
 #include <cstdint>
 
 namespace encodrix {
@@ -20,13 +21,24 @@ struct MpegParameters {
     int audioLayer = 1;             // 2 when the audio encoder choice is 1
 };
 
+// The encoder's 188-byte parameter block (little-endian ints at fixed offsets) as a setting fills
+// it; the MPEG writer filter is configured with it and the writer reads it back.
+using MpegParameterBlock = std::array<std::uint8_t, 188>;
+MpegParameterBlock BuildMpegParameterBlock(const tagSAVE_SETTING_EX& setting);
+// What an encoder of FFmpeg takes from a parameter block (the sample rate for the sound's rate).
+MpegParameters MpegParametersOfBlock(const MpegParameterBlock& block);
+
 // Stream kind of a compressor index: 0 -> 0, 1 -> 2, 2 -> 1, 3 -> 4, 4 -> 3, others 0.
 int MpegStreamKind(std::uint16_t compressorIndex);
 // The picture-rate code of a frame rate and the rate it stands for.
 int MpegFrameRateCode(double frameRate);
-// Everything the graph writer's MPEG encoder takes from a setting (the setting is not changed).
+// Everything the graph writer's MPEG encoder takes from a setting (the setting is not changed):
+// the parameters of the block the setting fills.
 MpegParameters MpegParametersOf(const tagSAVE_SETTING_EX& setting);
-// The highest MPEG audio layer II bit rate (kbps) not above `kbps`; 32 at least.
-int MpegAudioBitRateKbps(int kbps);
+// The MPEG audio layer II bit rate (kbps) nearest `kbps` that the encoder takes at a sample rate
+// (below 32,000 Hz the lower rates of MPEG-2 apply).
+int MpegAudioBitRateKbps(int kbps, int sampleRate);
+// The sample rate the layer II encoder codes a source rate at (the nearest one it takes).
+int MpegAudioEncodedRate(std::uint32_t sampleRate);
 
 }  // namespace encodrix

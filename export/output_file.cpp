@@ -44,10 +44,26 @@ bool OutputFile::WriteAt(std::uint64_t offset, const void* data, std::size_t byt
     return m_fd >= 0 && ::pwrite(m_fd, data, bytes, off_t(offset)) == ssize_t(bytes);
 }
 
-void OutputFile::Close()
+bool OutputFile::Close()
 {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd < 0) return false;
+    const bool synced = ::fsync(m_fd) == 0;
+    const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
+    return synced && closed;
+}
+
+bool SyncFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+void RemoveFile(const std::string& path)
+{
+    ::unlink(path.c_str());
 }
 
 std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c)

@@ -23,11 +23,17 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     bool Append(const void* data, std::size_t bytes);
     bool WriteAt(std::uint64_t offset, const void* data, std::size_t bytes);
-    void Close();
+    // Syncs the data and closes the file; false when either failed or the file was not open.
+    bool Close();
 
 private:
     int m_fd = -1;
 };
+
+// Syncs a written file's data to its volume; false when it cannot be opened or synced.
+bool SyncFile(const std::string& path);
+// Removes a file; nothing when there is none.
+void RemoveFile(const std::string& path);
 
 // a x b / c rounded to the nearest integer, halves away from zero; -1 when c is 0.
 std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c);

@@ -25,13 +25,14 @@ win::HGLOBAL CMediaWriter::DrawOutputPicture(const MapDib& frame, int rotation)
     if (!frame.object) return nullptr;
     const int width = m_setting.body.width, height = m_setting.body.height;
     win::RECT dst{0, 0, width, height};
-    win::RECT crop = m_crop.value_or(win::RECT{0, 0, win::LONG(frame.width), win::LONG(frame.height)});
+    const std::optional<win::RECT> cropped = m_crop ? CropInsideFrame(*m_crop, frame.width, frame.height) : std::nullopt;
+    win::RECT crop = cropped.value_or(win::RECT{0, 0, win::LONG(frame.width), win::LONG(frame.height)});
     std::int64_t a = 0, b = 0;
-    SourceAspect(frame.width, frame.height, frame.aspectX, frame.aspectY, m_crop ? &crop : nullptr, a, b);
+    SourceAspect(frame.width, frame.height, frame.aspectX, frame.aspectY, cropped ? &crop : nullptr, a, b);
     const bool outputAspect = m_setting.body.aspectX != 0 && m_setting.aspectY != 0;
     FitRect(false, &dst, &crop, a, b, outputAspect ? int(m_setting.body.aspectX) : width,
             outputAspect ? int(m_setting.aspectY) : height);
-    win::RECT* srcRect = m_crop ? &crop : nullptr;
+    win::RECT* srcRect = cropped ? &crop : nullptr;
 
     const bool yv12 = m_setting.drawYv12 != 0;
     DibBlock picture{CreateDIB(width, height, yv12 ? 12 : 24)};

@@ -44,20 +44,39 @@ RiffAudioWriter::RiffAudioWriter(const tagSAVE_SETTING_EX& setting, const char f
     if (m_file.Append(header.data(), header.size())) m_result = win::S_OK;
 }
 
-void RiffAudioWriter::PatchSizes(std::uint64_t dataBytes)
+bool RiffAudioWriter::PatchSizes(std::uint64_t dataBytes)
 {
     std::vector<std::uint8_t> riffSize, dataSize;
     putU32(riffSize, std::uint32_t(dataBytes + m_extraBytes + 38));
     putU32(dataSize, std::uint32_t(dataBytes));
-    m_file.WriteAt(4, riffSize.data(), 4);
-    m_file.WriteAt(42 + m_extraBytes, dataSize.data(), 4);
+    return m_file.WriteAt(4, riffSize.data(), 4) && m_file.WriteAt(42 + m_extraBytes, dataSize.data(), 4);
 }
 
 bool RiffAudioWriter::AppendSamples(const void* data, std::uint32_t bytes)
 {
-    if (!m_file.Append(data, bytes)) return false;
+    if (!m_file.Append(data, bytes)) {
+        m_writeFailed = true;
+        return false;
+    }
     m_written += bytes;
     return true;
+}
+
+RiffAudioWriter::~RiffAudioWriter()
+{
+    Close();
+}
+
+bool RiffAudioWriter::Close()
+{
+    if (m_closed) return m_closedOk;
+    m_closed = true;
+    if (!m_file.IsOpen()) return m_closedOk = false;
+    // The header announced the whole duration; a session ended early (or one that wrote more)
+    // gets the sizes of what is there, with no padding.
+    const bool patched = m_written == m_announced || PatchSizes(m_written);
+    const bool closed = m_file.Close();
+    return m_closedOk = patched && closed && !m_writeFailed;
 }
 
 WaveWriter::WaveWriter(const tagSAVE_SETTING_EX& setting)
@@ -66,23 +85,6 @@ WaveWriter::WaveWriter(const tagSAVE_SETTING_EX& setting)
                           0, MulDiv(setting.body.audioDurationMs, setting.body.audioFormat.nSamplesPerSec, 1000))) *
                           setting.body.audioFormat.nBlockAlign)
 {
-}
-
-WaveWriter::~WaveWriter()
-{
-    if (!m_file.IsOpen()) return;
-    // A session ended early is padded with silence to the announced length; one that wrote more
-    // than announced gets sizes that cover what is there.
-    if (m_written < m_announced) {
-        const std::uint8_t silence = m_setting.body.audioFormat.wBitsPerSample == 8 ? 0x80 : 0x00;
-        const std::vector<std::uint8_t> block(64 * 1024, silence);
-        while (m_written < m_announced) {
-            const auto n = std::uint32_t(std::min<std::uint64_t>(block.size(), m_announced - m_written));
-            if (!AppendSamples(block.data(), n)) break;
-        }
-    }
-    if (m_written != m_announced) PatchSizes(m_written);
-    m_file.Close();
 }
 
 int WaveWriter::WriteAudio(const void* data, std::uint32_t bytes)
@@ -97,7 +99,10 @@ LpcmWriter::LpcmWriter(const tagSAVE_SETTING_EX& setting)
                       std::uint64_t(std::max<std::int64_t>(
                           0, MulDiv(setting.body.audioDurationMs, setting.body.audioFormat.nAvgBytesPerSec, 1000))))
 {
+    // The form stores 16-bit samples big-endian; other sizes cannot be written as it says.
+    if (m_setting.body.audioFormat.wBitsPerSample != 16) m_result = win::E_FAIL;
 }
+
 
 int LpcmWriter::WriteAudio(const void* data, std::uint32_t bytes)
 {

@@ -66,18 +66,36 @@ SavingWorker::~SavingWorker()
 void SavingWorker::Start()
 {
     m_running = true;
+    std::lock_guard lock(m_mutex);  // the thread reads m_thread only under the lock
     m_thread = std::thread([this] { run(); });
 }
 
-bool SavingWorker::Stop()
+bool SavingWorker::OnWorkerThread() const
 {
-    if (!m_thread.joinable()) return true;
-    if (m_thread.get_id() == std::this_thread::get_id()) return false;  // asked from the state callback
+    return m_threadId == int(::gettid());
+}
+
+void SavingWorker::requestStop()
+{
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
     m_wake.notify_all();
+}
+
+bool SavingWorker::Stop()
+{
+    // Asked from one of the session's callbacks: the worker ends once the callback returns.
+    if (OnWorkerThread()) {
+        requestStop();
+        return true;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable()) return true;
+    }
+    requestStop();
     m_thread.join();
     m_running = false;
     return true;
@@ -120,7 +138,20 @@ void SavingWorker::run()
     m_threadId = int(::gettid());
     const int code = m_owner.runPull(*this);
     m_owner.m_lastEndCode = code;
-    if (m_owner.m_state) m_owner.m_state(code, m_owner.m_user);
+    // A session released from one of its callbacks calls nothing more.
+    if (m_owner.m_state && !m_owner.m_releaseRequested) m_owner.m_state(code, m_owner.m_user);
+    if (m_owner.m_releaseRequested) {
+        // Released from a callback: the session (and this worker) go now, from this thread, which
+        // then ends on its own.
+        {
+            std::lock_guard lock(m_mutex);
+            m_thread.detach();
+        }
+        m_running = false;
+        delete &m_owner;
+        return;
+    }
+    m_threadId = 0;
     m_running = false;
 }
 
@@ -130,8 +161,20 @@ SavingSession::SavingSession(SessionServices services) : m_services(std::move(se
 
 SavingSession::~SavingSession()
 {
-    ClearFiles();
+    // The worker is stopped before anything it uses goes.
     m_worker.reset();
+    ClearFiles();
+}
+
+bool SavingSession::Release()
+{
+    if (m_worker && m_worker->OnWorkerThread()) {
+        m_releaseRequested = true;
+        m_worker->Stop();
+        return false;
+    }
+    delete this;
+    return true;
 }
 
 win::HRESULT SavingSession::StartPull(const tagSAVE_START_INFO& info)
@@ -199,11 +242,16 @@ int SavingSession::runPull(SavingWorker& worker)
                                  worker.start.user);
         writer->SetTimeOffset(int(offsetMs));
         const auto free = CheckFreeSpace(m_services.volume, path);
-        if (!free) return SaveDiskFull;  // before the part's first sample: nothing is deleted
+        if (!free) {
+            // Before the part's first sample: the parts before it stay, its own empty file goes.
+            writer.reset();
+            RemoveFile(path);
+            return SaveDiskFull;
+        }
         worker.partStartFree = *free;
 
         int code = SaveFinished;
-        bool nextPart = false;
+        bool finished = false, nextPart = false;
         for (;;) {
             if (!worker.waitWhilePaused()) {
                 code = SaveStopped;
@@ -223,24 +271,30 @@ int SavingSession::runPull(SavingWorker& worker)
                 break;
             }
             if (step == PullFinished) {
-                appendFile(path, 0, std::uint32_t(writer->ClockMs()));
-                ++worker.partCount;
+                finished = true;
                 break;
             }
             if (worker.split && !PartBelowLimit(m_services.volume, path) && writer->IsCutPoint()) {
-                const std::int64_t length = writer->ClockMs();
-                appendFile(path, 0, std::uint32_t(length));
-                ++worker.partCount;
-                offsetMs += length;
                 nextPart = true;
                 break;
             }
         }
+        // A part counts only once its file is complete; one that cannot be completed (a full
+        // volume, a failed write) goes, and the parts before it stay.
+        const std::int64_t length = writer->ClockMs();
+        const bool closed = writer->Close();
         writer.reset();
-        if (nextPart) continue;
+        if ((finished || nextPart) && !closed) code = SaveDiskFull;
+        if (code == SaveFinished) {
+            appendFile(path, 0, std::uint32_t(length));
+            ++worker.partCount;
+            if (nextPart) {
+                offsetMs += length;
+                continue;
+            }
+        }
         if (code == SaveDiskFull) {
-            // Parts already complete are kept; only the incomplete file goes.
-            std::remove(path.c_str());
+            RemoveFile(path);
         } else if (code != SaveFinished) {
             deleteOutputs(path);
         }
@@ -258,14 +312,22 @@ win::HRESULT SavingSession::splitCheck()
     const std::string newPath = NumberedPartPath(m_originalPath, m_worker->partCount++);
     const auto clock = std::uint32_t(m_writer->ClockMs());
     const std::u16string newPath16 = win::ToU16String(QString::fromStdString(newPath));
-    if (win::Succeeded(m_writer->SwitchFile(newPath16.c_str()))) {
+    const win::HRESULT switched = m_writer->SwitchFile(newPath16.c_str());
+    if (win::Succeeded(switched)) {
         appendFile(oldPath, std::uint32_t(m_writer->TimeOffset()), clock);
         m_writer->SetTimeOffset(int(clock));
+        m_writer->BeginPart();
         setPath(m_writer->Setting(), newPath);
     } else {
-        appendFile(oldPath, 0, clock);
         const std::int64_t offset = m_writer->TimeOffset() + std::int64_t(clock);
+        // A part that cannot be completed goes, and the session has no writer any more.
+        const bool closed = switched != kOutputIncomplete && m_writer->Close();
         m_writer.reset();
+        if (!closed) {
+            RemoveFile(oldPath);
+            return SaveDiskFull;
+        }
+        appendFile(oldPath, 0, clock);
         win::HRESULT hr = win::E_FAIL;
         m_writer.reset(m_services.makeWriter(partSetting(m_worker->setting, newPath, offset), &hr));
         if (!m_writer) return SaveNoWriter;
@@ -312,13 +374,20 @@ win::HRESULT SavingSession::End(bool discard)
     if (!m_writer) return win::E_FAIL;
     const std::string path = writerPath(*m_writer);
     const auto clock = std::uint32_t(m_writer->ClockMs());
+    // A file that cannot be completed is not a saved file: it goes, and the end reports it.
+    const bool closed = discard || m_writer->Close();
     m_writer.reset();
-    if (discard)
+    win::HRESULT result = 0;
+    if (discard) {
         deleteOutputs(path);
-    else
+    } else if (!closed) {
+        RemoveFile(path);
+        result = SaveDiskFull;
+    } else {
         appendFile(path, 0, clock);
+    }
     m_worker.reset();
-    return 0;
+    return result;
 }
 
 void SavingSession::appendFile(const std::string& path, std::uint32_t start, std::uint32_t stop)
@@ -334,9 +403,8 @@ void SavingSession::appendFile(const std::string& path, std::uint32_t start, std
 
 void SavingSession::deleteOutputs(const std::string& current)
 {
-    std::remove(current.c_str());
-    for (const tagSAVED_FILE_INFO* node = m_files; node; node = node->next)
-        std::remove(FileSystemPath(node->path).c_str());
+    RemoveFile(current);
+    for (const tagSAVED_FILE_INFO* node = m_files; node; node = node->next) RemoveFile(FileSystemPath(node->path));
     ClearFiles();
 }
 

@@ -37,7 +37,10 @@ public:
 
     void Start();
     // Asks the thread to end (its end code becomes 1) and waits for it; true once it has ended.
+    // Asked from one of the session's callbacks (on the worker thread itself), the thread ends as
+    // soon as the callback returns.
     bool Stop();
+    bool OnWorkerThread() const;
     void Pause();
     void Resume();
     bool Running() const { return m_running; }
@@ -54,6 +57,7 @@ public:
 private:
     friend class SavingSession;
     void run();
+    void requestStop();
     // Waits while paused; false when a stop was asked for.
     bool waitWhilePaused();
 
@@ -71,6 +75,12 @@ class SavingSession {
 public:
     explicit SavingSession(SessionServices services = DefaultSessionServices());
     ~SavingSession();
+
+    // Frees the session (stopping its worker). Asked from one of its own callbacks, the release
+    // waits until the callback returns: the worker stops (a pull callback's session ends as
+    // stopped, its output deleted), calls nothing more, and frees the session. True when freed
+    // at once.
+    bool Release();
 
     // Pull mode: starts the worker; 0 or E_FAIL.
     win::HRESULT StartPull(const tagSAVE_START_INFO& info);
@@ -112,6 +122,7 @@ private:
     SaveStateProc m_state = nullptr;
     void* m_user = nullptr;
     std::atomic<int> m_lastEndCode{SaveNoWriter};
+    std::atomic<bool> m_releaseRequested{false};
     tagSAVED_FILE_INFO* m_files = nullptr;
     std::unique_ptr<CMediaWriter> m_writer;
     std::string m_originalPath;

@@ -4,9 +4,12 @@
 // keeps the clocks.
 #pragma once
 
+#include "export/audio_filter_chain.h"
 #include "export/media_writer.h"
 #include "platform/mediasink/media_sink.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,11 +22,21 @@ struct TrackCodes {
     win::HRESULT refused = win::E_FAIL;    // the encoder or container refused the format
 };
 
+// A sound encoder placed as a filter of the graph layer, by class id: the plan's sound goes through
+// it as 16-bit PCM and its encoded frames go into the container.
+struct FilterTrack {
+    dshow::CLSID clsid{};
+    std::function<win::HRESULT(dshow::IBaseFilter*)> configure;  // from the setting
+    std::string codec;  // FFmpeg's name of what the filter delivers
+    win::HRESULT failure = win::E_FAIL;  // the filter cannot be made, configured or connected
+};
+
 struct SinkPlan {
     win::HRESULT failure = win::S_OK;  // negative: the writer cannot be made, with this code
     std::string container;             // FFmpeg muxer name
     std::optional<mediasink::VideoFormat> video;
     std::optional<mediasink::AudioFormat> audio;
+    std::optional<FilterTrack> audioFilter;  // with `audio`: the sound is encoded by this filter
     TrackCodes videoCodes;
     TrackCodes audioCodes;
     win::HRESULT cannotCreate = win::E_FAIL;
@@ -47,6 +60,8 @@ public:
     int WriteVideoImage(OmbrImage* image, int count) override;
     int WriteMapDib(MapDib* frame, int count) override;
     int WriteAudio(const void* data, std::uint32_t bytes) override;
+    bool HasVideoTrack() const override { return m_plan.video.has_value(); }
+    bool Close() override;
     // How many sound chunks have gone to the encoder (with a chunked plan).
     int AudioChunksEncoded() const { return m_chunks; }
 
@@ -55,17 +70,32 @@ protected:
     win::HRESULT openSink(const std::string& path);
     // Encodes `count` copies of one drawn picture; how many were written.
     int writePicture(const MapDib& frame, int count);
+    // Completes the open output: the staged sound, the container's end, the file synced and
+    // closed; false when any of it failed or nothing was open.
+    bool finishSink();
 
     SinkPlan m_plan;
     std::optional<mediasink::MediaSink> m_sink;
 
 private:
+    std::int64_t codedFramesBefore(std::int64_t sourceTime) const;
+    // Sound through the plan's encoder filter: brought to 16 bits, pushed, its frames written.
+    bool pushToFilter(const void* data, std::uint32_t bytes);
+    bool writeFilterFrames();
+
+    std::unique_ptr<AudioFilterChain> m_chain;
+    std::vector<std::uint8_t> m_pcmCarry;  // bytes of a sample split between blocks
+
+    std::int64_t m_codedFrames = 0;  // pictures handed to the encoder
+    std::string m_path;              // of the open output
     std::vector<std::uint8_t> m_staged;  // sound waiting for a whole chunk
     int m_chunks = 0;
 };
 
 // Opens a sink as a plan says, at a path or (empty path) in memory; the writer's creation result.
-win::HRESULT OpenPlannedSink(mediasink::MediaSink& sink, const SinkPlan& plan, const std::string& path);
+// A plan whose sound goes through a filter hands the running filter chain to `chain`.
+win::HRESULT OpenPlannedSink(mediasink::MediaSink& sink, const SinkPlan& plan, const std::string& path,
+                             std::unique_ptr<AudioFilterChain>* chain = nullptr);
 // Whether a plan's output can be made: its result, tried in memory and dropped.
 win::HRESULT TryPlanInMemory(const SinkPlan& plan);
 

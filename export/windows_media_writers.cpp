@@ -28,7 +28,6 @@ bool addCustomAudio(SinkPlan& plan, const tagSAVE_SETTING_EX& s)
     }
     const std::int64_t kbps = s.body.audioBitRateKbps ? s.body.audioBitRateKbps : 128;
     plan.audio = PcmTrack(s, choice.encoder, kbps * 1000);
-    plan.audio->bitsPerSample = 16;
     plan.audioCodes = {kWindowsMediaMissing, kWindowsMediaMissing};
     return true;
 }

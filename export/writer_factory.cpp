@@ -7,7 +7,10 @@
 #include "export/quicktime_writer.h"
 #include "export/riff_audio_writers.h"
 #include "export/windows_media_writers.h"
+#include "export/output_file.h"
 #include "platform/win/utf16.h"
+
+#include <sys/stat.h>
 
 #include <new>
 
@@ -88,6 +91,10 @@ CMediaWriter* CreateWriter(const tagSAVE_SETTING_EX* setting, win::HRESULT* hr)
 {
     if (!setting) return nullptr;
     const std::uint16_t type = setting->body.targetType;
+    // A writer that fails after creating its file leaves no file behind.
+    const std::string path = FileSystemPath(setting->body.path);
+    struct stat before {};
+    const bool existed = ::lstat(path.c_str(), &before) == 0;
     win::HRESULT result = win::E_FAIL;
     CMediaWriter* writer = nullptr;
     for (const WriterRow& row : kWriters) {
@@ -99,6 +106,7 @@ CMediaWriter* CreateWriter(const tagSAVE_SETTING_EX* setting, win::HRESULT* hr)
     if (writer && win::Failed(result)) {
         delete writer;
         writer = nullptr;
+        if (!existed) RemoveFile(path);
     }
     if (hr) *hr = result;
     return writer;

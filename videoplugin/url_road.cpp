@@ -4,6 +4,7 @@
 
 #include "engine/lorvanta.h"
 #include "mediainfo/stream_information.h"
+#include "platform/ingestor/ingestor.h"
 #include "pixelmap/rastrum.h"
 #include "videoplugin/frame_search.h"
 #include "videoplugin/plugin_trace.h"
@@ -14,7 +15,8 @@ namespace {
 
 using vidassist::Trace;
 
-constexpr win::DWORD kStreamObjectFlags = 0xF028;
+// As the information road: each snapshot is the frame at its position, not the key frame before it.
+constexpr win::DWORD kStreamObjectFlags = 0xF028 & ~ingestor::kOpenKeyFrameSeek;
 constexpr int kSnapshots = 3;
 constexpr int kSnapshotStepMs = 300;
 

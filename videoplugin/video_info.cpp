@@ -1,6 +1,7 @@
 // A video's basic information and its thumbnail, through the media engine's media objects.
 #include "engine/lorvanta.h"
 #include "mediainfo/stream_information.h"
+#include "platform/ingestor/ingestor.h"
 #include "videoplugin/frame_search.h"
 #include "videoplugin/plugin_references.h"
 #include "videoplugin/plugin_trace.h"
@@ -8,15 +9,18 @@
 #include "videoplugin/vidassist.h"
 
 
-Q_LOGGING_CATEGORY(lcVidassist, "qz.vidassist")
+// The step-by-step trace is off unless asked for (QT_LOGGING_RULES="qz.vidassist.debug=true").
+Q_LOGGING_CATEGORY(lcVidassist, "qz.vidassist", QtInfoMsg)
 
 namespace {
 
 using vidassist::Trace;
 
-// Flags of the media objects the plug-in opens: the information road and the older road.
-constexpr win::DWORD kInfoObjectFlags = 0xF028;
-constexpr win::DWORD kOlderObjectFlags = 0x3028;
+// Flags of the media objects the plug-in opens: the information road and the older road. Both
+// decode forward to each position they try (not the key frame before it, which for a fade-in or
+// sparse key frames is black every time): their key-frame seeking bit is clear.
+constexpr win::DWORD kInfoObjectFlags = 0xF028 & ~ingestor::kOpenKeyFrameSeek;
+constexpr win::DWORD kOlderObjectFlags = 0x3028 & ~ingestor::kOpenKeyFrameSeek;
 
 bool containsHttp(const char16_t* path)
 {
@@ -105,6 +109,8 @@ win::HGLOBAL MIGetMediaObjectBasicInfo2(const char16_t* path, QVXVideoInfo* info
         if (record.width != 0 && record.height != 0) {
             int width = thumbWidth, height = thumbHeight;
             fitBoxToAspect(record, width, height);
+            // Frames come drawn at the box's size: each try converts a thumbnail, not a whole picture.
+            if (width > 0 && height > 0) MIInitializeVideoStream(object, width, height, 0);
             Trace("MIGetMediaObjectBasicInfo2 MIGetrawImage Begin");
             image = vidassist::GrabFirstNonBlackFrame(object, width, height, record.videoDuration, startPosMs);
             Trace("MIGetMediaObjectBasicInfo2 MIGetrawImage End");

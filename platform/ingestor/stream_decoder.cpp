@@ -38,6 +38,7 @@ bool StreamDecoder::Open(FormatContextPtr input, int index, int threads)
     m_decoder = std::move(decoder);
     m_packet = std::move(packet);
     m_draining = false;
+    m_wantedFrom = m_latestRead = AV_NOPTS_VALUE;
     return true;
 }
 
@@ -65,6 +66,13 @@ int StreamDecoder::Next(AVFrame* frame)
             continue;
         }
         if (m_packet->stream_index == m_stream->index) {
+            // A frame shown before another frame already read that is itself not after the
+            // wanted time is never wanted: when nothing references it either, it is not decoded.
+            const std::int64_t time = m_packet->pts;
+            const bool passedOver = time != AV_NOPTS_VALUE && m_latestRead != AV_NOPTS_VALUE &&
+                                    m_wantedFrom != AV_NOPTS_VALUE && time < m_latestRead && m_latestRead <= m_wantedFrom;
+            m_decoder->skip_frame = passedOver ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+            if (time != AV_NOPTS_VALUE && (m_latestRead == AV_NOPTS_VALUE || time > m_latestRead)) m_latestRead = time;
             status = avcodec_send_packet(m_decoder.get(), m_packet.get());
             if (status < 0 && status != AVERROR(EAGAIN) && ++failures >= kMaxFailuresInRow) {
                 av_packet_unref(m_packet.get());
@@ -89,6 +97,7 @@ bool StreamDecoder::discardUntilKeyFrame(const AVFrame& frame)
 void StreamDecoder::restart()
 {
     avcodec_flush_buffers(m_decoder.get());
+    m_latestRead = AV_NOPTS_VALUE;
     m_draining = false;
     m_awaitKeyFrame = true;
     m_framesWithoutKey = 0;

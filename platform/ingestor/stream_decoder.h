@@ -5,6 +5,7 @@
 #include "platform/ingestor/av_handles.h"
 #include "platform/ingestor/media_input.h"
 
+#include <climits>
 #include <cstdint>
 
 struct AVStream;
@@ -25,6 +26,10 @@ public:
 
     // The next decoded frame: 0, AVERROR_EOF after the last frame, or the decoder's error.
     int Next(AVFrame* frame);
+    // Frames will be wanted at `target` (the stream's time base) and later only: a frame that no
+    // other frame references, and that comes before a frame already read whose time is not after
+    // the target, can be left undecoded. AV_NOPTS_VALUE: every frame is wanted.
+    void WantFramesFrom(std::int64_t target) { m_wantedFrom = target; }
     // Repositions at or before `timestamp` (the stream's time base); false when the input cannot
     // seek there. The frames decoded next start at a key frame.
     bool Seek(std::int64_t timestamp);
@@ -55,6 +60,9 @@ private:
     CodecContextPtr m_decoder;
     PacketPtr m_packet;
     bool m_draining = false;
+    // INT64_MIN is FFmpeg's "no time".
+    std::int64_t m_wantedFrom = INT64_MIN;  // see WantFramesFrom
+    std::int64_t m_latestRead = INT64_MIN;  // the latest time of a packet read since the last repositioning
     bool m_awaitKeyFrame = false;
     int m_framesWithoutKey = 0;
 };

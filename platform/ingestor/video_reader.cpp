@@ -9,8 +9,10 @@ extern "C" {
 namespace ingestor {
 namespace {
 
-// How far ahead decoding on is preferred to a seek.
+// How far ahead decoding on is preferred to a seek, where no index tells where key frames are.
 constexpr std::int64_t kDecodeOnMs = 1000;
+// How many frames' worth before a key frame a seek to it must skip to be worth its cost.
+constexpr std::int64_t kSkipWorthMs = 200;
 
 std::int64_t timeOf(const AVFrame& frame)
 {
@@ -87,10 +89,12 @@ bool VideoReader::needsSeek(std::int64_t target) const
     } else {
         return !m_firstPending;  // at the start nothing was passed over yet
     }
-    if (target - latest <= m_decoder.MsToStream(kDecodeOnMs)) return false;
-    // Further ahead: decode on while no key frame lies between, which only an index tells.
+    // A key frame between the latest frame and the position (which only an index tells) is where
+    // decoding can start afresh: a seek to it skips the frames before it, when they are more than a
+    // few. Without an index, positions close ahead decode on and others seek.
     const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(&m_decoder.stream(), target, AVSEEK_FLAG_BACKWARD);
-    return !key || key->timestamp > latest;
+    if (!key) return target - latest > m_decoder.MsToStream(kDecodeOnMs);
+    return key->timestamp - latest > m_decoder.MsToStream(kSkipWorthMs);
 }
 
 void VideoReader::seekBefore(std::int64_t target)
@@ -131,6 +135,7 @@ const AVFrame* VideoReader::FrameAt(std::int64_t positionMs, win::HRESULT& resul
             if (m_hasNext) promoteNext();
         } else {
             if (needsSeek(target)) seekBefore(target);
+            m_decoder.WantFramesFrom(target);
             decodeUpTo(target);
         }
     }

@@ -73,7 +73,6 @@ constexpr EncoderEntry kEntries[] = {
     {Audio, ListNone, "Veltrane MPA Encoder", "mp2", ""},
     {Audio, ListNone, "Veltrane AAC Encoder", "aac", ""},
     {Audio, ListNone, "Veltrane OGG Encoder", "libvorbis", ""},
-    {Audio, ListNone, "Audiopress", "aac", ""},
     {Audio, ListNone, "HE-AAC", "", ""},
     {Audio, ListNone, "AMR", "", ""},
     // QuickTime sound formats.

@@ -12,6 +12,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace mediasink {
 namespace {
@@ -125,13 +126,24 @@ int chooseSampleRate(const AVCodec* codec, int wanted)
     return best;
 }
 
+// The resampler's format for PCM of a sample size: 8-bit is unsigned, the others signed; 24-bit
+// samples are widened to 32 bits first, the resampler having no packed 24-bit format.
 AVSampleFormat inputSampleFormat(int bits)
 {
     switch (bits) {
     case 8: return AV_SAMPLE_FMT_U8;
-    case 32: return AV_SAMPLE_FMT_S32;
-    default: return AV_SAMPLE_FMT_S16;
+    case 16: return AV_SAMPLE_FMT_S16;
+    case 24: case 32: return AV_SAMPLE_FMT_S32;
+    default: return AV_SAMPLE_FMT_NONE;
     }
+}
+
+// Little-endian 24-bit samples as 32-bit ones, the low byte zero.
+void widen24(const std::uint8_t* in, std::size_t samples, std::vector<std::int32_t>& out)
+{
+    out.resize(samples);
+    for (std::size_t i = 0; i < samples; ++i, in += 3)
+        out[i] = std::int32_t(std::uint32_t(in[0]) << 8 | std::uint32_t(in[1]) << 16 | std::uint32_t(in[2]) << 24);
 }
 
 void setTag(AVStream* stream, const std::string& tag)
@@ -159,6 +171,7 @@ struct MediaSink::State {
     std::unique_ptr<OutputTarget> target;
     bool headerWritten = false;
     bool finished = false;
+    bool created = false;  // the output file was created
 
     CodecContextPtr video;
     AVStream* videoStream = nullptr;
@@ -176,7 +189,13 @@ struct MediaSink::State {
     AVAudioFifo* fifo = nullptr;
     FramePtr audioFrame;
     int inputBlockAlign = 0;
+    int inputBits = 16;
+    std::vector<std::int32_t> widened;  // 24-bit input as 32-bit samples
     int frameSamples = 0;
+    int encodedFrameSamples = 0;  // of each packet of an encoded track
+    // Added to the sound's times where the container cannot start a stream before zero (AVI):
+    // the encoder's leading samples then come first, instead of every stream moving later.
+    std::int64_t audioShift = 0;
     std::int64_t audioPts = 0;
 
     std::unique_ptr<AVPacket, PacketFree> packet{av_packet_alloc()};
@@ -200,6 +219,10 @@ struct MediaSink::State {
             const int r = avcodec_receive_packet(codec, packet.get());
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
             if (r < 0) return false;
+            if (codec == audio.get() && audioShift != 0) {
+                packet->pts += audioShift;
+                packet->dts += audioShift;
+            }
             av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             if (av_interleaved_write_frame(format, packet.get()) < 0) return false;
@@ -251,6 +274,7 @@ SinkStatus MediaSink::Open(const std::string& path, const std::string& container
         // The file protocol by name, so that nothing in the path can choose another protocol.
         const std::string url = "file:" + path;
         if (avio_open(&m->target->file, url.c_str(), AVIO_FLAG_WRITE) < 0) return SinkStatus::CannotCreate;
+        m->created = true;
         m->format->url = av_strdup(url.c_str());
     }
     constexpr int kBlock = 64 * 1024;
@@ -277,7 +301,7 @@ SinkStatus MediaSink::AddVideo(const VideoFormat& f)
     c->pix_fmt = chooseEncoderPixelFormat(codec, f.pixelFormat);
     c->time_base = AVRational{f.rateDen, f.rateNum};
     c->framerate = AVRational{f.rateNum, f.rateDen};
-    c->sample_aspect_ratio = AVRational{1, 1};
+    c->sample_aspect_ratio = f.aspectNum > 0 && f.aspectDen > 0 ? AVRational{f.aspectNum, f.aspectDen} : AVRational{1, 1};
     c->thread_count = 0;  // as many encoder threads as the machine has
     if (f.gop > 0) c->gop_size = f.gop;
     if (f.maxBFrames >= 0) c->max_b_frames = f.maxBFrames;
@@ -330,6 +354,8 @@ SinkStatus MediaSink::AddAudio(const AudioFormat& f)
     const AVCodec* codec = avcodec_find_encoder_by_name(f.encoder.c_str());
     if (!codec || codec->type != AVMEDIA_TYPE_AUDIO) return SinkStatus::NoEncoder;
     if (f.channels <= 0 || f.channels > 8 || f.sampleRate <= 0) return SinkStatus::Refused;
+    const AVSampleFormat inFormat = inputSampleFormat(f.bitsPerSample);
+    if (inFormat == AV_SAMPLE_FMT_NONE) return SinkStatus::Refused;
     CodecContextPtr c(avcodec_alloc_context3(codec));
     if (!c) return SinkStatus::Failed;
     c->sample_fmt = chooseEncoderSampleFormat(codec);
@@ -347,16 +373,60 @@ SinkStatus MediaSink::AddAudio(const AudioFormat& f)
     AVChannelLayout inLayout;
     av_channel_layout_default(&inLayout, f.channels);
     const int made = swr_alloc_set_opts2(&m->resampler, &c->ch_layout, c->sample_fmt, c->sample_rate, &inLayout,
-                                         inputSampleFormat(f.bitsPerSample), f.sampleRate, 0, nullptr);
+                                         inFormat, f.sampleRate, 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     if (made < 0 || swr_init(m->resampler) < 0) return SinkStatus::Failed;
     m->fifo = av_audio_fifo_alloc(c->sample_fmt, c->ch_layout.nb_channels, 4096);
     if (!m->fifo) return SinkStatus::Failed;
     m->frameSamples = c->frame_size > 0 ? c->frame_size : 1024;
-    m->inputBlockAlign = f.channels * av_get_bytes_per_sample(inputSampleFormat(f.bitsPerSample));
+    if (std::string_view(m->format->oformat->name) == "avi") m->audioShift = c->initial_padding;
+    m->inputBlockAlign = f.channels * f.bitsPerSample / 8;
+    m->inputBits = f.bitsPerSample;
     m->audio = std::move(c);
     m->audioStream = stream;
     return SinkStatus::Ok;
+}
+
+SinkStatus MediaSink::AddEncodedAudio(const EncodedAudioFormat& f)
+{
+    if (!m->format || m->audio || m->audioStream) return SinkStatus::Failed;
+    const AVCodecDescriptor* codec = avcodec_descriptor_get_by_name(f.codec.c_str());
+    if (!codec || codec->type != AVMEDIA_TYPE_AUDIO) return SinkStatus::NoEncoder;
+    if (f.channels <= 0 || f.channels > 8 || f.sampleRate <= 0 || f.frameSamples <= 0) return SinkStatus::Refused;
+    AVStream* stream = avformat_new_stream(m->format, nullptr);
+    if (!stream) return SinkStatus::Failed;
+    AVCodecParameters* par = stream->codecpar;
+    par->codec_type = AVMEDIA_TYPE_AUDIO;
+    par->codec_id = codec->id;
+    par->sample_rate = f.sampleRate;
+    av_channel_layout_default(&par->ch_layout, f.channels);
+    par->frame_size = f.frameSamples;
+    par->bit_rate = f.bitRate;
+    if (!f.decoderConfig.empty()) {
+        par->extradata = static_cast<std::uint8_t*>(av_mallocz(f.decoderConfig.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!par->extradata) return SinkStatus::Failed;
+        std::copy(f.decoderConfig.begin(), f.decoderConfig.end(), par->extradata);
+        par->extradata_size = int(f.decoderConfig.size());
+    }
+    stream->time_base = AVRational{1, f.sampleRate};
+    m->audioStream = stream;
+    m->encodedFrameSamples = f.frameSamples;
+    return SinkStatus::Ok;
+}
+
+bool MediaSink::WriteAudioPacket(const void* data, std::size_t bytes)
+{
+    if (!m->headerWritten || m->finished || m->audio || !m->audioStream || !data || bytes == 0) return false;
+    AVPacket* packet = m->packet.get();
+    if (av_new_packet(packet, int(bytes)) < 0) return false;
+    std::memcpy(packet->data, data, bytes);
+    packet->pts = packet->dts = m->audioPts;
+    packet->duration = m->encodedFrameSamples;
+    packet->flags |= AV_PKT_FLAG_KEY;
+    packet->stream_index = m->audioStream->index;
+    m->audioPts += m->encodedFrameSamples;
+    av_packet_rescale_ts(packet, AVRational{1, m->audioStream->codecpar->sample_rate}, m->audioStream->time_base);
+    return av_interleaved_write_frame(m->format, packet) >= 0;
 }
 
 SinkStatus MediaSink::Start()
@@ -426,6 +496,10 @@ bool MediaSink::WriteAudio(const void* data, std::size_t bytes)
                                            m->audio->sample_fmt, 0) < 0)
         return false;
     const auto* in = static_cast<const std::uint8_t*>(data);
+    if (m->inputBits == 24) {
+        widen24(in, std::size_t(samples) * std::size_t(m->inputBlockAlign / 3), m->widened);
+        in = reinterpret_cast<const std::uint8_t*>(m->widened.data());
+    }
     const int made = swr_convert(m->resampler, converted, outSamples, &in, samples);
     const bool queued = made >= 0 && av_audio_fifo_write(m->fifo, reinterpret_cast<void**>(converted), made) == made;
     av_freep(&converted[0]);
@@ -466,8 +540,9 @@ bool MediaSink::Finish()
     return ok;
 }
 
+bool MediaSink::Created() const { return m->created; }
 bool MediaSink::HasVideo() const { return bool(m->video); }
-bool MediaSink::HasAudio() const { return bool(m->audio); }
+bool MediaSink::HasAudio() const { return m->audioStream != nullptr; }
 std::int64_t MediaSink::VideoFramesWritten() const { return m->videoPts; }
 
 const std::vector<std::uint8_t>& MediaSink::Memory() const
@@ -485,6 +560,12 @@ bool EncoderTakesQuality(const std::string& name)
 {
     const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
     return codec && (usesQuantiserScale(codec) || codec->id == AV_CODEC_ID_H264 || codec->id == AV_CODEC_ID_THEORA);
+}
+
+int EncoderSampleRate(const std::string& name, int wanted)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
+    return codec ? chooseSampleRate(codec, wanted) : wanted;
 }
 
 bool HasEncoder(const std::string& name) { return avcodec_find_encoder_by_name(name.c_str()) != nullptr; }

@@ -34,6 +34,8 @@ struct VideoFormat {
     int height = 0;
     int rateNum = 25;         // frames per second as a fraction
     int rateDen = 1;
+    int aspectNum = 1;        // the shape of a pixel, width to height
+    int aspectDen = 1;
     std::int64_t bitRate = 0;  // bit/s; 0: quality or the encoder's default
     std::int64_t maxRate = 0;  // bit/s; 0: none
     int quality = -1;          // 0..100 when no bit rate; -1: the encoder's default
@@ -51,10 +53,20 @@ struct AudioFormat {
     std::string tag;
     int sampleRate = 44100;
     int channels = 2;
-    int bitsPerSample = 16;    // of the PCM given: 8 (unsigned), 16, 24 or 32 (signed)
+    int bitsPerSample = 16;    // of the PCM given: 8 (unsigned), 16, 24 or 32 (signed); others are refused
     std::int64_t bitRate = 0;  // bit/s; 0: the encoder's default
     int encodedRate = 0;       // the encoder's sample rate and channels when they differ from the
     int encodedChannels = 0;   // PCM given (0: the same); the sound is converted
+};
+
+// A sound track whose packets come encoded already (one frame of `frameSamples` samples each).
+struct EncodedAudioFormat {
+    std::string codec;  // FFmpeg codec name ("aac")
+    int sampleRate = 44100;
+    int channels = 2;
+    int frameSamples = 1024;
+    std::int64_t bitRate = 0;
+    std::vector<std::uint8_t> decoderConfig;  // the codec's configuration record (AudioSpecificConfig)
 };
 
 enum class PictureLayout { Bgr24BottomUp, Yv12, I420, Yuy2 };
@@ -81,6 +93,8 @@ public:
     SinkStatus Open(const std::string& path, const std::string& container);
     SinkStatus AddVideo(const VideoFormat& format);
     SinkStatus AddAudio(const AudioFormat& format);
+    // In place of AddAudio: a track of packets encoded elsewhere, written with WriteAudioPacket.
+    SinkStatus AddEncodedAudio(const EncodedAudioFormat& format);
     // Every block of container bytes written from now on is also shown to `observer` (file and
     // memory outputs alike); null stops it.
     void SetDataObserver(std::function<void(const std::uint8_t* data, std::size_t bytes)> observer);
@@ -91,11 +105,15 @@ public:
     bool WriteVideo(const InputPicture& picture);
     // Interleaved PCM in the format given to AddAudio; whole sample frames are taken.
     bool WriteAudio(const void* data, std::size_t bytes);
+    // One encoded frame of an AddEncodedAudio track, timed after the one before.
+    bool WriteAudioPacket(const void* data, std::size_t bytes);
     // Encodes what is left (the last audio frame padded with silence where the encoder needs whole
     // frames), flushes the encoders, writes the trailer and closes the output. Called once; also
     // by the destructor.
     bool Finish();
 
+    // Whether Open created an output file.
+    bool Created() const;
     bool HasVideo() const;
     bool HasAudio() const;
     std::int64_t VideoFramesWritten() const;
@@ -109,6 +127,8 @@ private:
 
 // Whether an encoder takes a quality (0..100) in place of a bit rate.
 bool EncoderTakesQuality(const std::string& name);
+// The sample rate an encoder codes a stream of `wanted` Hz at: the rate itself, or the nearest it takes.
+int EncoderSampleRate(const std::string& name, int wanted);
 // Whether FFmpeg builds this encoder, and this muxer.
 bool HasEncoder(const std::string& name);
 bool HasContainer(const std::string& name);

@@ -175,6 +175,7 @@ TEST_F(Conversion, AudioTargetKeepsTheSourceRateAndLength)
     ASSERT_EQ(MEConvertMedia(Source().c_str(), target.c_str(), 0, 0, 0, CountProgress, &calls), 0);
     EXPECT_GT(calls.count, 3);
     EXPECT_TRUE(calls.increasing);
+    EXPECT_EQ(calls.last, 100);  // the whole conversion done
     const ProbedMedia media = Probe(QString::fromStdU16String(target));
     ASSERT_TRUE(media.readable);
     EXPECT_EQ(media.audioCodec, QLatin1String("pcm_s16le"));
@@ -191,7 +192,10 @@ TEST_F(Conversion, AudioTargetKeepsTheSourceRateAndLength)
 TEST_F(Conversion, VideoTargetPadsShortAudioWithSilence)
 {
     const std::u16string target = Target(QStringLiteral("movie.avi"));
-    ASSERT_EQ(MEConvertMedia(Source().c_str(), target.c_str(), 0, 0, 3, nullptr, nullptr), 0);
+    Calls calls;
+    ASSERT_EQ(MEConvertMedia(Source().c_str(), target.c_str(), 0, 0, 3, CountProgress, &calls), 0);
+    EXPECT_TRUE(calls.increasing);
+    EXPECT_EQ(calls.last, 100);
     const QString path = QString::fromStdU16String(target);
     const ProbedMedia media = Probe(path);
     ASSERT_TRUE(media.readable);

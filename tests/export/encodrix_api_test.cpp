@@ -1,6 +1,8 @@
 // The exported functions of the staged library, as a caller sees them, with the real writers.
 #include "export/catalogue_exports.h"
 #include "export/saving_session.h"
+#include "platform/dshow/interfaces.h"
+#include "platform/modules/modules.h"
 #include "tests/export/writer_test_support.h"
 
 #include <QTemporaryDir>
@@ -94,6 +96,28 @@ TEST(EncodrixApiTest, SynchronousLegacySaveWritesTheWholeDuration)
     const QByteArray wave = ReadAll(path);
     ASSERT_EQ(wave.size(), 46 + 16000);
     EXPECT_EQ(U32At(wave, 42), 16000u);
+}
+
+// The encoder configuration functions are exported under their own names; each hands back the
+// filter it configured (a reference for the caller) or nothing.
+TEST(EncodrixApiTest, ConfigurationFunctionsAreExported)
+{
+    modules::Library library = modules::LoadOurLibrary(QStringLiteral("libEncodrix.so"));
+    ASSERT_TRUE(library) << library.error.toStdString();
+    for (const char* name : {"ConfigVelMpegWriter", "ConfigVelAviWriter", "ConfigVelMP4EncoderPro", "ConfigVelMP4Encoder",
+                             "ConfigVelH264EncoderPro", "ConfigVelH264Encoder", "ConfigVelH263Encoder", "ConfigVelMp4Mux",
+                             "ConfigVeltraneMp3Encoder", "ConfigMSMp3Encoder", "ConfigureAacFilter"})
+        EXPECT_NE(library.resolve(name), nullptr) << name;
+    using Configure = win::HRESULT (*)(dshow::IBaseFilter**, const tagSAVE_SETTING_EX*);
+    const auto h263 = library.function<Configure>("ConfigVelH263Encoder");
+    ASSERT_NE(h263, nullptr);
+    auto setting = AudioSetting(QStringLiteral("/tmp/x.mp4"), 262, 1000);
+    dshow::IBaseFilter* filter = nullptr;
+    EXPECT_EQ(h263(&filter, &setting), win::S_OK);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->Release(), 0u);
+    EXPECT_EQ(h263(&filter, nullptr), win::E_POINTER);
+    EXPECT_EQ(filter, nullptr);
 }
 
 // There is no ASF profile library on this system: the profile lists are empty, every format query

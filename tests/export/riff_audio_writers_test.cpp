@@ -27,28 +27,33 @@ protected:
     }
 };
 
-TEST_F(RiffAudioWriterTest, WaveHeaderIsExactAndAnEarlyEndIsPaddedWithSilence)
+TEST_F(RiffAudioWriterTest, WaveHeaderIsExactAndAnEarlyEndKeepsWhatWasWritten)
 {
-    // 100 ms of 8 kHz mono 8-bit: 800 bytes announced, 300 written.
+    // 100 ms of 8 kHz mono 8-bit: 800 bytes announced, 300 written. The header is rewritten to the
+    // real length and nothing is padded (a ten-minute setting ended after a second stays a second).
     auto writer = create(AudioSetting(path, 0, 100, 8000, 1, 8));
     ASSERT_TRUE(writer);
+    const QByteArray announced = ReadAll(path);
+    ASSERT_EQ(announced.size(), 46);
+    EXPECT_EQ(U32At(announced, 4), 800u + 18 + 20);
+    EXPECT_EQ(U32At(announced, 42), 800u);
     const std::vector<std::uint8_t> samples(300, 0x11);
     EXPECT_EQ(writer->WriteAudio(samples.data(), 300), 1);
     EXPECT_EQ(writer->AudioMs(), 37);
+    EXPECT_TRUE(writer->Close());
     writer.reset();
 
     const QByteArray file = ReadAll(path);
-    ASSERT_EQ(file.size(), 46 + 800);
+    ASSERT_EQ(file.size(), 46 + 300);
     EXPECT_EQ(file.left(4), "RIFF");
-    EXPECT_EQ(U32At(file, 4), 800u + 18 + 20);
+    EXPECT_EQ(U32At(file, 4), 300u + 18 + 20);
     EXPECT_EQ(file.mid(8, 8), "WAVEfmt ");
     EXPECT_EQ(U32At(file, 16), 18u);
     const QByteArray format = QByteArray::fromHex("0100" "0100" "401f0000" "401f0000" "0100" "0800" "0000");
     EXPECT_EQ(file.mid(20, 18), format);
     EXPECT_EQ(file.mid(38, 4), "data");
-    EXPECT_EQ(U32At(file, 42), 800u);
-    EXPECT_EQ(file.mid(46, 300), QByteArray(300, 0x11));
-    EXPECT_EQ(file.mid(346), QByteArray(500, char(0x80)));
+    EXPECT_EQ(U32At(file, 42), 300u);
+    EXPECT_EQ(file.mid(46), QByteArray(300, 0x11));
 }
 
 TEST_F(RiffAudioWriterTest, WaveSizesFollowDataWrittenBeyondTheAnnouncedLength)
@@ -83,8 +88,9 @@ TEST_F(RiffAudioWriterTest, LpcmSwapsACopyAndMarksStreamMarkersAcrossBlocks)
     ASSERT_EQ(file.size(), 46 + 12);
     EXPECT_EQ(file.left(4), "RIFF");
     EXPECT_EQ(file.mid(8, 4), "LPCM");
-    EXPECT_EQ(U32At(file, 4), 16000u + 38);
-    EXPECT_EQ(U32At(file, 42), 16000u);
+    // The sizes are those of the samples written (16,000 bytes were announced).
+    EXPECT_EQ(U32At(file, 4), 12u + 38);
+    EXPECT_EQ(U32At(file, 42), 12u);
     // 12 34 00 00 00 01 | E8 55 00 01 00 E0: the marker across the boundary is changed, the
     // near-marker 00 01 00 E0 is not.
     EXPECT_EQ(file.mid(46).toHex(), QByteArray("123400000001" "e855000100e0"));

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -49,7 +51,10 @@ public:
         ++samples;
         return 1;
     }
+    bool HasVideoTrack() const override { return true; }
+    bool Close() override { return !closeFails; }
     int samples = 0;
+    bool closeFails = false;
 
 private:
     SampleLog& m_log;
@@ -65,6 +70,8 @@ struct Fixture {
     std::atomic<bool> split{false};
     std::atomic<int> samplesPerPart{0};  // file size passes the limit after this many samples of a part
     std::atomic<bool> videoFails{false};
+    std::atomic<bool> closeFails{false};
+    std::atomic<int> msPerPart{0};  // file size passes the limit once a part holds this many ms
     std::atomic<int> stateCalls{0};
     std::atomic<int> lastState{99};
     FakeWriter* current = nullptr;
@@ -74,6 +81,7 @@ struct Fixture {
         SessionServices s;
         s.makeWriter = [this](const tagSAVE_SETTING_EX& setting, win::HRESULT* hr) -> CMediaWriter* {
             auto* writer = new FakeWriter(setting, log);
+            writer->closeFails = closeFails;
             *hr = writer->Result();
             ++writersMade;
             current = writer;
@@ -86,7 +94,8 @@ struct Fixture {
             return limit >= 0 && samplesPulled >= limit ? 51'199 : 1'000'000'000;
         };
         s.volume.fileSize = [this](const std::string&) -> std::optional<std::uint64_t> {
-            const int perPart = samplesPerPart;
+            const int perPart = samplesPerPart, ms = msPerPart;
+            if (ms > 0 && current && current->ClockMs() >= ms) return kPartSizeLimit;
             return perPart > 0 && current && current->samples >= perPart ? kPartSizeLimit : 0;
         };
         return s;
@@ -233,8 +242,128 @@ TEST_F(SavingSessionTest, FullVolumeKeepsCompleteParts)
     EXPECT_EQ(runPull(start(0, 3000)), SaveDiskFull);
     EXPECT_EQ(filesOnDisk(), QStringList{"clip.avi"});
 
-    f.fullVolume = true;  // before the first sample: the empty file stays
+    f.fullVolume = true;  // before the first sample: the part's empty file goes too
     EXPECT_EQ(runPull(start(0, 1000)), SaveDiskFull);
+    EXPECT_TRUE(filesOnDisk().isEmpty());
+}
+
+// A part whose file cannot be completed (its close fails, as on a full volume) is no saved file:
+// a pull session ends with -1 and keeps only the parts before it; a push end answers -1 and lists
+// nothing.
+TEST_F(SavingSessionTest, AFailedCloseFailsTheSessionAndRemovesThePart)
+{
+    f.closeFails = true;
+    tagSAVED_FILE_INFO* files = nullptr;
+    EXPECT_EQ(runPull(start(0, 1000), &files), SaveDiskFull);
+    EXPECT_EQ(f.lastState, SaveDiskFull);
+    EXPECT_EQ(files, nullptr);
+    EXPECT_TRUE(filesOnDisk().isEmpty());
+
+    SavingSession session(f.services());
+    ASSERT_EQ(session.StartPush(start(0, 1000, false)), win::S_OK);
+    std::vector<std::uint8_t> second(16000);
+    EXPECT_EQ(session.UpdateAudio(second.data(), 16000), 0);
+    EXPECT_EQ(session.End(false), SaveDiskFull);
+    EXPECT_EQ(session.FileCount(), 0);
+    EXPECT_TRUE(filesOnDisk().isEmpty());
+}
+
+// The session may be released from inside any of its callbacks: the release waits until the
+// callback returns. From the end-of-session callback the written file stays; from a pull callback
+// the session ends as stopped and its output goes.
+TEST_F(SavingSessionTest, ReleaseFromInsideEachCallback)
+{
+    struct Releasing {
+        SavingSession* session = nullptr;
+        const char* in = "";
+        std::atomic<int> calls{0};
+        std::atomic<int> stateCalls{0};
+    };
+    for (const char* in : {"state", "audio", "frame", "image"}) {
+        Releasing r;
+        r.in = in;
+        const bool pictures = std::string_view(in) == "frame" || std::string_view(in) == "image";
+        tagSAVE_START_INFO info = start(pictures ? 400 : 0, 400);
+        info.user = &r;
+        info.pfnState = [](int, void* user) {
+            auto& r = *static_cast<Releasing*>(user);
+            ++r.stateCalls;
+            if (std::string_view(r.in) == "state") r.session->Release();
+        };
+        info.pfnAudio = [](std::uint32_t, std::uint32_t lengthMs, void**, std::uint32_t* bytes, int, void* user) {
+            *bytes = lengthMs * 16;
+            auto& r = *static_cast<Releasing*>(user);
+            ++r.calls;
+            if (std::string_view(r.in) == "audio") r.session->Release();
+            return 1;
+        };
+        info.pfnMapDib = nullptr;
+        info.pfnVideoFrame = nullptr;
+        if (std::string_view(in) == "frame") {
+            info.pfnMapDib = [](std::uint32_t, MapDib*, int, void* user) {
+                auto& r = *static_cast<Releasing*>(user);
+                ++r.calls;
+                r.session->Release();
+                return 1;
+            };
+        } else if (std::string_view(in) == "image") {
+            info.pfnVideoFrame = [](std::uint32_t, int, void* user) -> OmbrImage* {
+                auto& r = *static_cast<Releasing*>(user);
+                ++r.calls;
+                r.session->Release();
+                return nullptr;
+            };
+        }
+        // The session is gone once its services are: they hold the only other reference.
+        auto alive = std::make_shared<int>(0);
+        SessionServices services = f.services();
+        services.makeWriter = [inner = services.makeWriter, alive](const tagSAVE_SETTING_EX& s, win::HRESULT* hr) {
+            return inner(s, hr);
+        };
+        const std::weak_ptr<int> watch = alive;
+        alive.reset();
+        r.session = new SavingSession(std::move(services));
+        ASSERT_EQ(r.session->StartPull(info), win::S_OK) << in;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!watch.expired() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(watch.expired()) << "released in " << in;
+        const bool fromState = std::string_view(in) == "state";
+        EXPECT_EQ(r.stateCalls, fromState ? 1 : 0) << in;
+        EXPECT_EQ(filesOnDisk(), fromState ? QStringList{"clip.avi"} : QStringList{}) << in;
+        QFile::remove(dir.filePath("clip.avi"));
+    }
+}
+
+// In push mode a part ends at the first picture after the size limit once a second has passed,
+// whatever size the sound comes in: never minutes later waiting for a whole second on the grid.
+TEST_F(SavingSessionTest, PushSplitComesSoonAfterTheLimitForAnyBlockSize)
+{
+    f.split = true;
+    f.msPerPart = 3000;
+    for (const std::uint32_t samplesPerBlock : {1000u, 1024u, 4410u, 333u, 44100u}) {
+        SavingSession session(f.services());
+        tagSAVE_START_INFO info = start(8000, 8000, false);
+        setting.body.audioFormat = AudioSetting(QString(), 0, 0, 44100, 2, 16).body.audioFormat;
+        ASSERT_EQ(session.StartPush(info), win::S_OK);
+        const std::vector<std::uint8_t> block(samplesPerBlock * 4);
+        MapDib frame{};
+        frame.object = &frame;
+        int need = 0;
+        while (session.GetSampleRequirement(&need) == 0 && need != NeedNothing) {
+            if (need == NeedVideo)
+                ASSERT_EQ(session.UpdateVideo(&frame), 0);
+            else
+                ASSERT_EQ(session.UpdateAudio(block.data(), std::uint32_t(block.size())), 0);
+        }
+        ASSERT_EQ(session.End(false), 0);
+        ASSERT_GE(session.FileCount(), 2) << samplesPerBlock;
+        // The first part reached the limit at 3 s; it ends within a block and a frame after it.
+        const double blockMs = samplesPerBlock * 1000.0 / 44100;
+        EXPECT_GE(session.FileAt(0)->stop, 3000u) << samplesPerBlock;
+        EXPECT_LE(session.FileAt(0)->stop, 3000 + blockMs + 40 + 1) << samplesPerBlock;
+        for (const QString& file : filesOnDisk()) QFile::remove(dir.filePath(file));
+    }
 }
 
 TEST_F(SavingSessionTest, PushSplitNamesPartsFromZero)

@@ -1,12 +1,12 @@
-// The container writers end to end: each writes a short file that ffprobe and Probelet read back
-// with the asked size, frame count, duration, codecs and container.
+// The container writers' own behaviours: missing encoders, the MPEG forms and their file switch and
+// data hand-out, chunked sound, the QuickTime movie's fields, colours and sound segments.
 #include "export/graph_writers.h"
 #include "export/mpeg_parameters.h"
 #include "export/quicktime_writer.h"
 #include "export/sink_writer.h"
 #include "export/writer_factory.h"
 #include "mediainfo/probelet.h"
-#include "tests/export/writer_test_support.h"
+#include "tests/export/writer_feed.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,194 +24,6 @@ using namespace encodrix;
 using namespace encodrixtest;
 
 namespace {
-
-struct Probed {
-    QString format, videoCodec, audioCodec;
-    int width = 0, height = 0, frames = -1;
-    double duration = -1, videoDuration = -1;
-};
-
-Probed ProbeFile(const QString& path)
-{
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
-                   QStringLiteral("-show_entries"),
-                   QStringLiteral("format=format_name,duration:stream=codec_type,codec_name,width,height,nb_read_packets,duration"),
-                   QStringLiteral("-of"), QStringLiteral("json"), path});
-    Probed p;
-    if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) return p;
-    const QJsonObject root = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
-    const QJsonObject format = root.value(QStringLiteral("format")).toObject();
-    p.format = format.value(QStringLiteral("format_name")).toString();
-    p.duration = format.value(QStringLiteral("duration")).toString(QStringLiteral("-1")).toDouble();
-    for (const QJsonValue& value : root.value(QStringLiteral("streams")).toArray()) {
-        const QJsonObject s = value.toObject();
-        if (s.value(QStringLiteral("codec_type")).toString() == QLatin1String("video")) {
-            p.videoCodec = s.value(QStringLiteral("codec_name")).toString();
-            p.width = s.value(QStringLiteral("width")).toInt();
-            p.height = s.value(QStringLiteral("height")).toInt();
-            p.frames = s.value(QStringLiteral("nb_read_packets")).toString().toInt();
-            p.videoDuration = s.value(QStringLiteral("duration")).toString(QStringLiteral("-1")).toDouble();
-        } else if (s.value(QStringLiteral("codec_type")).toString() == QLatin1String("audio")) {
-            p.audioCodec = s.value(QStringLiteral("codec_name")).toString();
-        }
-    }
-    // The span of the picture: from the first frame's time to the last frame's end.
-    QProcess packets;
-    packets.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                             QStringLiteral("v"), QStringLiteral("-show_entries"),
-                                             QStringLiteral("packet=pts_time,duration_time"), QStringLiteral("-of"),
-                                             QStringLiteral("csv=p=0"), path});
-    if (!packets.waitForFinished(30000) || packets.exitCode() != 0) return p;
-    double first = 1e9, end = -1;
-    for (const QByteArray& line : packets.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> fields = line.split(',');
-        bool known = false;
-        const double pts = fields.size() < 2 ? 0 : fields[0].toDouble(&known);
-        if (!known) continue;  // a packet without its own time
-        first = std::min(first, pts);
-        end = std::max(end, pts + fields[1].toDouble());
-    }
-    if (end >= 0) p.videoDuration = end - first;
-    return p;
-}
-
-// A 16-bit tone of the setting's format, `bytes` long.
-std::vector<std::uint8_t> Tone(const win::WAVEFORMATEX& format, std::uint32_t bytes, std::uint64_t& sample)
-{
-    std::vector<std::uint8_t> out(bytes);
-    for (std::uint32_t i = 0; i + format.nBlockAlign <= bytes; i += format.nBlockAlign, ++sample) {
-        const auto v = std::int16_t(8000 * std::sin(2 * M_PI * 440.0 * double(sample) / format.nSamplesPerSec));
-        for (int c = 0; c < format.nChannels; ++c) {
-            out[i + 2 * c] = std::uint8_t(v);
-            out[i + 2 * c + 1] = std::uint8_t(v >> 8);
-        }
-    }
-    return out;
-}
-
-// Feeds a writer what it asks for until it has all: a moving picture and 200 ms blocks of tone.
-void Feed(CMediaWriter& writer)
-{
-    const auto& s = writer.Setting().body;
-    std::uint64_t sample = 0;
-    int frameIndex = 0;
-    for (int need; (need = writer.SampleNeed()) != 0;) {
-        if (need == 2) {
-            RgbFrame frame(160, 120, [&](int x, int y, std::uint8_t* bgr) {
-                bgr[0] = std::uint8_t(x + frameIndex * 4);
-                bgr[1] = std::uint8_t(y * 2);
-                bgr[2] = std::uint8_t(x < 80 ? 220 : 30);
-            });
-            ASSERT_EQ(writer.WriteMapDib(&frame.record, 1), 1) << "frame " << frameIndex;
-            ++frameIndex;
-        } else {
-            const std::uint32_t bytes = s.audioFormat.nAvgBytesPerSec / 5 / s.audioFormat.nBlockAlign * s.audioFormat.nBlockAlign;
-            const auto tone = Tone(s.audioFormat, bytes, sample);
-            ASSERT_EQ(writer.WriteAudio(tone.data(), bytes), 1);
-        }
-    }
-}
-
-tagSAVE_SETTING_EX MediaSetting(const QString& path, std::uint16_t target, std::uint32_t videoMs, std::uint32_t audioMs)
-{
-    tagSAVE_SETTING_EX s = VideoSetting(path, target, 320, 240, 25.0, videoMs);
-    const tagSAVE_SETTING_EX audio = AudioSetting(path, target, audioMs, 44100, 2);
-    s.body.audioDurationMs = audio.body.audioDurationMs;
-    s.body.audioFormat = audio.body.audioFormat;
-    s.body.quality = 75;
-    return s;
-}
-
-struct WriterCase {
-    const char* label;
-    std::uint16_t target;
-    std::uint16_t compressorIndex;
-    const char16_t* videoCompressor;
-    const char16_t* audioCompressor;
-    int videoChoice, audioChoice;
-    const char* file;
-    const char* format;  // part of ffprobe's format name
-    const char* videoCodec;
-    const char* audioCodec;
-    int width, height;
-    int rotation = 0;
-};
-
-class WriterFile : public ::testing::TestWithParam<WriterCase> {
-protected:
-    void SetUp() override { ASSERT_EQ(QuickTimeInit(), win::S_OK); }
-    QTemporaryDir dir;
-};
-
-TEST_P(WriterFile, ReadsBackAsAsked)
-{
-    const WriterCase& c = GetParam();
-    const QString path = dir.filePath(QString::fromLatin1(c.file));
-    tagSAVE_SETTING_EX s = MediaSetting(path, c.target, 1000, 1000);
-    s.body.compressorIndex = c.compressorIndex;
-    win::CopyToField(s.body.videoCompressor, 128, QString::fromUtf16(c.videoCompressor));
-    win::CopyToField(s.body.audioCompressor, 128, QString::fromUtf16(c.audioCompressor));
-    s.body.videoEncoderChoice = c.videoChoice;
-    s.body.audioEncoderChoice = c.audioChoice;
-    s.rotation = c.rotation;
-    if (c.width == 720) s.body.width = 720, s.body.height = 576;
-    win::HRESULT hr = 1;
-    std::unique_ptr<CMediaWriter> writer(CreateWriter(&s, &hr));
-    ASSERT_TRUE(writer) << std::hex << hr;
-    EXPECT_EQ(hr, win::S_OK);
-    Feed(*writer);
-    if (HasFailure()) return;
-    writer.reset();
-
-    const Probed p = ProbeFile(path);
-    EXPECT_TRUE(p.format.contains(QLatin1String(c.format))) << p.format.toStdString();
-    EXPECT_EQ(p.videoCodec.toStdString(), c.videoCodec);
-    EXPECT_EQ(p.audioCodec.toStdString(), c.audioCodec);
-    EXPECT_EQ(p.width, c.width);
-    EXPECT_EQ(p.height, c.height);
-    EXPECT_NEAR(p.frames, 25, 1);
-    EXPECT_NEAR(p.videoDuration, 1.0, 0.0401);
-
-    // Probelet reads the same picture size and duration, where it reads them (not for Matroska).
-    MFI_HANDLE handle = MFI_OpenFile(win::ToU16String(path).c_str());
-    if (!handle) return;  // a container Probelet does not read
-    tagSTREAM_INFORMATION info{};
-    ASSERT_EQ(MFI_GetFileInfo(handle, &info), win::S_OK);
-    if (info.width != 0 || info.height != 0) {
-        EXPECT_EQ(info.width, c.width);
-        EXPECT_EQ(info.height, c.height);
-    }
-    if (info.videoDuration > 0) {
-        EXPECT_NEAR(info.videoDuration, 1000, 41);
-    }
-    MFI_Close(handle);
-}
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Containers, WriterFile, ::testing::Values(
-    WriterCase{"AviMpeg4Mp3", 256, 0, u"Veltrane MPEG4 Encoder", u"Veltrane MP3 Encoder", 0, 0, "a.avi", "avi", "mpeg4", "mp3", 320, 240},
-    WriterCase{"AviUncompressedPcm", 256, 0, u"Uncompressed", u"PCM", 0, 0, "b.avi", "avi", "rawvideo", "pcm_s16le", 320, 240},
-    WriterCase{"AviMjpeg", 256, 0, u"Veltrane MJPG Encoder", u"PCM", 0, 0, "c.avi", "avi", "mjpeg", "pcm_s16le", 320, 240},
-    WriterCase{"DvPal", 256, 1, u"", u"", 0, 0, "dv.avi", "avi", "dvvideo", "pcm_s16le", 720, 576},
-    WriterCase{"Mpeg1", 257, 0, u"", u"", 0, 0, "m1.mpg", "mpeg", "mpeg1video", "mp2", 320, 240},
-    WriterCase{"Mpeg2", 257, 1, u"", u"", 0, 0, "m2.mpg", "mpeg", "mpeg2video", "mp2", 320, 240},
-    WriterCase{"Mpeg2Rotated", 257, 1, u"", u"", 0, 0, "r.mpg", "mpeg", "mpeg2video", "mp2", 240, 320, 90},
-    WriterCase{"Mp4H264Aac", 269, 0, u"", u"", 0, 0, "h.mp4", "mp4", "h264", "aac", 320, 240},
-    WriterCase{"Mp4Mpeg4Audiopress", 262, 0, u"", u"", 2, 5, "p.mp4", "mp4", "mpeg4", "aac", 320, 240},
-    WriterCase{"ThreeGpMpeg4", 7, 0, u"", u"", 0, 0, "t.3gp", "3gp", "mpeg4", "aac", 320, 240},
-    WriterCase{"Matroska", 266, 0, u"Veltrane H264 Encoder", u"Veltrane AAC Encoder", 0, 0, "k.mkv", "matroska", "h264", "aac", 320, 240},
-    WriterCase{"QuickTimePng", 259, 0, u"png codec", u"16-bit big endian", 0, 0, "q.mov", "mov", "png", "pcm_s16be", 320, 240},
-    WriterCase{"QuickTimeJpegRotated", 3, 0, u"nothing known", u"IMA 4:1", 0, 0, "j.mov", "mov", "mjpeg", "adpcm_ima_qt", 240, 320, 90},
-    WriterCase{"QuickTimeSession", 272, 0, u"Animation Codec", u"", 0, 0, "s.mov", "mov", "h264", "pcm_s16be", 320, 240, 180},
-    WriterCase{"MpegLibraryVcd", 257, 18, u"", u"", 0, 0, "v.mpg", "mpeg", "mpeg1video", "mp2", 352, 288},
-    WriterCase{"MpegLibrary", 257, 17, u"", u"", 0, 0, "l.mpg", "mpeg", "mpeg1video", "mp2", 320, 240},
-    WriterCase{"MediaFileRotated", 261, 0, u"", u"", 0, 0, "f.mp4", "mp4", "h264", "aac", 240, 320, 270},
-    WriterCase{"MediaFileG726", 261, 0, u"", u"G.726", 0, 0, "g.avi", "avi", "h264", "adpcm_g726", 320, 240},
-    WriterCase{"OggVideo", 265, 0, u"Veltrane MPEG4 Encoder", u"", 0, 0, "o.ogg", "ogg", "theora", "vorbis", 320, 240}),
-    [](const auto& info) { return std::string(info.param.label); });
-// clang-format on
 
 TEST(SinkWriters, OggAudioCarriesVorbis)
 {
@@ -540,8 +352,52 @@ TEST(MpegParameters, RatesFollowKindAndQuality)
         EXPECT_EQ(p.videoBitRate, c.bitRate) << c.index << " q" << c.quality;
         EXPECT_EQ(p.maxRate, c.maxRate) << c.index;
     }
-    EXPECT_EQ(MpegAudioBitRateKbps(200), 192);
-    EXPECT_EQ(MpegAudioBitRateKbps(10), 32);
+    EXPECT_EQ(MpegAudioBitRateKbps(200, 44100), 192);
+    EXPECT_EQ(MpegAudioBitRateKbps(10, 48000), 32);
+    // Below 32,000 Hz the encoder takes the lower rates only: 224 kbit/s becomes 160.
+    EXPECT_EQ(MpegAudioBitRateKbps(224, 22050), 160);
+    EXPECT_EQ(MpegAudioBitRateKbps(128, 16000), 128);
+    EXPECT_EQ(MpegAudioEncodedRate(8000), 16000);
+}
+
+// A crop rectangle is clamped to the picture: one reaching outside it, or holding nothing of it,
+// draws the whole picture; one inside it draws that part. (Red left half, blue right half.)
+TEST(SinkWriters, CropRectanglesAreClampedToThePicture)
+{
+    QTemporaryDir dir;
+    struct Case {
+        win::RECT crop;
+        bool leftRed, rightBlue;
+    } cases[] = {
+        {{-10, -10, 5000, 5000}, true, true},
+        {{100, 100, 10, 10}, true, true},   // nothing inside: the whole picture
+        {{80, -20, 400, 120}, false, true},  // the right half, clamped
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("crop%1.avi").arg(c.crop.left));
+        tagSAVE_SETTING_EX s = VideoSetting(path, 256, 64, 48, 25.0, 40);
+        win::CopyToField(s.body.videoCompressor, 128, QStringLiteral("Uncompressed"));
+        win::RECT crop = c.crop;
+        s.cropRect = &crop;
+        std::unique_ptr<CMediaWriter> writer(CreateWriter(&s, nullptr));
+        ASSERT_TRUE(writer);
+        RgbFrame frame(160, 120, [](int x, int, std::uint8_t* bgr) {
+            bgr[0] = x < 80 ? 0 : 255;
+            bgr[1] = 0;
+            bgr[2] = x < 80 ? 255 : 0;
+        });
+        ASSERT_EQ(writer->WriteMapDib(&frame.record, 1), 1) << c.crop.left;
+        EXPECT_TRUE(writer->Close());
+        writer.reset();
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+        ASSERT_TRUE(ffmpeg.waitForFinished(30000));
+        const QByteArray rgb = ffmpeg.readAllStandardOutput();
+        ASSERT_EQ(rgb.size(), 64 * 48 * 3);
+        const auto red = [&](int x) { return std::uint8_t(rgb.at((24 * 64 + x) * 3)); };
+        EXPECT_EQ(red(4) > 200, c.leftRed) << c.crop.left;
+        EXPECT_EQ(red(60) < 50, c.rightBlue) << c.crop.left;
+    }
 }
 
 }  // namespace

@@ -24,11 +24,13 @@ public:
         AdvanceVideoFrames(1);
         return 1;
     }
+    bool HasVideoTrack() const override { return hasVideo; }
     void SetPositions(std::int64_t videoMs, std::int64_t audioMs)
     {
         m_videoPosition = videoMs * 10'000;
         m_audioPosition = audioMs * 10'000;
     }
+    bool hasVideo = true;
 };
 
 tagSAVE_SETTING_EX Both(std::uint32_t videoMs, std::uint32_t audioMs)
@@ -108,22 +110,45 @@ TEST(WriterBaseTest, ProgressAndCutPoints)
     EXPECT_EQ(writer.GetProgress(2), (500 + 1000) * 100 / 2000);
     EXPECT_EQ(writer.GetProgress(3), (85 * 75 + 15 * 56) / 100);
     EXPECT_EQ(writer.GetProgress(9), 0);
-    EXPECT_FALSE(writer.IsCutPoint());  // 1500 is not on the grid
+    EXPECT_FALSE(writer.IsCutPoint());  // less than a second in this part
 
-    writer.SetPositions(1000 - 39, 1000);  // audio within one frame after video, off + a = 2000
+    writer.SetPositions(1000 - 39, 1000);  // audio within one frame after video, a second in
     EXPECT_TRUE(writer.IsCutPoint());
     writer.SetPositions(1000 - 40, 1000);
     EXPECT_FALSE(writer.IsCutPoint());
+    writer.SetPositions(1234 - 20, 1234);  // off + a off the whole seconds: still a cut point
+    EXPECT_TRUE(writer.IsCutPoint());
 
     ClockWriter videoOnly(Both(1000, 0));
     EXPECT_TRUE(videoOnly.IsCutPoint());
     // Without video there is no frame duration; video progress comes from the clamped position.
     ClockWriter audioOnly(Both(0, 1000));
     EXPECT_EQ(audioOnly.GetProgress(2), 0);
-    audioOnly.SetPositions(0, 1500);
+    audioOnly.SetPositions(0, 999);
     EXPECT_FALSE(audioOnly.IsCutPoint());
-    audioOnly.SetPositions(0, 2000);
+    audioOnly.SetPositions(0, 1500);
     EXPECT_TRUE(audioOnly.IsCutPoint());
+    // A part that began in the same writer (a file switch) needs its own second.
+    audioOnly.BeginPart();
+    audioOnly.SetPositions(0, 2400);
+    EXPECT_FALSE(audioOnly.IsCutPoint());
+    audioOnly.SetPositions(0, 2500);
+    EXPECT_TRUE(audioOnly.IsCutPoint());
+}
+
+// A writer that saves no pictures treats the video as finished, whatever the setting says: it
+// asks for sound only and then for nothing, and its progress and cut points ignore the video.
+TEST(WriterBaseTest, WriterWithoutPicturesNeverAsksForThem)
+{
+    ClockWriter writer(Both(1000, 1000));
+    writer.hasVideo = false;
+    EXPECT_EQ(writer.SampleNeed(), NeedAudio);
+    writer.SetPositions(0, 500);
+    EXPECT_EQ(writer.SampleNeed(), NeedAudio);
+    writer.SetPositions(0, 1000);
+    EXPECT_EQ(writer.SampleNeed(), NeedNothing);
+    writer.SetPositions(0, 1500);
+    EXPECT_TRUE(writer.IsCutPoint());
 }
 
 }  // namespace

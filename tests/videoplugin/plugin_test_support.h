@@ -37,6 +37,19 @@ inline DibSize SizeOfDib(win::HGLOBAL dib)
     return size;
 }
 
+// The mean of a 24-bit DIB's pixel bytes (0 black, 255 white).
+inline double MeanLevelOfDib(win::HGLOBAL dib)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(win::GlobalLock(dib));
+    const auto* header = reinterpret_cast<const win::BITMAPINFOHEADER*>(bytes);
+    const int stride = (header->biWidth * 3 + 3) / 4 * 4;
+    double sum = 0;
+    for (int y = 0; y < header->biHeight; ++y)
+        for (int x = 0; x < header->biWidth * 3; ++x) sum += bytes[sizeof(win::BITMAPINFOHEADER) + std::size_t(y) * stride + x];
+    win::GlobalUnlock(dib);
+    return sum / (double(header->biWidth) * 3 * header->biHeight);
+}
+
 // Starts the plug-in (and with it the media engine) for each test.
 class PluginTest : public ::testing::Test {
 protected:

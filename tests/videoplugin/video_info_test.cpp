@@ -47,6 +47,36 @@ TEST_F(VideoInfo, ThumbnailIsTheFirstPictureFittedToTheAspect)
     }
 }
 
+// Each try decodes forward to its own position: a fade-in whose key frames fall on black, and a
+// picture after ten seconds of black with a key frame only at the start, both give the picture.
+TEST_F(VideoInfo, ThumbnailOfAFadeInOrSparseKeyFramesIsThePicture)
+{
+    for (const char* name : {"vt_fade_in.mp4", "vt_black_ten_seconds.mp4"}) {
+        SCOPED_TRACE(name);
+        win::HRESULT hr = win::E_UNEXPECTED;
+        win::HGLOBAL image = thumbnailOf(QLatin1String(name), nullptr, hr);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(hr, win::S_OK);
+        EXPECT_EQ(vidassist::IsDibBlack(image), 0);
+        EXPECT_GT(MeanLevelOfDib(image), 60);  // the test picture's colours, not the fade's black
+        MIFreeRawImage(image);
+    }
+}
+
+// The plug-in's step-by-step trace stays off unless asked for.
+TEST_F(VideoInfo, NoTraceByDefault)
+{
+    static int traced = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString&) {
+        if (type == QtDebugMsg && QLatin1String(context.category) == QLatin1String("qz.vidassist")) ++traced;
+    });
+    win::HRESULT hr = win::E_UNEXPECTED;
+    MIFreeRawImage(thumbnailOf(QStringLiteral("vt_black_lead_in.mp4"), nullptr, hr));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(hr, win::S_OK);
+    EXPECT_EQ(traced, 0);
+}
+
 TEST_F(VideoInfo, InformationOfTheVideo)
 {
     QVXVideoInfo info;

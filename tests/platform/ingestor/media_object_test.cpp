@@ -151,6 +151,10 @@ TEST_P(Containers, FrameAtAPositionIsTheOneShownThen)
     ObjectPtr object = Open(FixturePath(fixture.name));
     ASSERT_TRUE(object);
     for (int n = 0; n < kFixtureFrameCount; ++n) ASSERT_EQ(FrameAt(*object, MiddleOf(fixture, n)), n) << "forward";
+    // Forward in jumps, past frames that nothing references (left undecoded) and key frames.
+    ObjectPtr jumping = Open(FixturePath(fixture.name));
+    ASSERT_TRUE(jumping);
+    for (int n = 0; n < kFixtureFrameCount; n += 7) ASSERT_EQ(FrameAt(*jumping, MiddleOf(fixture, n)), n) << "jumps";
     // Backwards, across key frames, and twice the same position.
     for (int n : {37, 5, 49, 0, 24, 23, 11, 11, 36, 12})
         ASSERT_EQ(FrameAt(*object, MiddleOf(fixture, n)), n) << "scattered";
