@@ -63,6 +63,25 @@ private:
     CPrivateFonts m_fonts;
 };
 
+// Lets the program go for its user once the user's window is closed (or hidden by the program; a
+// minimised window is still the user's). Views in hosts' windows are no concern of the user's.
+class UserWindowWatch : public QObject {
+public:
+    UserWindowWatch(QWidget* window, CVezErudozModule& module) : QObject(window), m_module(module)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous()) m_module.setHeldByUser(false);
+        return false;
+    }
+
+private:
+    CVezErudozModule& m_module;
+};
+
 void RunPage(const QString& commandText, bool startedByBus, SingleInstance& instance, CVezErudozModule& module)
 {
     auto page = std::make_unique<CQvxCameraMainPage>(0, nullptr, Qt::WindowFlags(), commandText);
@@ -71,20 +90,18 @@ void RunPage(const QString& commandText, bool startedByBus, SingleInstance& inst
     page->setWindowFlags(kStandAloneFlags);
     page->setPluginMode(false);
 
-    // Once shown, the window is the user's: the program stays until the user has no window of it left.
-    bool shown = false;
+    // While shown, the window is the user's: the program stays until the user closes it.
     const auto showPage = [&] {
         page->show();
         QCoreApplication::postEvent(page.get(), new QEvent(QEvent::Type(kPageStartEvent)));
-        shown = true;
         module.setHeldByUser(true);
     };
     QObject::connect(&instance, &SingleInstance::messageReceived, page.get(), [&](const QString& message) {
-        if (shown) return page->ReceiveAppMessage(message);
+        if (page->isVisible()) return page->ReceiveAppMessage(message);
         page->setCommandLine(message);
         showPage();
     });
-    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, page.get(), [&] { module.setHeldByUser(false); });
+    new UserWindowWatch(page.get(), module);
     if (startedByBus)
         module.armIdleShutdown();
     else

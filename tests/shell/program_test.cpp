@@ -66,7 +66,14 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// The top-level windows of the display whose title is `title`.
+bool Shown(xcb_connection_t* c, xcb_window_t window)
+{
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), &std::free);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// The shown top-level windows of the display whose title is `title`.
 QList<xcb_window_t> WindowsTitled(const QByteArray& title)
 {
     xcb_connection_t* c = QX11Info::connection();
@@ -81,7 +88,8 @@ QList<xcb_window_t> WindowsTitled(const QByteArray& title)
                                    nullptr),
             &std::free);
         if (name && QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
-                               xcb_get_property_value_length(name.get())) == title)
+                               xcb_get_property_value_length(name.get())) == title &&
+            Shown(c, children[i]))
             found << children[i];
     }
     return found;
@@ -161,6 +169,45 @@ TEST_F(SecondStartTest, AStartByHandOutlivesTheObjectsOfHosts)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = WindowsTitled("Camera")).isEmpty(); }, 5000));
     CloseWindow(windows.first());
     EXPECT_EQ(camera.waitForExit(10000), 0) << camera.log().toStdString();
+}
+
+// The user closes the camera's window while a host still shows the camera's view: the program stays
+// for the host, a later start by hand shows the window again, and once that is closed too and the host
+// has let go, the program ends.
+TEST_F(SecondStartTest, AStartByHandEndsWithItsWindowAndTheLastHost)
+{
+    const std::int32_t firstRunDone = 0;
+    CDeviceConfigInfoMgr().SetFirstRun(&firstRunDone);
+    CameraProcess camera;
+    camera.start();
+    ASSERT_TRUE(camera.waitForLog("page start event 1")) << camera.log().toStdString();
+    ASSERT_TRUE(WaitForService());
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QDBusInterface factory(kPluginServiceName, kClassObjectPath, kClassObjectInterface);
+    const QDBusReply<QDBusObjectPath> path = factory.call("CreateInstance");
+    ASSERT_TRUE(path.isValid());
+    QDBusInterface plugin(kPluginServiceName, path.value().path(), kPluginInterface);
+    ASSERT_EQ(plugin.call("CreateView", qulonglong(host.winId())).type(), QDBusMessage::ReplyMessage);
+
+    for (const QStringList& arguments : {QStringList{}, QStringList{"/CapturePhoto"}}) {
+        if (!arguments.isEmpty()) {
+            CameraProcess byHand;
+            byHand.start(arguments);
+            EXPECT_EQ(byHand.waitForExit(15000), 0) << byHand.log().toStdString();
+        }
+        QList<xcb_window_t> windows;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = WindowsTitled("Camera")).isEmpty(); }, 10000))
+            << "started " << arguments.join(' ').toStdString() << ": " << camera.log().toStdString();
+        CloseWindow(windows.first());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return WindowsTitled("Camera").isEmpty(); }, 5000));
+    }
+    plugin.call("DestroyView");
+    plugin.call("Release");
+    EXPECT_EQ(camera.waitForExit(shell::CVezErudozModule::kIdleTimeoutMs + shell::CVezErudozModule::kPauseMs + 5000), 0)
+        << camera.log().toStdString();
 }
 
 TEST_F(SecondStartTest, TheRegisteredProgramIsStartedByTheBusWhenAHostAsksForTheClass)
