@@ -1,5 +1,7 @@
 #include "tests/support/file_access.h"
 
+#include "tests/support/hostile_files.h"
+
 #include <QFile>
 
 #include <atomic>
@@ -26,7 +28,7 @@ bool DropFileAccessOverride()
 
 Fifo::Fifo(QString path) : m_path(std::move(path))
 {
-    m_made = ::mkfifo(QFile::encodeName(m_path).constData(), 0600) == 0;
+    m_made = MakeFifo(m_path);
 }
 
 Fifo::~Fifo()
