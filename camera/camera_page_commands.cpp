@@ -225,7 +225,11 @@ void CQvxCameraMainPage::btnSettingClicked()
     }
     m_settingsDialog->RefreshDevices(m_deviceManager.get());
     if (m_host) m_host->SetModal(kModalStarts);
+    // The dialog's loop runs every event, a host's release of its view among them: the page is there
+    // afterwards only when nothing deleted it meanwhile.
+    const QPointer<CQvxCameraMainPage> page(this);
     m_settingsDialog->exec();
+    if (!page) return;
     if (m_host) m_host->SetModal(kModalEnds);
 }
 

@@ -1,6 +1,7 @@
 #include "capture/camera_conf.h"
 
 #include "platform/modules/modules.h"
+#include "platform/win/settings_file.h"
 
 #include <QSettings>
 
@@ -11,10 +12,14 @@ QString CameraConfPath()
     return modules::ProgramFolder() + QStringLiteral("/Camera.conf");
 }
 
+std::unique_ptr<QSettings> OpenCameraConf(const QString& path)
+{
+    return std::make_unique<QSettings>(win::SettingsFileUsable(path) ? path : QString(), QSettings::IniFormat);
+}
+
 QSettings* getCameraConf()
 {
-    static const std::unique_ptr<QSettings> settings =
-        std::make_unique<QSettings>(CameraConfPath(), QSettings::IniFormat);
+    static const std::unique_ptr<QSettings> settings = OpenCameraConf();
     return settings.get();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QSettings;
 
 // One key of the file with its default.
@@ -36,6 +38,10 @@ inline constexpr CameraConfKey TransitionSnapshot{"Transition/Snapshot", 1};
 
 // The path of "Camera.conf" in the running program's folder.
 QString CameraConfPath();
+
+// A settings object over the file at `path`, only to be read. When something other than a regular
+// file stands there, the object is over no file at all and every key gives its default.
+std::unique_ptr<QSettings> OpenCameraConf(const QString& path = CameraConfPath());
 
 // The process-wide settings object over CameraConfPath(), created on first use and deleted at exit.
 // Only read through it; GUI thread only.

@@ -1,14 +1,55 @@
 #include "capture/device_config.h"
 
 #include "capture/camera_conf.h"
+#include "capture/capture_log.h"
+#include "platform/win/ini_document.h"
+#include "platform/win/settings_file.h"
 #include "platform/win/utf16.h"
 #include "shell/common/suite_folders.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QSettings>
 #include <QStringList>
 
 namespace {
+
+// Far beyond what the settings ever take; a larger file is no settings file of ours.
+constexpr qint64 kMaxFileBytes = 64 * 1024;
+
+enum class FileState { Missing, Sound, Damaged, Unreadable };
+
+// Warns once per file and state, since every getter and setter looks at the file again.
+void WarnOnce(const QString& path, FileState state, const char* what)
+{
+    static QMutex mutex;
+    static QSet<QString> warned;
+    const QString key = path + QLatin1Char('\n') + QString::number(int(state));
+    QMutexLocker lock(&mutex);
+    if (warned.contains(key)) return;
+    warned.insert(key);
+    qCWarning(lcCapture).noquote() << "the camera settings" << path << what;
+}
+
+FileState Inspect(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) return FileState::Missing;
+    if (!win::SettingsFileUsable(path)) return FileState::Unreadable;
+    QFile file(path);
+    if (info.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly)) {
+        WarnOnce(path, FileState::Unreadable, "cannot be read: the defaults apply and nothing is written to it");
+        return FileState::Unreadable;
+    }
+    if (!win::IniDocument::IsSoundText(file.read(kMaxFileBytes))) {
+        WarnOnce(path, FileState::Damaged, "is damaged: it is read as far as it goes and never rewritten");
+        return FileState::Damaged;
+    }
+    return FileState::Sound;
+}
 
 bool convert(const QVariant& value, std::uint32_t* out)
 {
@@ -54,9 +95,18 @@ CDeviceConfigInfoMgr::CDeviceConfigInfoMgr()
 
 CDeviceConfigInfoMgr::~CDeviceConfigInfoMgr() = default;
 
+bool CDeviceConfigInfoMgr::FileDamaged() const
+{
+    if (m_path.isEmpty()) return false;
+    const FileState state = Inspect(m_path);
+    return state == FileState::Damaged || state == FileState::Unreadable;
+}
+
 QVariant CDeviceConfigInfoMgr::read(const QString& key) const
 {
     if (m_path.isEmpty()) return {};
+    const FileState state = Inspect(m_path);
+    if (state == FileState::Missing || state == FileState::Unreadable) return {};
     const QSettings settings(m_path, QSettings::IniFormat);
     return settings.value(key);
 }
@@ -64,6 +114,8 @@ QVariant CDeviceConfigInfoMgr::read(const QString& key) const
 void CDeviceConfigInfoMgr::write(const QString& key, const QVariant& value) const
 {
     if (m_path.isEmpty()) return;
+    const FileState state = Inspect(m_path);
+    if (state == FileState::Damaged || state == FileState::Unreadable) return;
     QSettings settings(m_path, QSettings::IniFormat);
     settings.setValue(key, value);
 }

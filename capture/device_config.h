@@ -2,6 +2,9 @@
 // opens the file on its own, so several objects over the file see each other's changes at once; a
 // missing key or a value that does not convert gives the key's default. Booleans are written as 0
 // and 1. Without a camera data folder every getter gives its default and setters keep nothing.
+// A damaged file (no INI text) is read as far as it goes; one that cannot be read at all (no regular
+// file, or far too large) gives the defaults. Neither is ever rewritten: setters keep nothing then,
+// and a warning names the file once.
 #pragma once
 
 #include <QString>
@@ -26,6 +29,8 @@ public:
     virtual ~CDeviceConfigInfoMgr();
 
     QString FilePath() const { return m_path; }
+    // Whether the file is there but damaged or unreadable, so that the choices cannot be kept.
+    bool FileDamaged() const;
 
     // Copies at most 259 characters and a terminator into `buffer` (260 characters); returns the
     // first character (nonzero: a name is stored), 0 for a null buffer.

@@ -26,6 +26,15 @@ QString QuoteForExec(const QString& text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+// Before that, the bus reads the file as a key file, where a backslash begins an escape: "\\" stands
+// for one backslash, and a file with an escape it does not know is rejected whole.
+QString EscapeForKeyFile(const QString& value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    return escaped;
+}
+
 }  // namespace
 
 QString ActivationFolder(bool perUser)
@@ -46,7 +55,7 @@ QByteArray ActivationFileText(const QString& programPath)
 {
     return "[D-BUS Service]\n"
            "Name=" + QByteArray(kPluginServiceName.data(), kPluginServiceName.size()) + "\n"
-           "Exec=" + QuoteForExec(programPath).toUtf8() + " " +
+           "Exec=" + EscapeForKeyFile(QuoteForExec(programPath)).toUtf8() + " " +
            QByteArray(kEmbeddingArgument.data(), kEmbeddingArgument.size()) + "\n";
 }
 

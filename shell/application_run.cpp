@@ -10,6 +10,7 @@
 #include "shell/common/update_check.h"
 #include "shell/common/wait_feedback.h"
 #include "shell/log.h"
+#include "shell/server_module.h"
 #include "shell/single_instance.h"
 
 #include <QApplication>
@@ -50,49 +51,91 @@ void ReportMissingForms(const QString& problem)
     box.exec();
 }
 
-void RunPage(const QString& commandText, SingleInstance& instance)
+// What every start holds while it runs: the private fonts and the string table.
+class RunResources {
+public:
+    RunResources() { LoadStringTable(QStringLiteral("Camera.xml")); }
+    ~RunResources() { FreeStringTable(); }
+    RunResources(const RunResources&) = delete;
+    RunResources& operator=(const RunResources&) = delete;
+
+private:
+    CPrivateFonts m_fonts;
+};
+
+// Lets the program go for its user once the user's window is closed (or hidden by the program; a
+// minimised window is still the user's). Views in hosts' windows are no concern of the user's.
+class UserWindowWatch : public QObject {
+public:
+    UserWindowWatch(QWidget* window, CVezErudozModule& module) : QObject(window), m_module(module)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous()) m_module.setHeldByUser(false);
+        return false;
+    }
+
+private:
+    CVezErudozModule& m_module;
+};
+
+void RunPage(const QString& commandText, bool startedByBus, SingleInstance& instance, CVezErudozModule& module)
 {
     auto page = std::make_unique<CQvxCameraMainPage>(0, nullptr, Qt::WindowFlags(), commandText);
-    QObject::connect(&instance, &SingleInstance::messageReceived, page.get(), &CQvxCameraMainPage::ReceiveAppMessage);
     page->setCommandLine(commandText);
     page->setWindowTitle(GetLocalString(kTitleTextId));
     page->setWindowFlags(kStandAloneFlags);
     page->setPluginMode(false);
-    page->show();
-    QCoreApplication::postEvent(page.get(), new QEvent(QEvent::Type(kPageStartEvent)));
+
+    // While shown, the window is the user's: the program stays until the user closes it.
+    const auto showPage = [&] {
+        page->show();
+        QCoreApplication::postEvent(page.get(), new QEvent(QEvent::Type(kPageStartEvent)));
+        module.setHeldByUser(true);
+    };
+    QObject::connect(&instance, &SingleInstance::messageReceived, page.get(), [&](const QString& message) {
+        if (page->isVisible()) return page->ReceiveAppMessage(message);
+        page->setCommandLine(message);
+        showPage();
+    });
+    new UserWindowWatch(page.get(), module);
+    if (startedByBus)
+        module.armIdleShutdown();
+    else
+        showPage();
     if (CameraConfValue(cameraconf::WebcamModuleExtract) == 0) CheckForUpdateDaily(false);
     QApplication::exec();
 }
 
 }  // namespace
 
-bool RunMessageLoop(const QStringList& arguments)
+void HandOverToRunningInstance(SingleInstance& instance, const QStringList& arguments)
 {
-    auto instance = std::make_unique<SingleInstance>();
-    auto fonts = std::make_unique<CPrivateFonts>();
-    LoadStringTable(QStringLiteral("Camera.xml"));
+    const RunResources resources;
     const QString commandText = JoinCommandText(arguments);
+    const bool taken = instance.sendMessage(commandText, kHandOverTimeoutMs);
+    qCDebug(lcShell) << "handed" << commandText << "to the running instance:" << taken;
+}
 
+bool RunMessageLoop(const QStringList& arguments, SingleInstance& instance, CVezErudozModule& module)
+{
+    const RunResources resources;
     QString formsProblem;
-    bool ran = true;
-    if (instance->isRunning()) {
-        const bool taken = instance->sendMessage(commandText, kHandOverTimeoutMs);
-        qCDebug(lcShell) << "handed" << commandText << "to the running instance:" << taken;
-    } else if (!camera::FormsAvailable(&formsProblem)) {
+    if (!camera::FormsAvailable(&formsProblem)) {
         ReportMissingForms(formsProblem);
-        ran = false;
-    } else if (!EncodersReady()) {
+        return false;
+    }
+    if (!EncodersReady()) {
         CMessageBox box(nullptr, 0);
         box.setMessage(kOkButtonOnly, GetLocalString(kEncoderBoxTitleId), GetLocalString(kEncoderBoxTextId));
         box.doModal();
-    } else {
-        RunPage(commandText, *instance);
+        return true;
     }
-
-    FreeStringTable();
-    fonts.reset();
-    instance.reset();
-    return ran;
+    RunPage(JoinCommandText(arguments), StartedByBus(arguments), instance, module);
+    return true;
 }
 
 }  // namespace shell

@@ -1,5 +1,7 @@
 #include "shell/command_line.h"
 
+#include "shell/plugin_ids.h"
+
 #include <array>
 
 namespace shell {
@@ -55,6 +57,11 @@ ServerSwitch FindServerSwitch(const QStringList& arguments)
         if (const ServerSwitch found = FindInArgument(argument); found != ServerSwitch::None) return found;
     }
     return ServerSwitch::None;
+}
+
+bool StartedByBus(const QStringList& arguments)
+{
+    return arguments.contains(kEmbeddingArgument, Qt::CaseInsensitive);
 }
 
 QString JoinCommandText(const QStringList& arguments)

@@ -13,6 +13,9 @@ enum class ServerSwitch { None, UnregServer, RegServer, UnregServerPerUser, RegS
 // "RegServerPerUser". A "-" or "/" inside an argument, as in a path, begins no switch.
 ServerSwitch FindServerSwitch(const QStringList& arguments);
 
+// Whether the bus started the program for a client: its activation adds the embedding argument.
+bool StartedByBus(const QStringList& arguments);
+
 // The arguments joined by "|", without a leading or trailing one; empty without arguments.
 QString JoinCommandText(const QStringList& arguments);
 

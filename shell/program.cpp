@@ -5,12 +5,15 @@
 #include "shell/command_line.h"
 #include "shell/plugin_server.h"
 #include "shell/server_module.h"
+#include "shell/single_instance.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QThread>
 
 #include <cstdio>
+#include <memory>
 
 namespace shell {
 namespace {
@@ -72,21 +75,36 @@ int WinMain(int argc, char** argv)
     }
     UseX11WhereAvailable();
     QApplication app(argc, argv);
+    // The module decides when the program ends: a person's window and the hosts' objects both hold it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QStringList runArguments = QCoreApplication::arguments();
+    runArguments.removeFirst();
+
+    // Only the session's one instance offers the class on the bus; a later start hands over and ends.
+    auto instance = std::make_unique<SingleInstance>();
+    if (instance->isRunning()) {
+        HandOverToRunningInstance(*instance, runArguments);
+        return 0;
+    }
     CVezErudozModule module;
-    PluginServer server(module, QDBusConnection::sessionBus());
+    auto server = std::make_unique<PluginServer>(module, QDBusConnection::sessionBus());
     QString error;
-    if (!server.registerClassObject(&error)) {
+    if (!server->registerClassObject(&error)) {
         std::fprintf(stderr, "QZCamera: cannot offer the plug-in class on the session bus: %s\n",
                      qPrintable(error));
         return 1;
     }
     QObject::connect(&module, &CVezErudozModule::quitRequested, &app, &QCoreApplication::quit);
 
-    QStringList runArguments = QCoreApplication::arguments();
-    runArguments.removeFirst();
-    const bool ran = RunMessageLoop(runArguments);
+    const bool ran = RunMessageLoop(runArguments, *instance, module);
 
-    server.revokeClassObject();
+    server->revokeClassObject();
+    // The objects that clients still hold go now; their pages are left to the event loop, which has
+    // ended: what it still had to do is done here.
+    server.reset();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    instance.reset();
     if (module.delayShutdown()) QThread::msleep(CVezErudozModule::kPauseMs);
     return ran ? 0 : 1;
 }

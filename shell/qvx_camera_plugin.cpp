@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QPixmap>
 
@@ -20,6 +21,19 @@ const QString kHelpStartPage = QStringLiteral("CameraOverview.html");
 bool IsRenderSide(std::int32_t side)
 {
     return side >= CQVXCameraPlugin::kMinRenderSide && side <= CQVXCameraPlugin::kMaxRenderSide;
+}
+
+bool IsRenderSize(std::int32_t width, std::int32_t height)
+{
+    return IsRenderSide(width) && IsRenderSide(height) && qint64(width) * height <= CQVXCameraPlugin::kMaxRenderArea;
+}
+
+// Ends the loops of the page's modal dialogs; each returns into the page's code, which goes on with
+// the page still there.
+void EndOpenDialogs(QWidget* page)
+{
+    for (QDialog* dialog : page->findChildren<QDialog*>())
+        if (dialog->isVisible()) dialog->reject();
 }
 
 }  // namespace
@@ -40,12 +54,22 @@ win::HRESULT CQVXCameraPlugin::SetHostParam(std::int32_t hostValue)
 
 win::HRESULT CQVXCameraPlugin::DestroyView()
 {
-    if (m_page) {
-        m_page->close();
-        delete m_page;
+    if (CQvxCameraMainPage* page = m_page) {
+        m_page = nullptr;
+        EndOpenDialogs(page);
+        page->close();
+        // The call may come from inside one of the page's dialogs, whose loop ends with the pass it is
+        // in: the page is deleted from a later pass, once the loop that ran the dialog has it again.
+        QMetaObject::invokeMethod(page, &QObject::deleteLater, Qt::QueuedConnection);
     }
     m_pageParent.reset();
     return win::S_OK;
+}
+
+void CQVXCameraPlugin::onViewParentDestroyed()
+{
+    qCWarning(lcShell) << "the host's window of the view is gone: the view goes with it";
+    DestroyView();
 }
 
 bool CQVXCameraPlugin::createPageIfMissing()
@@ -68,7 +92,12 @@ win::HRESULT CQVXCameraPlugin::CreateView(WId parentWindow)
     }
     if (!createPageIfMissing()) return win::E_FAIL;
     const QRect rect = parent->geometry();
-    parent->adopt(m_page);
+    if (!parent->adopt(m_page)) {
+        qCWarning(lcShell) << "CreateView: the view could not be put into window" << Qt::hex << parentWindow;
+        DestroyView();
+        return win::E_FAIL;
+    }
+    connect(parent.get(), &embed::ForeignParent::windowDestroyed, this, &CQVXCameraPlugin::onViewParentDestroyed);
     // The page has left any earlier host window, which can now be let go.
     m_pageParent = std::move(parent);
     m_page->setGeometry(0, 0, rect.width(), rect.height());
@@ -96,11 +125,6 @@ win::HRESULT CQVXCameraPlugin::ResizeView(std::int32_t, std::int32_t, std::int32
 
 win::HRESULT CQVXCameraPlugin::ShowHelp(WId parentWindow)
 {
-    // A second call replaces the help that is open rather than leaving it behind.
-    CloseHelp();
-    auto thread = std::make_unique<TransactionThread>();
-    connect(thread.get(), &TransactionThread::doTransaction, this, &CQVXCameraPlugin::DoSearchInHelp);
-
     CStringTable finder;
     QString startPage, helpFolder, language;
     finder.FindHelpFile(kHelpStartPage, &startPage, nullptr, &helpFolder, &language);
@@ -110,6 +134,11 @@ win::HRESULT CQVXCameraPlugin::ShowHelp(WId parentWindow)
         qCWarning(lcShell) << "ShowHelp: window" << Qt::hex << parentWindow << "cannot hold the help";
         return win::E_FAIL;
     }
+    // A second call replaces the help that is open rather than leaving it behind.
+    CloseHelp();
+    auto thread = std::make_unique<TransactionThread>();
+    connect(thread.get(), &TransactionThread::doTransaction, this, &CQVXCameraPlugin::DoSearchInHelp);
+    connect(view->hostWindow(), &embed::ForeignParent::windowDestroyed, this, &CQVXCameraPlugin::CloseHelp);
     const QRect rect = view->parentGeometry();
     view->setGeometry(0, 0, rect.width(), rect.height());
     view->show();
@@ -176,7 +205,7 @@ win::HRESULT CQVXCameraPlugin::RenderViewToBytes(QByteArray* jpeg, std::int16_t 
                                                  std::int32_t height)
 {
     if (!jpeg) return win::E_POINTER;
-    if (!IsRenderSide(width) || !IsRenderSide(height)) {
+    if (!IsRenderSize(width, height)) {
         qCWarning(lcShell) << "RenderViewToBytes: refused size" << width << "x" << height;
         return win::E_INVALIDARG;
     }

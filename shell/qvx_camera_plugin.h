@@ -24,13 +24,20 @@ class TransactionThread;
 class CQVXCameraPlugin : public QObject {
     Q_OBJECT
 public:
-    // The picture sizes that RenderViewToBytes accepts, on each side.
+    // The picture sizes that RenderViewToBytes accepts: each side, and the area, which bounds the time
+    // the picture takes on the GUI thread (where every client's calls and the preview run).
     static constexpr int kMinRenderSide = 1;
     static constexpr int kMaxRenderSide = 16384;
+    static constexpr qint64 kMaxRenderArea = qint64(4096) * 4096;
 
     CQVXCameraPlugin();
     // Destroys the page and closes the help, so that nothing of a released object stays behind.
     ~CQVXCameraPlugin() override;
+
+    // DestroyView (and so the release of the object) ends the page's open dialogs and deletes the page
+    // from the event loop, once the dialogs' own loops have returned into the page's code. CreateView,
+    // CreateViewEx and ShowHelp fail for a window that cannot hold the view (gone, or one of this
+    // program's own); when the host destroys the window that holds the view or the help, that goes too.
 
     win::HRESULT SetHostParam(std::int32_t hostValue);
     win::HRESULT DestroyView();
@@ -67,6 +74,7 @@ private slots:
 private:
     // False when the page cannot be built (its window layouts are missing).
     bool createPageIfMissing();
+    void onViewParentDestroyed();
 
     // The window of the host that holds the page; it outlives the page inside it.
     std::unique_ptr<embed::ForeignParent> m_pageParent;

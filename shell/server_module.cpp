@@ -23,7 +23,9 @@ int CVezErudozModule::Unlock()
         return 0;
     }
     if (--m_lockCount == 0) {
-        if (m_delayShutdown)
+        if (m_heldByUser)
+            qCDebug(lcShell) << "no client left; the program stays for its user";
+        else if (m_delayShutdown)
             m_idle.start();
         else
             emit quitRequested();
@@ -31,9 +33,26 @@ int CVezErudozModule::Unlock()
     return m_lockCount;
 }
 
+void CVezErudozModule::setHeldByUser(bool held)
+{
+    if (held == m_heldByUser) return;
+    m_heldByUser = held;
+    qCDebug(lcShell) << (held ? "the program is held by its user" : "the user let the program go");
+    if (held) {
+        m_idle.stop();
+    } else if (m_lockCount == 0) {
+        emit quitRequested();
+    }
+}
+
+void CVezErudozModule::armIdleShutdown()
+{
+    if (m_lockCount == 0 && !m_heldByUser && m_delayShutdown) m_idle.start();
+}
+
 void CVezErudozModule::onIdleTimeout()
 {
-    if (m_lockCount != 0) return;
+    if (m_lockCount != 0 || m_heldByUser) return;
     qCDebug(lcShell) << "no client for" << m_idle.interval() << "ms: ending";
     emit quitRequested();
 }

@@ -1,5 +1,6 @@
 // The process-wide server module: counts the plug-in objects and server locks that clients hold, and
-// asks the program to end once it has stayed without any for the idle time-out.
+// asks the program to end once it has stayed without any for the idle time-out. A program that a
+// person uses (its own window shows) is theirs: it never ends for want of clients.
 #pragma once
 
 #include <QObject>
@@ -17,12 +18,20 @@ public:
     explicit CVezErudozModule(int idleTimeoutMs = kIdleTimeoutMs, QObject* parent = nullptr);
 
     int Lock();
-    // At zero: with delayed shutdown the idle time-out starts (again), otherwise quit is asked at once.
+    // At zero, unless a person holds the program: with delayed shutdown the idle time-out starts
+    // (again), otherwise quit is asked at once.
     int Unlock();
     int GetLockCount() const { return m_lockCount; }
 
     bool delayShutdown() const { return m_delayShutdown; }
     void setDelayShutdown(bool delay) { m_delayShutdown = delay; }
+
+    // Whether a person uses the program. Letting go while no client holds a lock asks to quit at once.
+    void setHeldByUser(bool held);
+    bool heldByUser() const { return m_heldByUser; }
+    // For a program that the bus started for a client: the idle time-out starts now, so that the
+    // program ends unless a client or a person takes it.
+    void armIdleShutdown();
 
 signals:
     // The program should end its event loop now.
@@ -33,6 +42,7 @@ private:
 
     int m_lockCount = 0;
     bool m_delayShutdown = true;
+    bool m_heldByUser = false;
     // Runs on the GUI thread, where every lock and unlock happens, so no state is shared between threads.
     QTimer m_idle;
 };

@@ -73,10 +73,15 @@ private:
 
 QString SingleInstance::DefaultKey()
 {
+    return KeyFor(QCoreApplication::applicationFilePath());
+}
+
+QString SingleInstance::KeyFor(const QString& programPath)
+{
     // The session is the session bus, where the plug-in class is offered: a program that the bus starts
     // has no login-session variables, but it has the bus address (without the bus's ",guid=" part).
     const QByteArray busAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS").split(',').first();
-    const QByteArray identity = QCoreApplication::applicationFilePath().toUtf8() + '\n' +
+    const QByteArray identity = programPath.toUtf8() + '\n' +
                                 QByteArray::number(::getuid()) + '\n' + busAddress;
     return QStringLiteral("qzcamera-") +
            QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(16));

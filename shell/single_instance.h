@@ -19,6 +19,8 @@ public:
 
     // The key of this program for this user and session.
     static QString DefaultKey();
+    // The key of the program at `programPath` (its canonical path) for this user and session.
+    static QString KeyFor(const QString& programPath);
 
     // Becomes the running instance for `key` unless another process already is.
     explicit SingleInstance(const QString& key = DefaultKey(), QObject* parent = nullptr);

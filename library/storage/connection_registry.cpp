@@ -1,13 +1,16 @@
 #include "library/storage/connection_registry.h"
 
 #include "library/storage/prepared_statement.h"
+#include "library/storage/storage_log.h"
 #include "library/storage/thread_identity.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 namespace storage {
 
@@ -15,6 +18,7 @@ namespace {
 
 // How long a statement waits for another connection's lock on the file before it fails.
 constexpr const char* kConnectOptions = "QSQLITE_BUSY_TIMEOUT=5000";
+constexpr const char* kReadOnlyOptions = "QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI";
 
 struct Registered {
     QSqlDatabase db;
@@ -57,22 +61,76 @@ bool UseWriteAheadLog(const QSqlDatabase& db, QString& error)
     return false;
 }
 
-QSqlDatabase OpenNew(const QString& name, const QString& path, QString& error)
+// A connection that only reads: the file must answer as a database.
+bool ReadsAsDatabase(const QSqlDatabase& db, QString& error)
+{
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) return true;
+    error = query.lastError().text();
+    return false;
+}
+
+struct OpenMode {
+    bool readOnly;
+    bool immutable;  // read without the file's locks and shared memory
+};
+
+// Reading and writing first. A catalogue on read-only media or in a backup cannot be written, nor can
+// its write-ahead log's shared-memory file be made beside it: it is read only, and where even that
+// needs the shared memory, as a file that nothing changes meanwhile.
+constexpr OpenMode kOpenModes[] = {{false, false}, {true, false}, {true, true}};
+
+QString DatabaseName(const QString& path, const OpenMode& mode)
+{
+    if (!mode.readOnly) return path;
+    QString uri = QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded());
+    if (mode.immutable) uri += QStringLiteral("?immutable=1");
+    return uri;
+}
+
+QSqlDatabase OpenWith(const QString& name, const QString& path, const OpenMode& mode, QString& error)
 {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QString::fromLatin1(kConnectOptions));
+        db.setDatabaseName(DatabaseName(path, mode));
+        db.setConnectOptions(QString::fromLatin1(mode.readOnly ? kReadOnlyOptions : kConnectOptions));
         if (!db.open()) {
             error = db.lastError().text();
         } else if (!NativeHandle(db)) {
             error = QStringLiteral("the driver gives no SQLite handle");
-        } else if (UseWriteAheadLog(db, error)) {
+        } else if (mode.readOnly ? ReadsAsDatabase(db, error) : UseWriteAheadLog(db, error)) {
             return db;
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    return {};
+}
+
+// Once per file: every table of every thread opens its own connection to it.
+void WarnReadOnly(const QString& path, const QString& reason)
+{
+    static QMutex mutex;
+    static QSet<QString> warned;
+    QMutexLocker lock(&mutex);
+    if (warned.contains(path)) return;
+    warned.insert(path);
+    qCWarning(lcStorage).noquote() << path << "can only be read (" + reason + "): writes to it fail";
+}
+
+QSqlDatabase OpenNew(const QString& name, const QString& path, QString& error)
+{
+    QString writableError;
+    for (const OpenMode& mode : kOpenModes) {
+        QString attemptError;
+        QSqlDatabase db = OpenWith(name, path, mode, attemptError);
+        if (db.isValid()) {
+            if (mode.readOnly) WarnReadOnly(path, writableError);
+            return db;
+        }
+        if (!mode.readOnly) writableError = attemptError;
+    }
+    error = writableError;
     return {};
 }
 

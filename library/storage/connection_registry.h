@@ -9,8 +9,10 @@
 namespace storage {
 
 // The calling thread's connection `name` to the file `path`, opened in write-ahead-log mode with a
-// busy timeout when it is new. Each success counts one user; on failure the result is invalid, the
-// reason is in `error` and nothing stays registered.
+// busy timeout when it is new. A file that cannot be written there (read-only media, a read-only
+// folder) is opened for reading only, so that its statements that read work and those that write
+// fail. Each success counts one user; on failure the result is invalid, the reason is in `error` and
+// nothing stays registered.
 QSqlDatabase AcquireConnection(const QString& name, const QString& path, QString& error);
 
 // Counts one user less. When the last user goes on the connection's own thread, the connection is

@@ -8,11 +8,28 @@
 namespace {
 
 template <class Table>
-void CreateWithIndex(Table& table)
+bool CreateWithIndex(Table& table)
 {
-    table.createTable();
+    const bool created = table.createTable();
     table.createIndex();
+    return created;
 }
+
+// The files of the tables that could not be opened or created, each once.
+class FailedFiles {
+public:
+    void note(const SQLiteDatabase& table, bool succeeded)
+    {
+        if (succeeded) return;
+        const QString path = table.getDatabasePath();
+        const QString file = path.isEmpty() ? table.getDatabaseName() : path;
+        if (!m_files.contains(file)) m_files.append(file);
+    }
+    const QStringList& files() const { return m_files; }
+
+private:
+    QStringList m_files;
+};
 
 }  // namespace
 
@@ -49,44 +66,34 @@ std::vector<SQLiteDatabase*> DatabaseService::videoTables()
     return {&m_videoInfo, &m_videoPlayList, &m_videoPlayListMapping};
 }
 
-void DatabaseService::createPhotoSide()
-{
-    m_albumFileList.createTable();
-    m_albumInfo.createTable();
-    CreateWithIndex(m_imageInfo);
-    CreateWithIndex(m_imageThumbnailMini);
-    CreateWithIndex(m_imageThumbnailSmall);
-    CreateWithIndex(m_imageThumbnailMedium);
-    CreateWithIndex(m_imageThumbnailLarge);
-    m_imageFaceInfo.createTable();
-    m_peopleFace.createTable();
-    m_peopleGroup.createTable();
-    m_peopleGroupPeopleList.createTable();
-    m_peopleInfo.createTable();
-    CreateWithIndex(m_addrList);
-    CreateWithIndex(m_tagList);
-    m_onlineAlbumFileList.createTable();
-    m_onlineAlbumInfo.createTable();
-    CreateWithIndex(m_onlineImageInfo);
-    CreateWithIndex(m_onlineImageThumbnailMini);
-    CreateWithIndex(m_onlineImageThumbnailSmall);
-    CreateWithIndex(m_onlineImageThumbnailMedium);
-    CreateWithIndex(m_onlineImageThumbnailLarge);
-}
-
-void DatabaseService::Initialize(bool photo)
+QStringList DatabaseService::Initialize(bool photo)
 {
     {
         QMutexLocker lock(&m_sidesMutex);
         m_openSides[storage::CurrentThread().serial].push_back(photo);
     }
+    FailedFiles failed;
     if (photo) {
-        for (SQLiteDatabase* table : photoTablesInOpeningOrder()) table->openConnection();
-        createPhotoSide();
+        for (SQLiteDatabase* table : photoTablesInOpeningOrder()) failed.note(*table, table->openConnection());
+        // In creation order: a table, or a table followed at once by its indexes.
+        const auto create = [&](auto&... tables) { (failed.note(tables, tables.createTable()), ...); };
+        const auto createIndexed = [&](auto&... tables) { (failed.note(tables, CreateWithIndex(tables)), ...); };
+        create(m_albumFileList, m_albumInfo);
+        createIndexed(m_imageInfo, m_imageThumbnailMini, m_imageThumbnailSmall, m_imageThumbnailMedium,
+                      m_imageThumbnailLarge);
+        create(m_imageFaceInfo, m_peopleFace, m_peopleGroup, m_peopleGroupPeopleList, m_peopleInfo);
+        createIndexed(m_addrList, m_tagList);
+        create(m_onlineAlbumFileList, m_onlineAlbumInfo);
+        createIndexed(m_onlineImageInfo, m_onlineImageThumbnailMini, m_onlineImageThumbnailSmall,
+                      m_onlineImageThumbnailMedium, m_onlineImageThumbnailLarge);
     } else {
-        for (SQLiteDatabase* table : videoTables()) table->openConnection();
-        for (SQLiteDatabase* table : videoTables()) table->createTable();
+        for (SQLiteDatabase* table : videoTables()) failed.note(*table, table->openConnection());
+        for (SQLiteDatabase* table : videoTables()) failed.note(*table, table->createTable());
     }
+    if (!failed.files().isEmpty())
+        qCWarning(lcStorage).noquote() << "the library cannot use" << failed.files().join(QStringLiteral(", "))
+                                       << "(damaged, unreadable or not writable); the files are left as they are";
+    return failed.files();
 }
 
 void DatabaseService::UnInitialize()

@@ -30,8 +30,9 @@ public:
     DatabaseService& operator=(const DatabaseService&) = delete;
 
     // Opens the calling thread's connections of one side and creates its missing tables and indexes.
-    // Nothing is reported: a table that could not be opened or created fails its statements later.
-    void Initialize(bool photo);
+    // The files whose tables could not be opened or created, each once (empty when all is well), with
+    // a warning; a table that failed fails its statements later, and its file is not touched.
+    QStringList Initialize(bool photo);
     // Closes the calling thread's connections of the side of its latest Initialize not yet undone.
     void UnInitialize();
 
@@ -64,7 +65,6 @@ private:
     std::vector<SQLiteDatabase*> photoTablesInOpeningOrder();
     std::vector<SQLiteDatabase*> photoTablesInCreationOrder();
     std::vector<SQLiteDatabase*> videoTables();
-    void createPhotoSide();
 
     AlbumFileListDB m_albumFileList;
     AlbumInfoDB m_albumInfo;

@@ -1,12 +1,25 @@
 #include "platform/registry/registry.h"
 
+#include "platform/win/debug_output.h"
+#include "platform/win/ini_document.h"
+#include "platform/win/settings_file.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QMutex>
-#include <QSettings>
+#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <functional>
 
 namespace registry {
 namespace {
+
+// How long a change waits for another process that is changing the store.
+constexpr int kLockWaitMs = 5000;
 
 QMutex& storeMutex()
 {
@@ -14,12 +27,13 @@ QMutex& storeMutex()
     return m;
 }
 
-// QSettings groups are case-sensitive, the registry is not: keys are stored in lower case with "/".
+// The registry ignores case, the file does not: keys are stored in lower case with "/".
 QString groupOf(const QString& keyPath)
 {
     QString g = keyPath.toLower();
     g.replace('\\', '/');
     while (g.endsWith('/')) g.chop(1);
+    while (g.startsWith('/')) g.remove(0, 1);
     return g;
 }
 
@@ -29,9 +43,44 @@ QString keyOf(const QString& keyPath, const QString& valueName)
     return groupOf(keyPath) + '/' + (valueName.isEmpty() ? QStringLiteral("@default") : valueName.toLower());
 }
 
-QSettings open()
+// The store as it is on disk: empty when there is none yet; nothing when it cannot be read, so that
+// no change is ever written over a store that was not read.
+std::optional<win::IniDocument> load(const QString& path)
 {
-    return QSettings(StorePath(), QSettings::IniFormat);
+    if (path.isEmpty() || !win::SettingsFileUsable(path)) return std::nullopt;
+    QFile file(path);
+    if (!file.exists()) return win::IniDocument();
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcPlatform) << "cannot read the key store" << path << file.errorString();
+        return std::nullopt;
+    }
+    return win::IniDocument::fromBytes(file.readAll());
+}
+
+// Applies `change` to the store and writes it whole to a new file that replaces the old one; true
+// when the change was needed, written and reads back as `done` judges it. Other processes that
+// change the store take the same lock file.
+bool change(const std::function<bool(win::IniDocument&)>& apply, const std::function<bool(const win::IniDocument&)>& done)
+{
+    QMutexLocker lock(&storeMutex());
+    const QString path = StorePath();
+    if (path.isEmpty() || !win::SettingsFileUsable(path) || !QDir().mkpath(QFileInfo(path).path())) return false;
+    QLockFile fileLock(path + QStringLiteral(".lock"));
+    if (!fileLock.tryLock(kLockWaitMs)) {
+        qCWarning(lcPlatform) << "the key store" << path
+                              << (fileLock.error() == QLockFile::LockFailedError ? "stays locked by another process"
+                                                                                 : "cannot be locked for a change");
+        return false;
+    }
+    std::optional<win::IniDocument> store = load(path);
+    if (!store || !apply(*store)) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(store->toBytes()) < 0 || !file.commit()) {
+        qCWarning(lcPlatform) << "cannot write the key store" << path << file.errorString();
+        return false;
+    }
+    const std::optional<win::IniDocument> written = load(path);
+    return written && done(*written);
 }
 
 }  // namespace
@@ -45,11 +94,9 @@ QString StorePath()
 std::optional<QString> ReadString(const QString& keyPath, const QString& valueName)
 {
     QMutexLocker lock(&storeMutex());
-    if (StorePath().isEmpty()) return std::nullopt;
-    QSettings s = open();
-    const QVariant v = s.value(keyOf(keyPath, valueName));
-    if (!v.isValid()) return std::nullopt;
-    return v.toString();
+    const std::optional<win::IniDocument> store = load(StorePath());
+    if (!store) return std::nullopt;
+    return store->value(keyOf(keyPath, valueName));
 }
 
 std::optional<qint64> ReadInt(const QString& keyPath, const QString& valueName)
@@ -73,12 +120,13 @@ qint64 ReadInt(const QString& keyPath, const QString& valueName, qint64 fallback
 
 bool WriteString(const QString& keyPath, const QString& valueName, const QString& value)
 {
-    QMutexLocker lock(&storeMutex());
-    if (StorePath().isEmpty() || !QDir().mkpath(QFileInfo(StorePath()).path())) return false;
-    QSettings s = open();
-    s.setValue(keyOf(keyPath, valueName), value);
-    s.sync();
-    return s.status() == QSettings::NoError;
+    const QString key = keyOf(keyPath, valueName);
+    return change(
+        [&](win::IniDocument& store) {
+            store.setValue(key, value);
+            return true;
+        },
+        [&](const win::IniDocument& store) { return store.value(key) == value; });
 }
 
 bool WriteInt(const QString& keyPath, const QString& valueName, qint64 value)
@@ -89,40 +137,45 @@ bool WriteInt(const QString& keyPath, const QString& valueName, qint64 value)
 bool KeyExists(const QString& keyPath)
 {
     QMutexLocker lock(&storeMutex());
-    QSettings s = open();
-    const QString group = groupOf(keyPath);
-    for (const QString& k : s.allKeys())
-        if (k.startsWith(group + '/')) return true;
-    return false;
+    const std::optional<win::IniDocument> store = load(StorePath());
+    if (!store) return false;
+    const QString below = groupOf(keyPath) + '/';
+    const QStringList keys = store->keys();
+    return std::any_of(keys.begin(), keys.end(), [&](const QString& k) { return k.startsWith(below); });
 }
 
 bool DeleteValue(const QString& keyPath, const QString& valueName)
 {
-    QMutexLocker lock(&storeMutex());
-    QSettings s = open();
     const QString key = keyOf(keyPath, valueName);
-    if (!s.contains(key)) return false;
-    s.remove(key);
-    s.sync();
-    return true;
+    return change([&](win::IniDocument& store) { return store.remove(key); },
+                  [&](const win::IniDocument& store) { return !store.value(key); });
 }
 
 bool DeleteKey(const QString& keyPath)
 {
-    QMutexLocker lock(&storeMutex());
-    QSettings s = open();
-    s.remove(groupOf(keyPath));
-    s.sync();
-    return s.status() == QSettings::NoError;
+    const QString group = groupOf(keyPath);
+    if (group.isEmpty()) return false;
+    if (!KeyExists(keyPath)) return true;
+    return change([&](win::IniDocument& store) { return store.removeGroup(group); },
+                  [&](const win::IniDocument& store) {
+                      const QStringList keys = store.keys();
+                      return std::none_of(keys.begin(), keys.end(),
+                                          [&](const QString& k) { return k.startsWith(group + '/'); });
+                  });
 }
 
 QStringList ValueNames(const QString& keyPath)
 {
     QMutexLocker lock(&storeMutex());
-    QSettings s = open();
-    s.beginGroup(groupOf(keyPath));
-    QStringList names = s.childKeys();
-    names.replaceInStrings(QStringLiteral("@default"), QString());
+    const std::optional<win::IniDocument> store = load(StorePath());
+    if (!store) return {};
+    const QString below = groupOf(keyPath) + '/';
+    QStringList names;
+    for (const QString& key : store->keys()) {
+        if (!key.startsWith(below) || key.indexOf('/', below.size()) >= 0) continue;
+        const QString name = key.mid(below.size());
+        names << (name == QLatin1String("@default") ? QString() : name);
+    }
     return names;
 }
 

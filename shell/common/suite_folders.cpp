@@ -29,20 +29,18 @@ QString standardFolder(QStandardPaths::StandardLocation location)
 }
 
 // `base` + "/" + `relative`, created with every missing level; empty when `base` is empty, so that
-// no folder is ever built on the file-system root.
+// no folder is ever built on the file-system root, and when the folder cannot be made (a file stands
+// in its place).
 QString folderBelow(const QString& base, const QString& relative)
 {
     if (base.isEmpty()) return {};
-    const QString path = base + QLatin1Char('/') + relative;
-    QDir().mkpath(path);
-    return path;
+    return existingFolder(base + QLatin1Char('/') + relative, true);
 }
 
 // Read on every call, from a settings object of our own: the folder functions may run on any thread.
 bool cameraStandsAlone()
 {
-    const QSettings conf(CameraConfPath(), QSettings::IniFormat);
-    return ReadCameraConf(conf, cameraconf::WebcamModuleExtract) != 0;
+    return ReadCameraConf(*OpenCameraConf(), cameraconf::WebcamModuleExtract) != 0;
 }
 
 QString dataFolder(const char* module, bool apartWhenStandAlone)

@@ -63,7 +63,7 @@ HelpWebView::HelpWebView(WId parentWindow, const QString& startPage, const QStri
 {
     if (parentWindow != 0) {
         m_parent = std::make_unique<embed::ForeignParent>(parentWindow);
-        m_parent->adopt(this);
+        m_embedded = m_parent->adopt(this);
     }
 
     auto* layout = new QHBoxLayout(this);

@@ -25,8 +25,10 @@ public:
     ~HelpWebView() override;
 
     // False when the host's window could not be used as the parent.
-    bool embedded() const { return m_parent && m_parent->valid(); }
+    bool embedded() const { return m_embedded; }
     QRect parentGeometry() const { return m_parent ? m_parent->geometry() : QRect(); }
+    // The host's window that holds the view; null for a window of our own.
+    const embed::ForeignParent* hostWindow() const { return m_parent.get(); }
 
     void Back();
     void Forward();
@@ -41,6 +43,7 @@ private slots:
 
 private:
     std::unique_ptr<embed::ForeignParent> m_parent;
+    bool m_embedded = false;
     QWebView* m_webView = nullptr;
     QStringList m_helpFolders;
     QString m_startPage;

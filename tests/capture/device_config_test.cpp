@@ -3,6 +3,7 @@
 #include "capture/device_config.h"
 #include "shell/common/suite_folders.h"
 #include "tests/capture/fake_engine_fixture.h"
+#include "tests/support/file_access.h"
 
 #include <QDir>
 #include <QSettings>
@@ -162,4 +163,58 @@ TEST_F(DeviceConfigTest, NamesRoundTripAndTwoObjectsSeeEachOthersWrites)
     writer.SetCurrentDevName(longName.c_str());
     reader.GetCurrentDevName(name);
     EXPECT_EQ(std::u16string(name), longName.substr(0, 259));
+}
+
+TEST_F(DeviceConfigTest, ADamagedFileIsReadAsFarAsItGoesReportedAndNeverRewritten)
+{
+    CDeviceConfigInfoMgr config;
+    const std::int32_t off = 0;
+    config.SetFlip(&off);
+    EXPECT_FALSE(config.FileDamaged());
+    testsupport::WriteFile(config.FilePath(), "; my camera\n[General]\nFlip=0\nTenZoomRate=3\n");
+    config.SetBoostNum(7);
+    EXPECT_FALSE(config.FileDamaged()) << "comments are no damage";
+    EXPECT_TRUE(testsupport::ReadFile(config.FilePath()).contains("BoostNum=7"));
+
+    QByteArray noise(2000, '\0');
+    quint32 state = 11;
+    for (char& byte : noise) byte = char((state = state * 1103515245u + 12345u) >> 24);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool flip;
+    } cases[] = {
+        {"noise", noise, true},
+        {"a NUL inside", QByteArray("[General]\nFirstRun=0\nFlip=0\n\0\0\0\0Boost", 37), false},
+        {"not UTF-8", "[General]\nFirstRun=0\nFlip=0\nCurrentDevName=\xff\xfe\xc0\n", false},
+        {"a line that is no setting", "[General]\nFirstRun=0\nFlip=0\nthe rest was lost\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::WriteFile(config.FilePath(), c.bytes));
+        EXPECT_TRUE(config.FileDamaged());
+        bool flip = !c.flip;
+        config.GetFlip(&flip);
+        EXPECT_EQ(flip, c.flip);
+        const std::int32_t firstRunDone = 0;
+        config.SetFirstRun(&firstRunDone);
+        config.SetBoostNum(9);
+        EXPECT_EQ(testsupport::ReadFile(config.FilePath()), c.bytes);
+    }
+}
+
+TEST_F(DeviceConfigTest, AFifoInPlaceOfTheFileGivesTheDefaultsAndStays)
+{
+    CDeviceConfigInfoMgr config;
+    const testsupport::Fifo fifo(config.FilePath());
+    ASSERT_TRUE(fifo.made());
+    bool firstRun = false;
+    EXPECT_TRUE(testsupport::FinishesWithin(5000, fifo, [&] {
+        config.GetFirstRun(&firstRun);
+        const std::int32_t done = 0;
+        config.SetFirstRun(&done);
+    }));
+    EXPECT_TRUE(firstRun);
+    EXPECT_TRUE(config.FileDamaged());
+    EXPECT_TRUE(fifo.stillThere());
 }

@@ -138,7 +138,7 @@ TEST_F(PluginHostTest, BadHostValuesAreRefused)
 {
     auto plugin = CreateObject(QDBusConnection::sessionBus());
     ASSERT_TRUE(plugin);
-    for (const auto& [width, height] : {std::pair{0, 48}, {64, -1}, {16385, 10}, {10, 16385}}) {
+    for (const auto& [width, height] : {std::pair{0, 48}, {64, -1}, {16385, 10}, {10, 16385}, {4097, 4096}, {16384, 1025}}) {
         const QDBusMessage answer = plugin->call("RenderViewToBytes", VariantBool(-1), width, height);
         EXPECT_EQ(answer.errorName().toStdString(), "org.freedesktop.DBus.Error.InvalidArgs")
             << width << "x" << height << ": " << answer.errorMessage().toStdString();
@@ -146,6 +146,66 @@ TEST_F(PluginHostTest, BadHostValuesAreRefused)
     EXPECT_EQ(plugin->call("CreateView", qulonglong(0x1ffffff0)).type(), QDBusMessage::ErrorMessage)
         << "a window that does not exist cannot hold the page";
     EXPECT_EQ(plugin->call("ShowHelp", qulonglong(0)).type(), QDBusMessage::ErrorMessage);
+}
+
+TEST_F(PluginHostTest, AViewGoesNeitherIntoItselfNorIntoAnotherClientsView)
+{
+    auto plugin = CreateObject(QDBusConnection::sessionBus());
+    ASSERT_TRUE(plugin);
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_EQ(plugin->call("CreateView", qulonglong(host.winId())).type(), QDBusMessage::ReplyMessage);
+    const qulonglong view = QDBusReply<qulonglong>(plugin->call("GetViewWindow")).value();
+    ASSERT_NE(view, 0u);
+
+    EXPECT_EQ(plugin->call("CreateView", view).type(), QDBusMessage::ErrorMessage);
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other-host");
+    {
+        auto foreign = CreateObject(other);
+        ASSERT_TRUE(foreign);
+        EXPECT_EQ(foreign->call("CreateView", view).type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(foreign->call("ShowHelp", view).type(), QDBusMessage::ErrorMessage);
+    }
+    QDBusConnection::disconnectFromBus("other-host");
+    EXPECT_EQ(QDBusReply<qulonglong>(plugin->call("GetViewWindow")).value(), view);
+    EXPECT_EQ(QueryWindow(view).parent, xcb_window_t(host.winId())) << "the view stays where it was";
+}
+
+TEST_F(PluginHostTest, AHostWindowThatIsDestroyedTakesTheViewAlong)
+{
+    auto plugin = CreateObject(QDBusConnection::sessionBus());
+    ASSERT_TRUE(plugin);
+    auto host = std::make_unique<QWidget>();
+    host->resize(640, 480);
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    ASSERT_EQ(plugin->call("CreateView", qulonglong(host->winId())).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(camera.waitForLog("page start event 1"));
+
+    host.reset();
+    ASSERT_TRUE(camera.waitForLog("the host's window of the view is gone")) << camera.log().toStdString();
+    ASSERT_TRUE(camera.waitForLog("page deleted"));
+    EXPECT_EQ(QDBusReply<qulonglong>(plugin->call("GetViewWindow")).value(), 0u);
+    EXPECT_TRUE(QDBusReply<QByteArray>(plugin->call("RenderViewToBytes", VariantBool(0), 64, 48)).value().isEmpty());
+    // A few errors come back from the requests that took the view down; a page drawing on into the
+    // window that is gone would bring dozens a second.
+    const int errors = camera.log().count("XCB error");
+    EXPECT_FALSE(QTest::qWaitFor([&] { return camera.log().count("XCB error") > errors + 10; }, 2000))
+        << "nothing more is drawn into the window that is gone";
+
+    QWidget fresh;
+    fresh.resize(800, 500);
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    ASSERT_EQ(plugin->call("CreateView", qulonglong(fresh.winId())).type(), QDBusMessage::ReplyMessage);
+    const qulonglong view = QDBusReply<qulonglong>(plugin->call("GetViewWindow")).value();
+    ASSERT_NE(view, 0u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QueryWindow(view).size == QSize(800, 500); }, 5000));
+    EXPECT_EQ(QueryWindow(view).parent, xcb_window_t(fresh.winId()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return camera.log().count("page start event 1") == 2; }, 5000))
+        << "a new page starts in it";
 }
 
 TEST_F(PluginHostTest, ObjectsAnswerOnlyTheClientThatHoldsThem)

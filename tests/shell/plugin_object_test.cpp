@@ -1,8 +1,14 @@
 #include "shell/qvx_camera_plugin.h"
 
+#include "camera/device_setting_dlg.h"
+#include "camera/message_box.h"
 #include "shell/help/transaction_thread.h"
 
 #include <QImage>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -30,8 +36,8 @@ TEST(PluginObject, RenderWithCreateMakesAHiddenPageAtTheAskedSize)
     EXPECT_EQ(QImage::fromData(jpeg, "JPG").size(), QSize(100, 80));
 
     const QByteArray before = jpeg;
-    EXPECT_EQ(plugin.RenderViewToBytes(&jpeg, -1, 16385, 80), win::E_INVALIDARG);
-    EXPECT_EQ(plugin.RenderViewToBytes(&jpeg, 0, 100, 0), win::E_INVALIDARG);
+    for (const auto& [width, height] : {std::pair{16385, 80}, {100, 0}, {4097, 4096}, {16384, 1025}})
+        EXPECT_EQ(plugin.RenderViewToBytes(&jpeg, -1, width, height), win::E_INVALIDARG) << width << "x" << height;
     EXPECT_EQ(jpeg, before);
 }
 
@@ -75,7 +81,47 @@ TEST(PluginObject, ReleasingTheObjectDestroysItsPage)
     const QPointer<QWidget> page = plugin->page();
     ASSERT_TRUE(page);
     plugin.reset();
-    EXPECT_FALSE(page);
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5000)) << "deleted from the event loop";
+}
+
+// The host lets its view go while one of the page's modal dialogs runs: the dialog's loop ends, the
+// page's code after it runs on a page that is still there, and the page goes afterwards.
+TEST(PluginObject, LettingTheViewGoFromInsideItsDialogsDeletesThePageAfterTheyReturn)
+{
+    using Dialog = std::function<void(CQvxCameraMainPage&)>;
+    const std::pair<const char*, Dialog> dialogs[] = {
+        {"settings", [](CQvxCameraMainPage& page) { page.btnSettingClicked(); }},
+        {"message box", [](CQvxCameraMainPage& page) {
+             CMessageBox box(&page);
+             box.setMessage(CMessageBox::kOk, "title", "text");
+             box.doModal();
+         }}};
+    using LetGo = std::function<void(std::unique_ptr<CQVXCameraPlugin>&)>;
+    const std::pair<const char*, LetGo> endings[] = {
+        {"DestroyView", [](std::unique_ptr<CQVXCameraPlugin>& plugin) { plugin->DestroyView(); }},
+        {"release", [](std::unique_ptr<CQVXCameraPlugin>& plugin) { plugin.reset(); }}};
+    for (const auto& [dialogName, openDialog] : dialogs) {
+        for (const auto& [endingName, letGo] : endings) {
+            SCOPED_TRACE(std::string(dialogName) + ", " + endingName);
+            auto plugin = std::make_unique<CQVXCameraPlugin>();
+            QByteArray jpeg;
+            ASSERT_EQ(plugin->RenderViewToBytes(&jpeg, -1, 200, 150), win::S_OK);
+            const QPointer<CQvxCameraMainPage> page = plugin->page();
+            bool pageWhileInside = false;
+            QTimer::singleShot(0, [&] {
+                letGo(plugin);
+                pageWhileInside = !page.isNull();
+            });
+            openDialog(*page);  // returns once the dialog's loop has ended
+            EXPECT_TRUE(pageWhileInside);
+            ASSERT_TRUE(page) << "still there when the dialog's loop returns into it";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5000));
+            if (plugin) {
+                EXPECT_EQ(plugin->page(), nullptr);
+            }
+        }
+    }
 }
 
 }  // namespace

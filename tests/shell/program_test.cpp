@@ -3,13 +3,17 @@
 
 #include "capture/device_config.h"
 #include "shell/plugin_ids.h"
+#include "shell/server_module.h"
+#include "shell/single_instance.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QWidget>
 #include <QX11Info>
@@ -62,7 +66,14 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// The top-level windows of the display whose title is `title`.
+bool Shown(xcb_connection_t* c, xcb_window_t window)
+{
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), &std::free);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// The shown top-level windows of the display whose title is `title`.
 QList<xcb_window_t> WindowsTitled(const QByteArray& title)
 {
     xcb_connection_t* c = QX11Info::connection();
@@ -77,7 +88,8 @@ QList<xcb_window_t> WindowsTitled(const QByteArray& title)
                                    nullptr),
             &std::free);
         if (name && QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
-                               xcb_get_property_value_length(name.get())) == title)
+                               xcb_get_property_value_length(name.get())) == title &&
+            Shown(c, children[i]))
             found << children[i];
     }
     return found;
@@ -113,8 +125,95 @@ TEST_F(SecondStartTest, TheStandAloneWindowShowsItsTitleAndClosingItEndsTheProgr
     EXPECT_TRUE(camera.log().contains("page deleted"));
 }
 
+// A later start that found another instance never offers the class, not even for a moment: the
+// instance it hands over to may be one that has not offered it yet.
+TEST_F(SecondStartTest, OnlyTheRunningInstanceOffersTheClass)
+{
+    const QString program = QFileInfo(testsupport::StagePath("bin/QZCamera")).canonicalFilePath();
+    shell::SingleInstance standIn(shell::SingleInstance::KeyFor(program));
+    ASSERT_FALSE(standIn.isRunning());
+    QStringList received;
+    QObject::connect(&standIn, &shell::SingleInstance::messageReceived, [&](const QString& m) { received << m; });
+    QDBusServiceWatcher watcher(kPluginServiceName, QDBusConnection::sessionBus(),
+                                QDBusServiceWatcher::WatchForRegistration);
+    bool offered = false;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, [&] { offered = true; });
+
+    CameraProcess second;
+    second.start({"/CaptureVideo"});
+    EXPECT_EQ(second.waitForExit(15000), 0) << second.log().toStdString();
+    EXPECT_EQ(received, QStringList{"/CaptureVideo"});
+    EXPECT_FALSE(QTest::qWaitFor([&] { return offered; }, 500));
+}
+
+TEST_F(SecondStartTest, AStartByHandOutlivesTheObjectsOfHosts)
+{
+    const std::int32_t firstRunDone = 0;
+    CDeviceConfigInfoMgr().SetFirstRun(&firstRunDone);
+    CameraProcess camera;
+    camera.start();
+    ASSERT_TRUE(camera.waitForLog("page start event 1")) << camera.log().toStdString();
+    ASSERT_TRUE(WaitForService());
+    {
+        QDBusInterface factory(kPluginServiceName, kClassObjectPath, kClassObjectInterface);
+        const QDBusReply<QDBusObjectPath> path = factory.call("CreateInstance");
+        ASSERT_TRUE(path.isValid());
+        QDBusInterface plugin(kPluginServiceName, path.value().path(), kPluginInterface);
+        EXPECT_EQ(QDBusReply<uint>(plugin.call("Release")).value(), 0u);
+    }
+    ASSERT_TRUE(camera.waitForLog("no client left; the program stays for its user"));
+    EXPECT_EQ(camera.waitForExit(shell::CVezErudozModule::kIdleTimeoutMs + shell::CVezErudozModule::kPauseMs + 1500), -1)
+        << "the user's camera outlives the host's object";
+
+    QList<xcb_window_t> windows;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = WindowsTitled("Camera")).isEmpty(); }, 5000));
+    CloseWindow(windows.first());
+    EXPECT_EQ(camera.waitForExit(10000), 0) << camera.log().toStdString();
+}
+
+// The user closes the camera's window while a host still shows the camera's view: the program stays
+// for the host, a later start by hand shows the window again, and once that is closed too and the host
+// has let go, the program ends.
+TEST_F(SecondStartTest, AStartByHandEndsWithItsWindowAndTheLastHost)
+{
+    const std::int32_t firstRunDone = 0;
+    CDeviceConfigInfoMgr().SetFirstRun(&firstRunDone);
+    CameraProcess camera;
+    camera.start();
+    ASSERT_TRUE(camera.waitForLog("page start event 1")) << camera.log().toStdString();
+    ASSERT_TRUE(WaitForService());
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QDBusInterface factory(kPluginServiceName, kClassObjectPath, kClassObjectInterface);
+    const QDBusReply<QDBusObjectPath> path = factory.call("CreateInstance");
+    ASSERT_TRUE(path.isValid());
+    QDBusInterface plugin(kPluginServiceName, path.value().path(), kPluginInterface);
+    ASSERT_EQ(plugin.call("CreateView", qulonglong(host.winId())).type(), QDBusMessage::ReplyMessage);
+
+    for (const QStringList& arguments : {QStringList{}, QStringList{"/CapturePhoto"}}) {
+        if (!arguments.isEmpty()) {
+            CameraProcess byHand;
+            byHand.start(arguments);
+            EXPECT_EQ(byHand.waitForExit(15000), 0) << byHand.log().toStdString();
+        }
+        QList<xcb_window_t> windows;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = WindowsTitled("Camera")).isEmpty(); }, 10000))
+            << "started " << arguments.join(' ').toStdString() << ": " << camera.log().toStdString();
+        CloseWindow(windows.first());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return WindowsTitled("Camera").isEmpty(); }, 5000));
+    }
+    plugin.call("DestroyView");
+    plugin.call("Release");
+    EXPECT_EQ(camera.waitForExit(shell::CVezErudozModule::kIdleTimeoutMs + shell::CVezErudozModule::kPauseMs + 5000), 0)
+        << camera.log().toStdString();
+}
+
 TEST_F(SecondStartTest, TheRegisteredProgramIsStartedByTheBusWhenAHostAsksForTheClass)
 {
+    const std::int32_t firstRunDone = 0;
+    CDeviceConfigInfoMgr().SetFirstRun(&firstRunDone);
     CameraProcess registration;
     registration.start({"-RegServerPerUser"});
     ASSERT_EQ(registration.waitForExit(10000), 0);
@@ -133,17 +232,22 @@ TEST_F(SecondStartTest, TheRegisteredProgramIsStartedByTheBusWhenAHostAsksForThe
         ASSERT_TRUE(path.isValid()) << path.error().message().toStdString();
         QDBusInterface plugin(kPluginServiceName, path.value().path(), kPluginInterface, bus);
         EXPECT_EQ(QDBusReply<ushort>(plugin.call("GetInterfaceVersion")).value(), 1);
+        EXPECT_TRUE(WindowsTitled("Camera").isEmpty()) << "a host's object opens no camera window of its own";
 
-        // The program that the bus started is this session's instance for a start by hand as well.
+        // The program that the bus started is this session's instance for a start by hand as well,
+        // which shows its window.
         CameraProcess byHand;
         byHand.setEnvironment("DBUS_SESSION_BUS_ADDRESS", address);
         byHand.start({"/CapturePhoto"});
         EXPECT_EQ(byHand.waitForExit(15000), 0);
         EXPECT_TRUE(byHand.log().contains("handed \"/CapturePhoto\" to the running instance: true"))
             << byHand.log().toStdString();
+        QList<xcb_window_t> windows;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = WindowsTitled("Camera")).isEmpty(); }, 10000));
         plugin.call("Release");
+        CloseWindow(windows.first());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !bus.interface()->isServiceRegistered(kPluginServiceName); }, 15000))
-            << "the started program ends once its last object is gone";
+            << "the program ends once its user has closed it and its last object is gone";
     }
     QDBusConnection::disconnectFromBus("activation-bus");
     daemon.terminate();
@@ -193,6 +297,19 @@ protected:
     CameraProcess camera;
     std::unique_ptr<QDBusInterface> plugin;
 };
+
+TEST_F(HelpHostTest, AFailedShowHelpLeavesTheOpenHelpWorking)
+{
+    QWidget host;
+    host.resize(500, 400);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_EQ(plugin->call("ShowHelp", qulonglong(host.winId())).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(plugin->call("ShowHelp", qulonglong(0x1ffffff0)).type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(searchFolders().size(), 1);
+    plugin->call("SearchHelp", "photo");
+    EXPECT_TRUE(waitForReport(-1, 0)) << camera.log().toStdString();
+}
 
 TEST_F(HelpHostTest, HelpSearchesNavigatesReportsAndCleansUp)
 {

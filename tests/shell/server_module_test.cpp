@@ -56,4 +56,37 @@ TEST(ServerModule, WithoutDelayedShutdownQuitsAtOnceAndNeverGoesBelowZero)
     EXPECT_EQ(module.GetLockCount(), 0);
 }
 
+TEST(ServerModule, AProgramItsUserHoldsOutlivesItsClientsAndEndsWhenLetGo)
+{
+    CVezErudozModule module(kIdleMs);
+    QSignalSpy quit(&module, &CVezErudozModule::quitRequested);
+    module.setHeldByUser(true);
+    module.Lock();
+    module.Unlock();
+    EXPECT_FALSE(quit.wait(3 * kIdleMs)) << "a client's release ends no program that a person uses";
+
+    module.Lock();
+    module.setHeldByUser(false);
+    EXPECT_EQ(quit.count(), 0) << "a client still holds it";
+    module.Unlock();
+    ASSERT_TRUE(quit.wait(kDeadlineMs));
+    module.setHeldByUser(true);
+    module.setHeldByUser(false);
+    EXPECT_EQ(quit.count(), 2) << "let go without a client: at once";
+}
+
+TEST(ServerModule, AProgramTheBusStartedEndsWhenNobodyTakesIt)
+{
+    CVezErudozModule module(kIdleMs);
+    QSignalSpy quit(&module, &CVezErudozModule::quitRequested);
+    module.armIdleShutdown();
+    EXPECT_TRUE(quit.wait(kDeadlineMs));
+
+    CVezErudozModule taken(kIdleMs);
+    QSignalSpy takenQuit(&taken, &CVezErudozModule::quitRequested);
+    taken.armIdleShutdown();
+    taken.setHeldByUser(true);
+    EXPECT_FALSE(takenQuit.wait(3 * kIdleMs));
+}
+
 }  // namespace

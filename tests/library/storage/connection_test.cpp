@@ -1,5 +1,6 @@
 // Per-thread connections of a table object: counting, threads, failures and bad files.
 #include "tests/library/storage/storage_test_support.h"
+#include "tests/support/file_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,10 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace storagetest;
 
@@ -37,17 +35,6 @@ protected:
         tags.closeConnection();
     }
 };
-
-// Makes the calling thread subject to file permissions even when it runs as root.
-bool DropFileAccessOverride()
-{
-    if (geteuid() != 0) return true;
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    if (syscall(SYS_capget, &header, data) != 0) return false;
-    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-    return syscall(SYS_capset, &header, data) == 0;
-}
 
 // How many descriptors of this process are open on the database file or its companions.
 int OpenDescriptorsOf(const QString& databasePath)
@@ -266,7 +253,7 @@ TEST_F(ConnectionTest, AReadOnlyFileIsReadButRefusesWritesWithADebugMessage)
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     DebugMessages debug;
     RunOnThread([&] {
-        ASSERT_TRUE(DropFileAccessOverride());
+        ASSERT_TRUE(testsupport::DropFileAccessOverride());
         tags.openConnection();
         EXPECT_FALSE(insertTag("refused"));
         EXPECT_EQ(tags.queryRecord(), QStringList{"kept"});

@@ -1,8 +1,10 @@
 // The database service: the files and schemas it makes, upgrades of older tables, and which
 // connections each thread's Initialize and UnInitialize open and close.
 #include "tests/library/storage/storage_test_support.h"
+#include "tests/support/file_access.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -328,4 +330,58 @@ TEST_F(DatabaseServiceTest, UnInitializeClosesTheSideOfItsOwnThread)
     EXPECT_EQ(OpenConnections(kPhotoBases, photoThread), 0);
     photoClosed.count_down();
     videoThread.join();
+}
+
+TEST_F(DatabaseServiceTest, DamagedFilesAreNamedWithAWarningAndLeftAsTheyWere)
+{
+    startAndStop();
+    QByteArray noise(3000, '\0');
+    quint32 state = 7;
+    for (char& byte : noise) byte = char((state = state * 1103515245u + 12345u) >> 24);
+    const QMap<QString, QByteArray> damaged = {{photoFolder() + "/ImageInfo.db", QByteArray(8192, 'x')},
+                                               {photoFolder() + "/ImageThumbnail_Small.db", noise},
+                                               {videoFolder() + "/VideoInfo.db", QByteArray(4096, '\0')}};
+    for (auto it = damaged.begin(); it != damaged.end(); ++it) ASSERT_TRUE(testsupport::WriteFile(it.key(), it.value()));
+
+    DebugMessages messages;
+    EXPECT_EQ(service.Initialize(true),
+              (QStringList{photoFolder() + "/ImageInfo.db", photoFolder() + "/ImageThumbnail_Small.db"}));
+    EXPECT_TRUE(service.getAlbumInfoDB()->isTableCreated("AlbumInfo")) << "the sound files stay usable";
+    service.UnInitialize();
+    EXPECT_EQ(service.Initialize(false), QStringList{videoFolder() + "/VideoInfo.db"});
+    service.UnInitialize();
+
+    const QStringList warnings = messages.warnings();
+    for (auto it = damaged.begin(); it != damaged.end(); ++it) {
+        EXPECT_EQ(testsupport::ReadFile(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const QString& w) { return w.contains(it.key()); }))
+            << it.key().toStdString();
+    }
+}
+
+TEST_F(DatabaseServiceTest, ACatalogueInAReadOnlyFolderIsReadAndRefusesWrites)
+{
+    {
+        OpenSide photo(true);
+        QString tag = QStringLiteral("kept");
+        ASSERT_TRUE(service.getTagListDB()->insertRecord(tag));
+    }
+    const QString folder = photoFolder();
+    QMap<QString, QByteArray> before;
+    for (const QString& file : files(folder)) before.insert(file, testsupport::ReadFile(folder + "/" + file));
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
+    ASSERT_TRUE(QFile::setPermissions(folder, readOnly));
+
+    RunOnThread([&] {
+        ASSERT_TRUE(testsupport::DropFileAccessOverride());
+        EXPECT_EQ(service.Initialize(true), QStringList());
+        EXPECT_EQ(service.getTagListDB()->queryRecord(), QStringList{"kept"});
+        QString tag = QStringLiteral("refused");
+        EXPECT_FALSE(service.getTagListDB()->insertRecord(tag));
+        service.UnInitialize();
+    });
+    ASSERT_TRUE(QFile::setPermissions(folder, readOnly | QFile::WriteOwner));
+    QMap<QString, QByteArray> after;
+    for (const QString& file : files(folder)) after.insert(file, testsupport::ReadFile(folder + "/" + file));
+    EXPECT_TRUE(after == before) << "nothing was written or left beside the files";
 }

@@ -87,11 +87,18 @@ DebugMessages::~DebugMessages()
     QLoggingCategory::setFilterRules(QString());
 }
 
-void DebugMessages::handle(QtMsgType, const QMessageLogContext& context, const QString& message)
+void DebugMessages::handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (!current || qstrcmp(context.category, "qz.albumory") != 0) return;
     QMutexLocker lock(&current->m_mutex);
     current->m_messages.append(message);
+    if (type == QtWarningMsg || type == QtCriticalMsg) current->m_warnings.append(message);
+}
+
+QStringList DebugMessages::warnings() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_warnings;
 }
 
 QStringList DebugMessages::all() const

@@ -56,12 +56,15 @@ public:
     DebugMessages();
     ~DebugMessages();
     QStringList all() const;
+    // Those at warning level or above.
+    QStringList warnings() const;
     bool anyContains(const QString& text) const;
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
     mutable QMutex m_mutex;
     QStringList m_messages;
+    QStringList m_warnings;
     QtMessageHandler m_previous;
 };
 

@@ -1,7 +1,9 @@
 #include "capture/camera_conf.h"
 #include "platform/modules/modules.h"
+#include "tests/support/file_access.h"
 #include "tests/support/temp_home.h"
 
+#include <QDir>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -37,4 +39,21 @@ TEST(CameraConf, ValuesThatAreNoUnsignedNumberGiveTheDefault)
     EXPECT_EQ(ReadCameraConf(conf, cameraconf::RecordMidWidth), 320u);
     EXPECT_EQ(ReadCameraConf(conf, cameraconf::RecordHighWidth), 640u);
     EXPECT_EQ(ReadCameraConf(conf, cameraconf::PreviewMaxHeight), 768u);
+}
+
+TEST(CameraConf, SomethingOtherThanAFileInItsPlaceGivesTheDefaults)
+{
+    testsupport::TempHome home;
+    const QString path = home.filePath("Camera.conf");
+    const testsupport::Fifo fifo(path);
+    ASSERT_TRUE(fifo.made());
+    EXPECT_TRUE(testsupport::FinishesWithin(5000, fifo, [&] {
+        EXPECT_EQ(ReadCameraConf(*OpenCameraConf(path), cameraconf::WebcamModuleExtract), 0u);
+        EXPECT_EQ(ReadCameraConf(*OpenCameraConf(path), cameraconf::RecordType), 21u);
+    }));
+    EXPECT_TRUE(fifo.stillThere());
+
+    const QString folder = home.filePath("Folder.conf");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(ReadCameraConf(*OpenCameraConf(folder), cameraconf::PreviewMaxWidth), 1024u);
 }

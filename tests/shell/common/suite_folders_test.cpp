@@ -77,6 +77,17 @@ TEST_F(SuiteFoldersTest, UnresolvableFoldersAreEmptyAndNothingLandsOnTheRoot)
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/Online Albums")));
 }
 
+TEST_F(SuiteFoldersTest, AFileInAFoldersPlaceMakesItUnresolvable)
+{
+    const QString suite = home.filePath(".local/share/Olvenstad");
+    ASSERT_TRUE(testsupport::WriteFile(suite + "/Lumenhall/QVXPhoto", "a file, not the folder"));
+    EXPECT_EQ(GetPhotoDataFolder(), QString());
+    EXPECT_EQ(GetVideoDataFolder(), suite + "/Lumenhall/QVXVideo") << "its siblings are there";
+    ASSERT_TRUE(testsupport::WriteFile(home.filePath("Documents/Online Albums"), "a file"));
+    EXPECT_EQ(GetFlickrAlbumsFolder(), QString());
+    EXPECT_EQ(GetOnlineAlbumsFolder(), QString());
+}
+
 TEST(SuiteFolders, PublicFoldersAndLibrariesDoNotExistOnTheDesktop)
 {
     EXPECT_EQ(GetPublicPicturesFolder(), QString());
