@@ -265,8 +265,10 @@ void InputPin::BreakConnect()
 
 // ---- QueuedInputPin
 
-QueuedInputPin::QueuedInputPin(BaseFilter* filter, QString name, StreamHandler* handler, std::size_t capacity)
-    : InputPin(filter, std::move(name)), m_handler(handler), m_capacity(std::max<std::size_t>(1, capacity))
+QueuedInputPin::QueuedInputPin(BaseFilter* filter, QString name, StreamHandler* handler, std::size_t capacity,
+                               std::size_t byteLimit)
+    : InputPin(filter, std::move(name)), m_handler(handler), m_capacity(std::max<std::size_t>(1, capacity)),
+      m_byteLimit(byteLimit)
 {
 }
 
@@ -281,11 +283,18 @@ void QueuedInputPin::setStreamError(HRESULT error)
     m_streamError = error;
 }
 
+bool QueuedInputPin::hasRoom() const
+{
+    if (m_queue.empty()) return true;
+    return m_queue.size() < m_capacity && (m_byteLimit == 0 || m_queuedBytes < m_byteLimit);
+}
+
 void QueuedInputPin::push(Item item, bool waitForRoom)
 {
     std::unique_lock lock(m_mutex);
-    if (waitForRoom) m_changed.wait(lock, [this] { return m_queue.size() < m_capacity || m_flushing || !m_running; });
+    if (waitForRoom) m_changed.wait(lock, [this] { return hasRoom() || m_flushing || !m_running; });
     if (m_flushing || !m_running) return;
+    m_queuedBytes += item.bytes;
     m_queue.push_back(std::move(item));
     lock.unlock();
     m_changed.notify_all();
@@ -302,6 +311,7 @@ HRESULT QueuedInputPin::Receive(IMediaSample* sample)
     }
     Item item;
     item.sample = sample;
+    item.bytes = std::size_t(std::max<LONG>(0, sample->GetActualDataLength()));
     push(std::move(item), true);
     std::lock_guard lock(m_mutex);
     if (!m_running) return VFW_E_WRONG_STATE;
@@ -334,6 +344,7 @@ HRESULT QueuedInputPin::BeginFlush()
         std::lock_guard lock(m_mutex);
         m_flushing = true;
         dropped.swap(m_queue);
+        m_queuedBytes = 0;
     }
     m_changed.notify_all();
     dropped.clear();
@@ -375,6 +386,7 @@ HRESULT QueuedInputPin::Inactive()
         if (!m_running) return S_OK;
         m_running = false;
         dropped.swap(m_queue);
+        m_queuedBytes = 0;
     }
     m_changed.notify_all();
     dropped.clear();
@@ -394,6 +406,7 @@ void QueuedInputPin::run()
             if (!m_running) return;
             item = std::move(m_queue.front());
             m_queue.pop_front();
+            m_queuedBytes -= item.bytes;
             m_busy = true;
         }
         m_changed.notify_all();
