@@ -24,10 +24,12 @@ public:
     // Plays what was written even when it does not fill the device's buffer (the stream ends).
     virtual void PlayOut() = 0;
     // Measured: how long until the last byte written is heard (negative once it was), and whether
-    // the device plays the stream now (rather than waiting for it to fill up); nullopt when unknown.
+    // the device plays the stream now, or waits for it to fill up before it starts (else it ran
+    // dry); nullopt when unknown.
     struct Playout {
         REFERENCE_TIME pending = 0;
         bool playing = false;
+        bool filling = false;
     };
     virtual std::optional<Playout> Measure() = 0;
     // Measured: how far ahead of its time sound is written to be heard in time.

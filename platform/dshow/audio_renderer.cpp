@@ -17,6 +17,8 @@ constexpr REFERENCE_TIME kJoinTolerance = 30 * kUnitsPerMillisecond;
 constexpr REFERENCE_TIME kLongestFill = 5 * kUnitsPerSecond;
 // A device that takes nothing for this long (beyond its latency) counts as gone.
 constexpr auto kStallLimit = std::chrono::seconds(2);
+// How long the time waits at most for a device to fill up and start.
+constexpr auto kLongestFillingWait = std::chrono::seconds(1);
 
 const std::array<BYTE, 4096> kZeros{};
 
@@ -78,6 +80,7 @@ REFERENCE_TIME AudioRenderer::WrittenEndLocked() const
 void AudioRenderer::ForgetWritten()
 {
     std::lock_guard lock(m_writtenMutex);
+    m_fillingSince.reset();
     m_anyWritten = false;
     m_origin = 0;
     m_written = 0;
@@ -235,8 +238,16 @@ HRESULT AudioRenderer::GetTime(REFERENCE_TIME* now)
     if (state() == State_Running && !m_deviceLost) {
         std::lock_guard lock(m_writtenMutex);
         const std::optional<AudioOutput::Playout> playout = m_anyWritten ? m_output->Measure() : std::nullopt;
-        // While the device plays what was written, it says what time it is.
-        if (playout && playout->playing && playout->pending > 0) heard = startTime() + WrittenEndLocked() - playout->pending;
+        const auto now = std::chrono::steady_clock::now();
+        if (!playout || !playout->filling) m_fillingSince.reset();
+        if (playout && playout->filling && !m_fillingSince) m_fillingSince = now;
+        // A device that fills up holds the time until its sound starts, but not for ever: what
+        // was written then plays as it is.
+        const bool waitForTheSound = m_fillingSince && now - *m_fillingSince < kLongestFillingWait;
+        if (m_fillingSince && !waitForTheSound) m_output->PlayOut();
+        // While the device plays what was written, or is about to, it says what time it is.
+        if (playout && ((playout->playing && playout->pending > 0) || waitForTheSound))
+            heard = startTime() + WrittenEndLocked() - playout->pending;
     }
     *now = m_clock.Now(heard);
     return S_OK;

@@ -10,7 +10,9 @@
 #include "platform/dshow/renderer_base.h"
 #include "platform/dshow/steered_clock.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace dshow {
 
@@ -59,6 +61,7 @@ private:
     bool m_anyWritten = false;
     REFERENCE_TIME m_origin = 0;
     std::uint64_t m_written = 0;
+    std::optional<std::chrono::steady_clock::time_point> m_fillingSince;  // the device waits to start
     SteeredClock m_clock;
 };
 

@@ -7,8 +7,10 @@
 namespace dshow {
 namespace {
 
-constexpr pa_usec_t kTargetLatencyUs = 100'000;
+// What the stream keeps: enough that a device filling its own buffer at the start does not drain it.
+constexpr pa_usec_t kTargetLatencyUs = 250'000;
 constexpr REFERENCE_TIME kTimingRefresh = 50 * kUnitsPerMillisecond;
+constexpr pa_usec_t kAnswerTimeoutUs = 3 * PA_USEC_PER_SEC;
 
 // Holds the main loop's lock for a scope.
 class LoopLock {
@@ -32,6 +34,27 @@ void Release(pa_operation* operation)
     if (operation) pa_operation_unref(operation);
 }
 
+// With the loop's lock held: waits until `settled` holds (the server answered, well or not), for a
+// few seconds at most, so that a server that hangs does not hang its client.
+template <class Settled>
+void AwaitAnswer(pa_threaded_mainloop* loop, pa_context* context, Settled settled)
+{
+    struct Alarm {
+        pa_threaded_mainloop* loop;
+        bool rang = false;
+    } alarm{loop};
+    pa_time_event* timer = pa_context_rttime_new(
+        context, pa_rtclock_now() + kAnswerTimeoutUs,
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
+            auto* ringing = static_cast<Alarm*>(data);
+            ringing->rang = true;
+            Signal(ringing->loop);
+        },
+        &alarm);
+    while (!settled() && !alarm.rang) pa_threaded_mainloop_wait(loop);
+    if (timer) pa_threaded_mainloop_get_api(loop)->time_free(timer);
+}
+
 }  // namespace
 
 std::unique_ptr<PulseAudioOutput> PulseAudioOutput::Connect()
@@ -45,12 +68,13 @@ std::unique_ptr<PulseAudioOutput> PulseAudioOutput::Connect()
     pa_context_set_state_callback(
         output->m_context, [](pa_context*, void* loop) { Signal(static_cast<pa_threaded_mainloop*>(loop)); }, output->m_loop);
     if (pa_context_connect(output->m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return nullptr;
-    for (;;) {
-        const pa_context_state_t state = pa_context_get_state(output->m_context);
-        if (state == PA_CONTEXT_READY) return output;
-        if (!PA_CONTEXT_IS_GOOD(state)) return nullptr;
-        pa_threaded_mainloop_wait(output->m_loop);
-    }
+    pa_context* context = output->m_context;
+    AwaitAnswer(output->m_loop, context, [context] {
+        const pa_context_state_t state = pa_context_get_state(context);
+        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+    });
+    if (pa_context_get_state(context) != PA_CONTEXT_READY) return nullptr;
+    return output;
 }
 
 PulseAudioOutput::~PulseAudioOutput()
@@ -96,14 +120,14 @@ bool PulseAudioOutput::Open(const win::WAVEFORMATEX& format)
         CloseLocked();
         return false;
     }
-    for (;;) {
-        const pa_stream_state_t state = pa_stream_get_state(m_stream);
-        if (state == PA_STREAM_READY) break;
-        if (!PA_STREAM_IS_GOOD(state)) {
-            CloseLocked();
-            return false;
-        }
-        pa_threaded_mainloop_wait(m_loop);
+    pa_stream* stream = m_stream;
+    AwaitAnswer(m_loop, m_context, [stream] {
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+    });
+    if (pa_stream_get_state(m_stream) != PA_STREAM_READY) {
+        CloseLocked();
+        return false;
     }
     ApplyVolumeLocked();
     return true;
@@ -184,11 +208,11 @@ std::optional<AudioOutput::Playout> PulseAudioOutput::Measure()
     }
     if (timing && timing->playing) {
         m_lastHeardAt = now + pending;
-        return Playout{pending, true};
+        return Playout{pending, true, false};
     }
-    // Stopped: still filling up (nothing heard yet), or run dry (heard when it was foreseen).
-    const bool dry = timing && timing->write_index <= timing->read_index;
-    return Playout{dry ? m_lastHeardAt - now : pending, false};
+    // Stopped: filling up (what was written waits), or run dry (heard when it was foreseen).
+    const bool filling = timing && timing->write_index > timing->read_index;
+    return Playout{filling ? pending : m_lastHeardAt - now, false, filling};
 }
 
 REFERENCE_TIME PulseAudioOutput::Latency()

@@ -1,5 +1,5 @@
 // Sound through the PulseAudio server of the session: one playback stream, corked while the graph
-// is not running, that keeps about a tenth of a second and starts (again) once that much is there;
+// is not running, that keeps a quarter of a second and starts (again) once that much is there;
 // the device's own latency comes on top and is measured. A server that ends, or a stream that fails,
 // leaves the output dead.
 #pragma once
@@ -16,7 +16,7 @@ namespace dshow {
 
 class PulseAudioOutput final : public AudioOutput {
 public:
-    // Null when no PulseAudio server answers.
+    // Null when no PulseAudio server answers (within a few seconds).
     static std::unique_ptr<PulseAudioOutput> Connect();
     ~PulseAudioOutput() override;
 

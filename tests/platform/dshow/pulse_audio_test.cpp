@@ -107,25 +107,28 @@ public:
     }
 
 private:
+    // The card plays on at its pace: each byte read is heard when the card's position reaches it,
+    // also when this thread wakes up late. What the pipe lacks is silence, and lost.
     void Listen()
     {
         constexpr REFERENCE_TIME kTick = 2 * kUnitsPerMillisecond;
         std::vector<char> buffer(kPipeRate * kPipeFrameBytes);
-        REFERENCE_TIME last = SteadyNow();
+        REFERENCE_TIME position = SteadyNow();  // where the card is
         while (!m_stop) {
             std::this_thread::sleep_for(std::chrono::microseconds(kTick / 10));
             const REFERENCE_TIME now = SteadyNow();
-            const std::size_t due = std::size_t((now - last) * kPipeRate / kUnitsPerSecond) * kPipeFrameBytes;
+            const std::size_t due = std::size_t((now - position) * kPipeRate / kUnitsPerSecond) * kPipeFrameBytes;
             if (due == 0) continue;
-            last = now;
             const ssize_t got = m_fd >= 0 ? ::read(m_fd, buffer.data(), std::min(due, buffer.size())) : -1;
             for (ssize_t i = 0; i + 1 < got; i += 2) {
                 const auto sample = std::int16_t(std::uint16_t(std::uint8_t(buffer[i])) | std::uint16_t(std::uint8_t(buffer[i + 1])) << 8);
                 if (std::abs(int(sample)) < kLoud) continue;
+                const REFERENCE_TIME heard = position + REFERENCE_TIME(i / kPipeFrameBytes) * kUnitsPerSecond / kPipeRate;
                 std::lock_guard lock(m_mutex);
-                if (!m_firstLoud) m_firstLoud = now;
-                m_lastLoud = now;
+                if (!m_firstLoud) m_firstLoud = heard;
+                m_lastLoud = heard;
             }
+            position = now;
         }
     }
 
@@ -248,6 +251,21 @@ TEST_P(LostServer, IsReportedAndTheEndStillComes)
 
 INSTANTIATE_TEST_SUITE_P(Ways, LostServer, ::testing::Values(SIGKILL, SIGSTOP),
                          [](const auto& info) { return info.param == SIGKILL ? "Killed" : "Frozen"; });
+
+// A server that takes the connection and never answers leaves a file to play without sound.
+TEST(PulseAudio, AServerThatDoesNotAnswerIsGivenUp)
+{
+    PulseServer server;
+    ASSERT_TRUE(server.Start(QStringLiteral("module-null-sink sink_name=silent")));
+    server.Signal(SIGSTOP);
+    ComPtr<IGraphBuilder> graph = RenderedGraph(QStringLiteral("short.mp4"));
+    ASSERT_EQ(S_OK, graph.as<IMediaFilter>()->SetSyncSource(nullptr));
+    ASSERT_TRUE(Succeeded(graph.as<IMediaControl>()->Run()));
+    long code = 0;
+    EXPECT_EQ(S_OK, graph.as<IMediaEvent>()->WaitForCompletion(10000, &code));
+    EXPECT_EQ(code, EC_COMPLETE);
+    EXPECT_EQ(S_OK, graph.as<IMediaControl>()->Stop());
+}
 
 // Without a server, every container opens and plays to its end without sound.
 TEST(PulseAudio, WithoutAServerEveryFilePlaysSilently)
