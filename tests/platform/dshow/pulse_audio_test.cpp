@@ -10,6 +10,7 @@
 #include "platform/win/utf16.h"
 #include "tests/support/temp_home.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -258,7 +259,10 @@ TEST(PulseAudio, AServerThatDoesNotAnswerIsGivenUp)
     PulseServer server;
     ASSERT_TRUE(server.Start(QStringLiteral("module-null-sink sink_name=silent")));
     server.Signal(SIGSTOP);
+    QElapsedTimer clock;
+    clock.start();
     ComPtr<IGraphBuilder> graph = RenderedGraph(QStringLiteral("short.mp4"));
+    EXPECT_LT(clock.elapsed(), 10000);  // the client library's own timeout is half a minute
     ASSERT_EQ(S_OK, graph.as<IMediaFilter>()->SetSyncSource(nullptr));
     ASSERT_TRUE(Succeeded(graph.as<IMediaControl>()->Run()));
     long code = 0;
