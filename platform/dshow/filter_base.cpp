@@ -40,40 +40,51 @@ std::vector<MediaType> BasePin::preferredTypes()
 HRESULT BasePin::Connect(IPin* receiver, const MediaType* type)
 {
     if (!receiver) return E_POINTER;
-    std::lock_guard lock(m_filter->filterLock());
+    std::unique_lock lock(m_filter->filterLock());
     if (m_direction != PINDIR_OUTPUT) return E_UNEXPECTED;
     if (m_connected) return VFW_E_ALREADY_CONNECTED;
     if (m_filter->state() != State_Stopped) return VFW_E_NOT_STOPPED;
     if (DirectionOf(receiver) != PINDIR_INPUT) return VFW_E_INVALID_DIRECTION;
     if (type && type->isFullySpecified()) {
-        const HRESULT hr = AttemptConnection(receiver, *type);
+        const HRESULT hr = AttemptConnection(receiver, *type, lock);
         return Succeeded(hr) ? S_OK : hr;
     }
-    if (TryTypes(receiver, type, preferredTypes()) == S_OK) return S_OK;
-    if (TryTypes(receiver, type, TypesOf(receiver)) == S_OK) return S_OK;
+    if (TryTypes(receiver, type, preferredTypes(), lock) == S_OK) return S_OK;
+    lock.unlock();  // the receiver's types are asked for without our lock, as every call to it
+    const std::vector<MediaType> offered = TypesOf(receiver);
+    lock.lock();
+    if (m_connected) return VFW_E_ALREADY_CONNECTED;
+    if (TryTypes(receiver, type, offered, lock) == S_OK) return S_OK;
     return VFW_E_NO_ACCEPTABLE_TYPES;
 }
 
-HRESULT BasePin::TryTypes(IPin* receiver, const MediaType* pattern, const std::vector<MediaType>& candidates)
+HRESULT BasePin::TryTypes(IPin* receiver, const MediaType* pattern, const std::vector<MediaType>& candidates,
+                          std::unique_lock<std::recursive_mutex>& lock)
 {
     for (const MediaType& candidate : candidates) {
         if (pattern && !candidate.matches(*pattern)) continue;
-        if (Succeeded(AttemptConnection(receiver, candidate))) return S_OK;
+        if (Succeeded(AttemptConnection(receiver, candidate, lock))) return S_OK;
     }
     return S_FALSE;
 }
 
-HRESULT BasePin::AttemptConnection(IPin* receiver, const MediaType& type)
+HRESULT BasePin::AttemptConnection(IPin* receiver, const MediaType& type, std::unique_lock<std::recursive_mutex>& lock)
 {
     HRESULT hr = CheckMediaType(type);
     if (Failed(hr)) return hr;
-    m_connected = receiver;
+    m_connected = receiver;  // taken meanwhile: a second Connect finds the pin connected
     SetMediaType(type);
+    // The receiver takes its own filter's lock. Ours is let go while it does, so that two filters
+    // the graph connects one way and later the other never hold each other's locks in turn.
+    lock.unlock();
     hr = receiver->ReceiveConnection(this, &type);
+    lock.lock();
     if (Succeeded(hr)) {
         hr = CompleteConnect(receiver);
         if (Succeeded(hr)) return S_OK;
+        lock.unlock();
         receiver->Disconnect();
+        lock.lock();
     }
     BreakConnect();
     m_connected.reset();

@@ -62,8 +62,9 @@ public:
     virtual HRESULT Inactive() { return S_OK; }
 
 protected:
-    HRESULT AttemptConnection(IPin* receiver, const MediaType& type);
-    HRESULT TryTypes(IPin* receiver, const MediaType* pattern, const std::vector<MediaType>& candidates);
+    HRESULT AttemptConnection(IPin* receiver, const MediaType& type, std::unique_lock<std::recursive_mutex>& lock);
+    HRESULT TryTypes(IPin* receiver, const MediaType* pattern, const std::vector<MediaType>& candidates,
+                     std::unique_lock<std::recursive_mutex>& lock);
     std::vector<MediaType> preferredTypes();
 
     BaseFilter* const m_filter;
