@@ -1,5 +1,6 @@
 #include "platform/dshow/video_renderer.h"
 
+#include "platform/dshow/gui_thread.h"
 #include "platform/dshow/picture_scaler.h"
 #include "platform/win/dib.h"
 
@@ -9,7 +10,6 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QShowEvent>
-#include <QThread>
 #include <QWidget>
 
 #include <cstring>
@@ -55,18 +55,6 @@ struct PictureStore {
 namespace {
 
 constexpr long WS_VISIBLE = 0x10000000;
-
-// Runs `work` on the GUI thread, waiting for it when called from another thread.
-template <class Work>
-void OnGuiThread(Work work)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        work();
-    } else {
-        QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
-    }
-}
 
 class VideoSurface final : public QWidget {
 public:
@@ -144,12 +132,11 @@ void ReleaseSample(void* sample)
 
 void RequestRepaint(const std::shared_ptr<PictureStore>& store)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || store->repaintQueued.exchange(true)) return;
-    QMetaObject::invokeMethod(app, [store] {
+    if (store->repaintQueued.exchange(true)) return;
+    PostToGuiThread([store] {
         store->repaintQueued = false;
         if (store->surface) store->surface->update();
-    }, Qt::QueuedConnection);
+    });
 }
 
 VideoSurface* EnsureSurface(const std::shared_ptr<PictureStore>& store, QWidget* parent)
@@ -182,7 +169,7 @@ void DropSurface(const std::shared_ptr<PictureStore>& store)
 template <class Work>
 void WithSurface(const std::shared_ptr<PictureStore>& store, Work work)
 {
-    OnGuiThread([&] {
+    RunOnGuiThread([&] {
         if (store->surface) work(store->surface.data());
     });
 }
@@ -195,7 +182,7 @@ VideoRenderer::VideoRenderer(const CLSID& clsid)
 VideoRenderer::~VideoRenderer()
 {
     Stop();
-    OnGuiThread([store = m_store] { DropSurface(store); });
+    RunOnGuiThread([store = m_store] { DropSurface(store); });
 }
 
 HRESULT VideoRenderer::CheckMediaType(const MediaType& type)
@@ -289,7 +276,7 @@ std::vector<BYTE> VideoRenderer::CurrentDib()
 
 HRESULT VideoRenderer::put_Owner(QWidget* owner)
 {
-    OnGuiThread([&] {
+    RunOnGuiThread([&] {
         if (!owner) {
             DropSurface(m_store);
             return;
@@ -406,7 +393,7 @@ HRESULT VideoRenderer::SetRenderingMode(DWORD mode)
 
 HRESULT VideoRenderer::SetVideoClippingWindow(QWidget* window)
 {
-    OnGuiThread([&] {
+    RunOnGuiThread([&] {
         if (!window) {
             DropSurface(m_store);
             return;

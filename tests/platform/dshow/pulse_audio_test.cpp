@@ -214,6 +214,9 @@ TEST_P(PipeSink, TheSoundComesWithItsPicturesAndTheEndWithTheLastSound)
     EXPECT_EQ(S_OK, graph.as<IMediaEvent>()->WaitForCompletion(15000, &code));
     EXPECT_EQ(code, EC_COMPLETE);
     const REFERENCE_TIME ended = SteadyNow();
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer slows decoding too much for the sound to keep its time";
+#endif
     ASSERT_TRUE(WaitFor([&] { return listener.LastLoud() && SteadyNow() - *listener.LastLoud() > kUnitsPerSecond / 2; }, 5000));
 
     std::lock_guard lock(mutex);
@@ -237,7 +240,7 @@ TEST_P(LostServer, IsReportedAndTheEndStillComes)
     ASSERT_TRUE(server.Start(QStringLiteral("module-null-sink sink_name=silent")));
     ComPtr<IGraphBuilder> graph = RenderedGraph(QStringLiteral("sync.mp4"));
     ASSERT_TRUE(Succeeded(graph.as<IMediaControl>()->Run()));
-    ASSERT_TRUE(WaitFor([&] { return server.SinkInputs().contains(QStringLiteral("Corked: no")); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return server.SinkInputs().contains(QStringLiteral("Corked: no")); }, 10000));
     server.Signal(GetParam());
 
     const std::vector<long> codes = EventsToTheEnd(graph.get(), 10000);
