@@ -184,8 +184,10 @@ void LockMapView(MapView& view, void* object, std::uint32_t kind, std::int32_t p
         s.height = static_cast<std::uint32_t>(b.bottom - b.top);
         s.data = static_cast<std::uint8_t*>(map.baseAddr);
         if (rect) {
-            // The rectangle is in the bounds' coordinates and must lie inside them.
-            if (rect->left < b.left || rect->top < b.top || rect->right > b.right || rect->bottom > b.bottom) break;
+            // The rectangle is in the bounds' coordinates and must lie inside them, edges in order.
+            if (rect->left < b.left || rect->top < b.top || rect->right > b.right || rect->bottom > b.bottom ||
+                rect->left > rect->right || rect->top > rect->bottom)
+                break;
         } else {
             s.data += BytesPerPixel(s.format) * b.left + std::ptrdiff_t(b.top) * s.pitch;
         }

@@ -4,20 +4,18 @@
 namespace pixelmap {
 namespace {
 
+// Binds on construction: the function-local static below makes the first use, from any number of
+// threads at once, bind exactly once and every caller see the finished table.
 class Binding {
 public:
+    Binding() { bind(); }
     ~Binding() { library.close(); }
 
-    const OmbrLibrary* bound()
-    {
-        if (!tried) bind();
-        return table.OmbrFree ? &table : nullptr;
-    }
+    const OmbrLibrary* bound() const { return table.OmbrFree ? &table : nullptr; }
 
 private:
     void bind()
     {
-        tried = true;
         library = LoadBesideToolkit(framevat::kLibraryFileName);
         if (!library) return;
         OmbrLibrary found;
@@ -32,7 +30,6 @@ private:
         table = found;
     }
 
-    bool tried = false;
     modules::Library library;
     OmbrLibrary table;
 };

@@ -71,6 +71,7 @@ extern "C" void ChangeTwoBuffer(void* dstFirstRow, int dstWidth, int dstHeight, 
                                 void* srcFirstRow, int srcWidth, int srcHeight, int srcRowStep, int srcFormat,
                                 double angleRadians, double scaleX, double scaleY, double centreX, double centreY)
 {
+    if (dstWidth < 0 || dstHeight < 0 || srcWidth < 0 || srcHeight < 0) return;  // as ResizeBuffer
     const affine::Buffer dst{static_cast<std::uint8_t*>(dstFirstRow), std::uint32_t(dstWidth), std::uint32_t(dstHeight),
                              dstRowStep, dstFormat};
     const affine::Buffer src{static_cast<std::uint8_t*>(srcFirstRow), std::uint32_t(srcWidth), std::uint32_t(srcHeight),

@@ -28,7 +28,8 @@ int layoutPixelBytes(int layout)
 extern "C" int NotYV12toYV12Map(void* dstObject, MapKind dstKind, int dstParam, RastrumRect* dstRect,
                                 void* srcObject, MapKind srcKind, int srcParam, RastrumRect* srcRect, int srcLayout)
 {
-    const MapRef dstMap{dstObject, dstKind, dstParam, dstRect, true};
+    // The destination is locked whole: its rectangle is an area of the picture, not of the block's rows.
+    const MapRef dstMap{dstObject, dstKind, dstParam, nullptr, true};
     return WithLockedMaps(dstMap, {srcObject, srcKind, srcParam, srcRect}, [&](MapView& dst, MapView& src) {
         const RowsToYV12Fn convert = Yv12ConverterForLayout(std::uint32_t(srcLayout));
         // A layout the converters do not know, or one that does not match the source's pixels, is refused.
@@ -36,15 +37,29 @@ extern "C" int NotYV12toYV12Map(void* dstObject, MapKind dstKind, int dstParam, 
         // A bottom-up RGB DIB is read from its top picture row; packed YUV is read in storage order.
         if (ViewLockedKind(src) == MapKindHDib && (srcLayout == MapLayoutRgb24 || srcLayout == MapLayoutRgb32))
             SetViewFlip(src, true);
-        const std::uint32_t width = dst.width, height = dst.height;
-        if (width > src.width || height > src.height) return 0;
-        if (Yv12Bytes(width, height) > dst.available) return 0;  // the destination cannot hold the picture
+        if (Yv12Bytes(dst.width, dst.height) > dst.available) return 0;  // the destination cannot hold the picture
+        const Yv12Area picture = Yv12Picture(dst.firstRow, dst.width, dst.height);
+        Yv12Area to = picture;
+        if (dstRect && !Yv12SubArea(picture, *dstRect, to)) return 0;
 
-        const Yv12Area picture = Yv12Picture(dst.firstRow, width, height);
+        // A picture of odd height kept in a block of whole row pairs (a YV12 surface rounds its rows
+        // up) fills the last pair from its last row.
+        const bool lastRowPadded = to.height == src.height + 1 && src.height % 2 == 1;
+        const std::uint32_t rows = lastRowPadded ? src.height : to.height;
+        if (to.width > src.width || rows > src.height) return 0;
+
         const bool i420 = srcParam & kI420Order;
-        std::uint8_t* u = i420 ? picture.first : picture.second;
-        std::uint8_t* v = i420 ? picture.second : picture.first;
-        convert(picture.y, u, v, src.firstRow, height, src.width, width, width, src.rowStep);
+        std::uint8_t* u = i420 ? to.first : to.second;
+        std::uint8_t* v = i420 ? to.second : to.first;
+        if (!lastRowPadded) {
+            convert(to.y, u, v, src.firstRow, rows, src.width, to.width, to.pitch, src.rowStep);
+            return 1;
+        }
+        const std::uint32_t last = rows - 1;
+        const std::size_t chromaOffset = std::size_t(last / 2) * (to.pitch / 2);
+        convert(to.y, u, v, src.firstRow, last, src.width, to.width, to.pitch, src.rowStep);
+        convert(to.y + std::size_t(last) * to.pitch, u + chromaOffset, v + chromaOffset,
+                src.firstRow + std::ptrdiff_t(last) * src.rowStep, 2, src.width, to.width, to.pitch, 0);
         return 1;
     });
 }

@@ -14,7 +14,8 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
+#define SCALER_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace scaler {
@@ -66,6 +67,12 @@ struct AreaLayout {
         evenRow = !gathers && !groupSlots.empty();
         for (std::size_t g = 0; evenRow && g < groupSlots.size(); ++g)
             evenRow = groupSlots[g] == slots && groupRun[g] == g * 4 * slots;
+        // The weights of an even row eight columns at a time: per pair of groups, per slot, the four
+        // weights of the first group, then those of the second.
+        for (std::size_t g = 0; evenRow && g + 2 <= groupSlots.size(); g += 2)
+            for (std::uint32_t m = 0; m < slots; ++m)
+                for (std::size_t h : {g, g + 1})
+                    for (std::uint32_t i = 0; i < 4; ++i) pairWeights.push_back(laneWeights[(h * slots + m) * 4 + i]);
     }
 
     static constexpr std::uint32_t kNoRun = 0xFFFFFFFFu;
@@ -92,6 +99,7 @@ struct AreaLayout {
     bool evenRow = false;                    // every group is an even run, group g from column g * 4 * slots
     std::vector<std::int32_t> laneColumns;   // per group, per slot: four source columns
     std::vector<float> laneWeights;          // and their weights
+    std::vector<float> pairWeights;          // an even row's weights for eight columns at a time
 };
 
 void FinishColumn(float sum, float& carry, const RowEnd& end, std::uint32_t c)
@@ -230,15 +238,114 @@ void FinishEvenRow(const AreaLayout& layout, const std::uint8_t* row, float* car
         [&](std::size_t g) { return SumOfRun<Slots>(row + g * 4 * Slots, weights + g * 4 * Slots); }, carry, end);
 }
 
+// The AVX2 form of an even row: two groups (eight columns) at a time, with the same float operations in
+// the same order per column as SumOfRun and FinishGroups (no fused multiply-add), so the same floats.
+
+// Eight bytes of `taps`, one for each of eight columns, as floats.
+SCALER_AVX2 inline __m256 TapFloats(__m128i taps) { return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(taps)); }
+
+// Tap m of the eight columns that split an even run of 8 * Slots samples, in the low eight bytes of
+// taps[m]. Reads exactly the run's bytes.
+template <int Slots>
+SCALER_AVX2 inline void RunTaps8(const std::uint8_t* run, __m128i (&taps)[Slots])
+{
+    const auto at = [run](int offset) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + offset)); };
+    if constexpr (Slots == 2) {
+        // Bytes 0-15: even ones are tap 0, odd ones tap 1.
+        const __m128i split = _mm_shuffle_epi8(at(0), _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15));
+        taps[0] = split;
+        taps[1] = _mm_srli_si128(split, 8);
+    } else if constexpr (Slots == 3) {
+        // Bytes 0-15 and 8-23: columns 0-4 take their taps from the first load, columns 5-7 from the second.
+        const __m128i low = at(0), high = at(8);
+        const __m128i taps01 =
+            _mm_or_si128(_mm_shuffle_epi8(low, _mm_setr_epi8(0, 3, 6, 9, 12, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1)),
+                         _mm_shuffle_epi8(high, _mm_setr_epi8(-1, -1, -1, -1, -1, 7, 10, 13, -1, -1, -1, -1, -1, 8, 11, 14)));
+        taps[0] = taps01;
+        taps[1] = _mm_srli_si128(taps01, 8);
+        taps[2] = _mm_or_si128(_mm_shuffle_epi8(low, _mm_setr_epi8(2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1)),
+                               _mm_shuffle_epi8(high, _mm_setr_epi8(-1, -1, -1, -1, -1, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1)));
+    } else {
+        // Within each 16 bytes: tap m of its four columns as one 32-bit word; then tap m of both halves side
+        // by side, taps 0 and 1 in the low 16 bytes, 2 and 3 in the high ones.
+        const __m256i byTap = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
+                                               0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+        const __m256i grouped = _mm256_permutevar8x32_epi32(
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(run)), byTap),
+            _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        const __m128i taps01 = _mm256_castsi256_si128(grouped), taps23 = _mm256_extracti128_si256(grouped, 1);
+        taps[0] = taps01;
+        taps[1] = _mm_srli_si128(taps01, 8);
+        taps[2] = taps23;
+        taps[3] = _mm_srli_si128(taps23, 8);
+    }
+}
+
+template <int Slots>
+SCALER_AVX2 void FinishEvenRowAvx2(const AreaLayout& layout, const std::uint8_t* row, float* carry, const RowEnd& end)
+{
+    const std::size_t groups = layout.groupSlots.size();
+    const float* weights = layout.laneWeights.data();
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 f = _mm256_set1_ps(end.f);
+    const __m256 rest = _mm256_set1_ps(1.0f - end.f);
+    const bool whole = std::fabs(end.f) < kNegligible;
+    std::size_t g = 0;
+    for (; g + 2 <= groups; g += 2) {
+        __m128i taps[Slots];
+        RunTaps8<Slots>(row + g * 4 * Slots, taps);
+        const float* w = layout.pairWeights.data() + g * 4 * Slots;
+        // 0 + the first product is that product exactly (products are never -0), so the sum starts there.
+        __m256 sum = _mm256_mul_ps(TapFloats(taps[0]), _mm256_loadu_ps(w));
+        for (int m = 1; m < Slots; ++m) sum = _mm256_add_ps(sum, _mm256_mul_ps(TapFloats(taps[m]), _mm256_loadu_ps(w + 8 * m)));
+        float* carried = carry + 4 * g;
+        const __m256 before = _mm256_loadu_ps(carried);
+        if (!end.emit) {
+            _mm256_storeu_ps(carried, _mm256_add_ps(before, sum));
+            continue;
+        }
+        const __m256 value = whole ? _mm256_add_ps(before, sum) : _mm256_add_ps(_mm256_mul_ps(rest, sum), before);
+        _mm256_storeu_ps(carried, whole ? _mm256_setzero_ps() : _mm256_mul_ps(f, sum));
+        if (end.out) {
+            const __m256i rounded = _mm256_cvttps_epi32(_mm256_add_ps(value, half));
+            const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(rounded), _mm256_extracti128_si256(rounded, 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(end.out + 4 * g), _mm_packus_epi16(words, words));
+        }
+    }
+    if (g < groups) {  // an odd group left
+        FinishGroups(
+            1, [&](std::size_t) { return SumOfRun<Slots>(row + g * 4 * Slots, weights + g * 4 * Slots); }, carry + 4 * g,
+            RowEnd{end.emit, end.f, end.out ? end.out + 4 * g : nullptr});
+    }
+}
+
+bool ProcessorHasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+template <int Slots>
+void FinishEvenRowFastest(const AreaLayout& layout, const std::uint8_t* row, float* carry, const RowEnd& end)
+{
+    if (ProcessorHasAvx2())
+        FinishEvenRowAvx2<Slots>(layout, row, carry, end);
+    else
+        FinishEvenRow<Slots>(layout, row, carry, end);
+}
+
 void SimdColumns(const AreaLayout& layout, const std::uint8_t* row, float* samples, std::uint32_t srcWidth,
                  float* carry, const RowEnd& end, std::uint32_t dstWidth)
 {
     if (layout.evenRow && layout.groupSlots[0] == 2) {
-        FinishEvenRow<2>(layout, row, carry, end);
+        FinishEvenRowFastest<2>(layout, row, carry, end);
     } else if (layout.evenRow && layout.groupSlots[0] == 3) {
-        FinishEvenRow<3>(layout, row, carry, end);
+        FinishEvenRowFastest<3>(layout, row, carry, end);
     } else if (layout.evenRow && layout.groupSlots[0] == 4) {
-        FinishEvenRow<4>(layout, row, carry, end);
+        FinishEvenRowFastest<4>(layout, row, carry, end);
     } else {
         if (layout.gathers) SamplesAsFloats(row, srcWidth, samples);
         FinishGroups(

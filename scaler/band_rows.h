@@ -12,7 +12,7 @@
 
 namespace scaler {
 
-inline Band RowBandOf(std::uint32_t row, const AxisTables& y) { return RowBandOf(row, y.lead, y.trail); }
+inline Band RowBandOf(std::uint32_t row, const AxisTables<std::int64_t>& y) { return RowBandOf(row, y.lead, y.trail); }
 
 // The x tables in the mode (mode 5 is vertical only: x interpolates as mode 1), the y tables in the mode.
 inline void BuildAxes(ScaleTableBlock& t, const ScaleCall& c, std::int32_t srcPixelBytes, std::int32_t mode)
@@ -26,7 +26,7 @@ inline void BuildAxes(ScaleTableBlock& t, const ScaleCall& c, std::int32_t srcPi
 // The last destination column goes to the trailing band for a 24-bit destination; a 24-bit source keeps its
 // last destination column out of the middle band.
 template <class Src, class Dst>
-void ClampTrailingColumns(AxisTables& x, std::uint32_t width)
+void ClampTrailingColumns(AxisTables<std::int32_t>& x, std::uint32_t width)
 {
     if constexpr (Dst::kBytes == 3)
         x.trail = std::max(x.lead, std::min(x.trail, width - 1));

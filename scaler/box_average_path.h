@@ -14,7 +14,7 @@ struct BoxAverageJob {
     const std::uint32_t* xWeights;
     const std::int32_t* xOffsets;
     const std::uint32_t* yWeights;
-    const std::int32_t* yOffsets;
+    const std::int64_t* yOffsets;
     std::uint32_t width;
     std::uint32_t height;
     std::int32_t dstPitch;

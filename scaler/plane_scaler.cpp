@@ -15,13 +15,14 @@ class PlaneTables {
 public:
     PlaneTables(std::uint32_t width, std::uint32_t height)
     {
-        block_ = std::malloc(std::size_t(width) * 5 + std::size_t(height) * 8);
+        // The 64-bit row offsets first, so that they are aligned; then the words, then the bytes.
+        block_ = std::malloc(std::size_t(height) * 12 + std::size_t(width) * 5);
         if (!block_) return;
-        auto* words = static_cast<std::uint32_t*>(block_);
-        xOffsets = words;
-        yWeights = words + width;
-        yOffsets = reinterpret_cast<std::int32_t*>(words + width + height);
-        xWeights = reinterpret_cast<std::uint8_t*>(words + width + 2 * std::size_t(height));
+        yOffsets = static_cast<std::int64_t*>(block_);
+        auto* words = reinterpret_cast<std::uint32_t*>(yOffsets + height);
+        yWeights = words;
+        xOffsets = words + height;
+        xWeights = reinterpret_cast<std::uint8_t*>(xOffsets + width);
     }
     ~PlaneTables() { std::free(block_); }
     PlaneTables(const PlaneTables&) = delete;
@@ -32,7 +33,7 @@ public:
     std::uint8_t* xWeights = nullptr;
     std::uint32_t* xOffsets = nullptr;
     std::uint32_t* yWeights = nullptr;
-    std::int32_t* yOffsets = nullptr;
+    std::int64_t* yOffsets = nullptr;
     std::uint32_t xLead = 0, xTrail = 0, yLead = 0, yTrail = 0;
 
 private:

@@ -17,7 +17,7 @@ void ScalePlane(const ScaleCall& call, RowArithmetic arithmetic);
 void BuildPlaneTablesX(std::uint32_t n, std::uint32_t srcSize, std::uint8_t* weights, std::uint32_t* offsets,
                        double offset, double scale, std::uint32_t* leadCount, std::uint32_t* trailStart,
                        std::int32_t mode);
-void BuildPlaneTablesY(std::uint32_t n, std::uint32_t srcSize, std::uint32_t* weights, std::int32_t* offsets,
+void BuildPlaneTablesY(std::uint32_t n, std::uint32_t srcSize, std::uint32_t* weights, std::int64_t* offsets,
                        std::int32_t pitch, double offset, double scale, std::uint32_t* leadCount,
                        std::uint32_t* trailStart, std::int32_t mode);
 

@@ -56,13 +56,13 @@ void BuildPlaneTablesX(std::uint32_t n, std::uint32_t srcSize, std::uint8_t* wei
     *trailStart = limits.trail;
 }
 
-void BuildPlaneTablesY(std::uint32_t n, std::uint32_t srcSize, std::uint32_t* weights, std::int32_t* offsets,
+void BuildPlaneTablesY(std::uint32_t n, std::uint32_t srcSize, std::uint32_t* weights, std::int64_t* offsets,
                        std::int32_t pitch, double offset, double scale, std::uint32_t* leadCount,
                        std::uint32_t* trailStart, std::int32_t mode)
 {
     BandLimits limits(n);
     const auto put = [&](std::uint32_t i, std::int64_t row, std::uint32_t weight) {
-        offsets[i] = std::int32_t(row * pitch);
+        offsets[i] = row * pitch;
         if (mode != 0) weights[i] = RepeatByte(std::int32_t(weight));
     };
     if (mode != 5) {

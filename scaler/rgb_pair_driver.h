@@ -87,13 +87,18 @@ void FillFadedRow(const BandedRow<L, Src, Dst>& row, bool firstOrLastRow)
     }
 }
 
-// RGB32 to RGB32 in every interpolating mode: edge rows and columns are blended with the background by their
-// edge shares. When the x mapping is the identity, a middle row whose weight lands on one source row is
-// that row copied whole.
+// RGB32 to RGB32. Mode 2 blends edge rows and columns with the background by their edge shares; modes 1
+// and 5 hold them to the edge samples, as the other pairs do. When the x mapping is the identity, a middle
+// row whose weight lands on one source row is that row copied whole.
 template <class L>
 void FillRgb32Row(const BandedRow<L, Rgb32, Rgb32>& row, const ScaleCall& c, bool identityColumns)
 {
+    const bool faded = c.mode == 2;
     if (row.band() != Band::Middle) {
+        if (!faded) {
+            FillClampedRow(row);
+            return;
+        }
         row.template Fill<CornerBlend>(Band::Leading);
         row.template Fill<EdgeRowBlend>(Band::Middle);
         row.template Fill<CornerBlend>(Band::Trailing);
@@ -105,7 +110,10 @@ void FillRgb32Row(const BandedRow<L, Rgb32, Rgb32>& row, const ScaleCall& c, boo
         row.CopySourceRow(c.srcWidth, onLowerRow);
         return;
     }
-    row.template Fill<LeadingColumnBlend>(Band::Leading);
+    if (faded)
+        row.template Fill<LeadingColumnBlend>(Band::Leading);
+    else
+        row.template Fill<Vertical>(Band::Leading);
     if (identityColumns)
         row.template Fill<Vertical>(Band::Middle);
     else if (onUpperRow)
@@ -114,7 +122,10 @@ void FillRgb32Row(const BandedRow<L, Rgb32, Rgb32>& row, const ScaleCall& c, boo
         row.template Fill<HorizontalBelow>(Band::Middle);
     else
         row.template Fill<Bilinear>(Band::Middle);
-    row.template Fill<TrailingColumnBlend>(Band::Trailing);
+    if (faded)
+        row.template Fill<TrailingColumnBlend>(Band::Trailing);
+    else
+        row.template Fill<Vertical>(Band::Trailing);
 }
 
 template <class L, class Src, class Dst>

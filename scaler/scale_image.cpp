@@ -7,6 +7,8 @@
 #include "scaler/rgb_pair_driver.h"
 #include "scaler/scale_call.h"
 
+#include <climits>
+
 namespace scaler {
 
 namespace {
@@ -50,6 +52,7 @@ void ScaleImageUsing(RowArithmetic arithmetic, void* dst, std::uint32_t dstWidth
                      const std::uint32_t* background)
 {
     if (srcWidth == 0 || dstWidth == 0 || srcHeight == 0 || dstHeight == 0) return;
+    if (std::uint64_t(srcWidth) * 4 > INT32_MAX) return;  // column offsets are 32-bit; no real row is that wide
     const ScaleCall call{static_cast<std::uint8_t*>(dst),
                          dstWidth,
                          dstHeight,

@@ -15,9 +15,10 @@ namespace {
 constexpr double kBias = 1e-9;  // a position a hair below a sample snaps onto it
 
 // Writes one table entry and keeps the band limits.
+template <class Offset>
 class TableWriter {
 public:
-    TableWriter(std::uint32_t n, std::uint32_t* weights, std::int32_t* offsets, std::int32_t step)
+    TableWriter(std::uint32_t n, std::uint32_t* weights, Offset* offsets, std::int32_t step)
         : weights_(weights), offsets_(offsets), step_(step), limits_(n)
     {
     }
@@ -29,7 +30,7 @@ public:
     }
     void PutOffset(std::uint32_t i, Band band, std::int64_t sample)
     {
-        offsets_[i] = std::int32_t(sample * step_);
+        offsets_[i] = Offset(sample * step_);
         limits_.Mark(i, band);
     }
     void Finish(std::uint32_t* leadCount, std::uint32_t* trailStart) const
@@ -40,7 +41,7 @@ public:
 
 private:
     std::uint32_t* weights_;
-    std::int32_t* offsets_;
+    Offset* offsets_;
     std::int64_t step_;
     BandLimits limits_;
 };
@@ -54,7 +55,8 @@ std::uint32_t FractionWeight(double p, std::int32_t idx)
 // A share above 255 as an unsigned value (a negative one included) becomes 255.
 std::uint32_t CappedShare(std::int32_t v) { return std::uint32_t(v) > 255 ? 255u : std::uint32_t(v); }
 
-void BuildNearest(TableWriter& out, std::uint32_t n, std::int64_t last, double offset, double scale)
+template <class Writer>
+void BuildNearest(Writer& out, std::uint32_t n, std::int64_t last, double offset, double scale)
 {
     double p = offset + scale / 2;
     for (std::uint32_t i = 0; i < n; ++i, p += scale) {
@@ -68,7 +70,8 @@ void BuildNearest(TableWriter& out, std::uint32_t n, std::int64_t last, double o
     }
 }
 
-void BuildClamped(TableWriter& out, std::uint32_t n, std::int64_t last, std::int64_t limit, double offset,
+template <class Writer>
+void BuildClamped(Writer& out, std::uint32_t n, std::int64_t last, std::int64_t limit, double offset,
                   double scale)
 {
     double p = offset + scale / 2 - 0.5;
@@ -89,7 +92,8 @@ void BuildClamped(TableWriter& out, std::uint32_t n, std::int64_t last, std::int
     }
 }
 
-void BuildFaded(TableWriter& out, std::uint32_t n, std::int64_t last, double offset, double scale)
+template <class Writer>
+void BuildFaded(Writer& out, std::uint32_t n, std::int64_t last, double offset, double scale)
 {
     double p = offset + scale / 2 - 0.5;
     for (std::uint32_t i = 0; i < n; ++i, p += scale) {
@@ -110,7 +114,8 @@ void BuildFaded(TableWriter& out, std::uint32_t n, std::int64_t last, double off
 }
 
 // Modes 3 and 4: destination index i covers [s, s + scale).
-void BuildBox(TableWriter& out, std::uint32_t n, std::int64_t size, double offset, double scale, bool coverage)
+template <class Writer>
+void BuildBox(Writer& out, std::uint32_t n, std::int64_t size, double offset, double scale, bool coverage)
 {
     const std::int64_t last = size - 1;
     double s = offset;
@@ -139,7 +144,8 @@ void BuildBox(TableWriter& out, std::uint32_t n, std::int64_t size, double offse
 
 // Mode 5: destination rows in pairs, the even one on the even field and the odd one on the odd field. With
 // an odd n the last entry is the even row of one more pair, so every entry is written.
-void BuildFields(TableWriter& out, std::uint32_t n, std::uint32_t size, double offset, double scale)
+template <class Writer>
+void BuildFields(Writer& out, std::uint32_t n, std::uint32_t size, double offset, double scale)
 {
     const std::int64_t lastFieldRow = std::int64_t(size >> 1) - 1;
     double p = offset + scale / 2 - 0.5;
@@ -171,7 +177,8 @@ void BuildFields(TableWriter& out, std::uint32_t n, std::uint32_t size, double o
     }
 }
 
-void BuildCoverage(TableWriter& out, std::uint32_t n, std::int64_t size, double offset, double scale)
+template <class Writer>
+void BuildCoverage(Writer& out, std::uint32_t n, std::int64_t size, double offset, double scale)
 {
     const double h = scale / 2 - 1.5;
     double p = offset;
@@ -200,12 +207,13 @@ void BuildCoverage(TableWriter& out, std::uint32_t n, std::int64_t size, double 
 
 }  // namespace
 
-void BuildScaleTables(std::uint32_t n, std::uint32_t srcSize, std::uint32_t* weights, std::int32_t* offsets,
+template <class Offset>
+void BuildScaleTables(std::uint32_t n, std::uint32_t srcSize, std::uint32_t* weights, Offset* offsets,
                       std::int32_t step, double offset, double scale, std::uint32_t* leadCount,
                       std::uint32_t* trailStart, std::int32_t mode)
 {
     if (mode < 0 || mode > 6) return;
-    TableWriter out(n, weights, offsets, step);
+    TableWriter<Offset> out(n, weights, offsets, step);
     const std::int64_t size = srcSize;
     switch (mode) {
     case 0: BuildNearest(out, n, size - 1, offset, scale); break;
@@ -219,16 +227,21 @@ void BuildScaleTables(std::uint32_t n, std::uint32_t srcSize, std::uint32_t* wei
     out.Finish(leadCount, trailStart);
 }
 
+template void BuildScaleTables(std::uint32_t, std::uint32_t, std::uint32_t*, std::int32_t*, std::int32_t, double,
+                               double, std::uint32_t*, std::uint32_t*, std::int32_t);
+template void BuildScaleTables(std::uint32_t, std::uint32_t, std::uint32_t*, std::int64_t*, std::int32_t, double,
+                               double, std::uint32_t*, std::uint32_t*, std::int32_t);
+
 ScaleTableBlock::ScaleTableBlock(std::uint32_t width, std::uint32_t height)
 {
-    const std::size_t words = std::size_t(width) + height;
-    block_ = std::malloc(words * 8);
+    // The 64-bit row offsets first, so that they are aligned; then the 32-bit words.
+    block_ = std::malloc(std::size_t(height) * 12 + std::size_t(width) * 8);
     if (!block_) return;
-    auto* base = static_cast<std::uint32_t*>(block_);
-    x.weights = base;
-    x.offsets = reinterpret_cast<std::int32_t*>(base + width);
-    y.weights = base + 2 * std::size_t(width);
-    y.offsets = reinterpret_cast<std::int32_t*>(base + 2 * std::size_t(width) + height);
+    y.offsets = static_cast<std::int64_t*>(block_);
+    auto* words = reinterpret_cast<std::uint32_t*>(y.offsets + height);
+    y.weights = words;
+    x.weights = words + height;
+    x.offsets = reinterpret_cast<std::int32_t*>(words + height + std::size_t(width));
 }
 
 }  // namespace scaler

@@ -27,7 +27,10 @@ inline constexpr std::uint32_t RepeatByte(std::int32_t v) { return (std::uint32_
 //   within fields (rows taken in pairs), 6 coverage-weighted variant.
 // leadCount ends as one past the last leading index, trailStart as the first trailing index. Any other mode
 // writes nothing at all. The caller gives srcSize >= 2 except in mode 0.
-void BuildScaleTables(std::uint32_t n, std::uint32_t srcSize, std::uint32_t* weights, std::int32_t* offsets,
+// Column offsets (samples within a row) fit 32 bits; row offsets take 64, since a source's rows may span
+// more than 2 GiB.
+template <class Offset>
+void BuildScaleTables(std::uint32_t n, std::uint32_t srcSize, std::uint32_t* weights, Offset* offsets,
                       std::int32_t step, double offset, double scale, std::uint32_t* leadCount,
                       std::uint32_t* trailStart, std::int32_t mode);
 
@@ -72,9 +75,10 @@ inline Band RowBandOf(std::uint32_t row, std::uint32_t lead, std::uint32_t trail
 }
 
 // The tables of one axis and its band limits.
+template <class Offset>
 struct AxisTables {
     std::uint32_t* weights = nullptr;
-    std::int32_t* offsets = nullptr;
+    Offset* offsets = nullptr;
     std::uint32_t lead = 0;
     std::uint32_t trail = 0;
 };
@@ -89,8 +93,8 @@ public:
 
     bool ok() const { return block_ != nullptr; }
 
-    AxisTables x;
-    AxisTables y;
+    AxisTables<std::int32_t> x;  // byte offsets within a source row
+    AxisTables<std::int64_t> y;  // byte offsets of source rows
 
 private:
     void* block_ = nullptr;

@@ -1,6 +1,7 @@
 // The box modes against the area reductions of libvips (shrink, one thread) and libswscale (SWS_AREA) on
 // 24- and 32-bit pictures of 4001 x 3000, whose width no factor divides, for box factors 2 to 15. Each case
-// compares our SSE2 path with the faster of the two references, and with our plain reference form.
+// compares our SSE2 path with the faster of the two references, with our plain reference form, and with a
+// memcpy of the source's bytes.
 #include "scaler/scale_call.h"
 #include "scaler/scaler.h"
 
@@ -14,6 +15,7 @@ extern "C" {
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -151,6 +153,18 @@ void FasterReference(benchmark::State& state, Case c)
     }
 }
 
+// A memcpy of the source picture's bytes: the reduction reads each of them once.
+void CopyOfTheSource(benchmark::State& state, Case c)
+{
+    const std::vector<std::uint8_t>& src = Picture(c.bytesPerPixel);
+    std::vector<std::uint8_t> copy(src.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), src.data(), src.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 const bool kRegistered = [] {
     if (VIPS_INIT("bench_scaler_box") != 0) return false;
     vips_concurrency_set(1);
@@ -168,6 +182,11 @@ const bool kRegistered = [] {
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark((name + "Plain/reference").c_str(), Ours, c,
                                          scaler::RowArithmetic::Reference)
+                ->Unit(benchmark::kMillisecond);
+            // Against a copy of the bytes it reads.
+            benchmark::RegisterBenchmark((name + "Memcpy/ours").c_str(), Ours, c, scaler::RowArithmetic::Simd)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + "Memcpy/reference").c_str(), CopyOfTheSource, c)
                 ->Unit(benchmark::kMillisecond);
         }
     }

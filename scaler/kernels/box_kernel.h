@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace scaler::kernels {
@@ -42,15 +43,42 @@ inline std::uint32_t AverageOfWidth(std::uint32_t k, const std::uint8_t* block, 
     return word;
 }
 
+// Pixels one at a time through the pieces; `followed`: the row goes on after the last of them.
 template <class Series, class Pieces, int N>
-void BoxAverageKernel(std::uint8_t* dst, const std::uint8_t* srcRow, const std::int32_t* xOffsets,
-                      const std::uint32_t* xCounts, std::uint32_t n, std::int32_t srcPitch)
+void AveragePixels(std::uint8_t* dst, const std::uint8_t* srcRow, const std::int32_t* xOffsets,
+                   const std::uint32_t* xCounts, std::uint32_t n, std::int32_t srcPitch, bool followed)
 {
     for (std::uint32_t i = 0; i < n; ++i, dst += Series::kDstBytes) {
         const std::uint32_t word = AverageOfWidth<Series, Pieces, N>(
             xCounts[i], srcRow + xOffsets[i], srcPitch, std::make_integer_sequence<int, kMaxBlockSide + 1>());
-        StorePixel<Series::kDstBytes>(dst, word, i + 1 < n);
+        StorePixel<Series::kDstBytes>(dst, word, i + 1 < n || followed);
     }
+}
+
+template <class Series, class Pieces, int N>
+void BoxAverageKernel(std::uint8_t* dst, const std::uint8_t* srcRow, const std::int32_t* xOffsets,
+                      const std::uint32_t* xCounts, std::uint32_t n, std::int32_t srcPitch)
+{
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Pieces, Sse2Pieces> && Series::kSrcBytes == 3) {
+        if (Ssse3Runs24::Available()) {
+            for (std::uint32_t i = 0; i < n;) {
+                const std::uint32_t done =
+                    Ssse3Runs24::Average<Series, N>(dst, srcRow, xOffsets + i, xCounts + i, n - i, srcPitch);
+                if (done == 0) {
+                    AveragePixels<Series, Pieces, N>(dst, srcRow, xOffsets + i, xCounts + i, 1, srcPitch, i + 1 < n);
+                    ++i;
+                    dst += Series::kDstBytes;
+                } else {
+                    i += done;
+                    dst += std::size_t(done) * Series::kDstBytes;
+                }
+            }
+            return;
+        }
+    }
+#endif
+    AveragePixels<Series, Pieces, N>(dst, srcRow, xOffsets, xCounts, n, srcPitch, false);
 }
 
 // Runs the kernel for blocks `rows` high; 0 and heights above 16 write nothing.

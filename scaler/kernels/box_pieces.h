@@ -16,7 +16,7 @@
 #include <utility>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace scaler::kernels {
@@ -146,6 +146,84 @@ private:
         }
         if constexpr (K % 2 == 0) tail = _mm_unpacklo_epi32(Word(last - 3), tail);
         return _mm_add_epi16(sum, Widen(tail));
+    }
+};
+
+// Runs of 24-bit blocks 2 or 3 pixels wide side by side (box factors 2 and 3), two destination pixels
+// at a time: one 16-byte load per block row gathers a block's pixels into 16-bit lanes with byte
+// shuffles (SSSE3). The lane sums and their division are those of Sse2Pieces, so the pixels are too.
+struct Ssse3Runs24 {
+    static bool Available()
+    {
+        static const bool has = [] {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports("ssse3") != 0;
+        }();
+        return has;
+    }
+
+    // How many of the n pixels from the first on it averaged: 0 when they do not start a run it serves.
+    template <class Series, int N>
+    static std::uint32_t Average(std::uint8_t* dst, const std::uint8_t* srcRow, const std::int32_t* xOffsets,
+                                 const std::uint32_t* xCounts, std::uint32_t n, std::ptrdiff_t pitch)
+    {
+        if (n < 2) return 0;
+        if (xCounts[0] == 2) return AverageRun<Series, N, 2>(dst, srcRow, xOffsets, xCounts, n, pitch);
+        if (xCounts[0] == 3) return AverageRun<Series, N, 3>(dst, srcRow, xOffsets, xCounts, n, pitch);
+        return 0;
+    }
+
+private:
+    static constexpr std::ptrdiff_t kPrefetchAhead = 1024;  // as Sse2Pieces
+
+    template <class Series, int N, int K>
+    [[gnu::target("ssse3")]] static std::uint32_t AverageRun(std::uint8_t* dst, const std::uint8_t* srcRow, const std::int32_t* xOffsets,
+                                    const std::uint32_t* xCounts, std::uint32_t n, std::ptrdiff_t pitch)
+    {
+        constexpr std::int32_t kBlockBytes = 3 * K;
+        std::uint32_t run = 1;
+        while (run < n && xCounts[run] == K && xOffsets[run] == xOffsets[run - 1] + kBlockBytes) ++run;
+        // A block's load reaches into the blocks after it; those stay for the pieces, and so does the
+        // last pixel of the row, which the pair's wider store would run past.
+        constexpr std::uint32_t kAhead = (16 - kBlockBytes + kBlockBytes - 1) / kBlockBytes;
+        const std::uint32_t usable = run > kAhead ? run - kAhead : 0;
+        const std::uint32_t pairs = (usable < n ? usable : n - 1) / 2;
+        for (std::uint32_t i = 0; i < pairs; ++i, dst += 2 * Series::kDstBytes)
+            StorePair<Series, N, K>(dst, srcRow + xOffsets[2 * i], pitch);
+        return 2 * pairs;
+    }
+
+    // The sums of one block, blocks of two pixels in both halves, of three in lanes 0-3 after folding.
+    template <int N, int K>
+    [[gnu::target("ssse3"), gnu::always_inline]] static __m128i BlockLanes(const std::uint8_t* block, std::ptrdiff_t pitch)
+    {
+        // Bytes of the first and the second pixel (lanes 0-2 and 4-6), and of the third pixel.
+        const __m128i firstTwo = _mm_setr_epi8(0, -1, 1, -1, 2, -1, -1, -1, 3, -1, 4, -1, 5, -1, -1, -1);
+        const __m128i third = _mm_setr_epi8(6, -1, 7, -1, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+        __m128i sum = _mm_setzero_si128();
+        for (int r = 0; r < N; ++r, block += pitch) {
+            _mm_prefetch(reinterpret_cast<const char*>(block) + kPrefetchAhead, _MM_HINT_T0);
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+            sum = _mm_add_epi16(sum, _mm_shuffle_epi8(bytes, firstTwo));
+            if constexpr (K == 3) sum = _mm_add_epi16(sum, _mm_shuffle_epi8(bytes, third));
+        }
+        return sum;
+    }
+
+    template <class Series, int N, int K>
+    [[gnu::target("ssse3"), gnu::always_inline]] static void StorePair(std::uint8_t* dst, const std::uint8_t* block, std::ptrdiff_t pitch)
+    {
+        const __m128i a = BlockLanes<N, K>(block, pitch);
+        const __m128i b = BlockLanes<N, K>(block + 3 * K, pitch);
+        // Lanes 0-3 the first pixel's sums, 4-7 the second's.
+        const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+        const __m128i average = Sse2Pieces::Divide<Series::template kPlan<N, K>>(sums);
+        const __m128i bytes = _mm_packus_epi16(average, average);
+        const std::uint32_t first = Series::Finish(std::uint32_t(_mm_cvtsi128_si32(bytes)));
+        const std::uint32_t second = Series::Finish(std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4))));
+        // A pixel follows the pair, so a 24-bit pixel may be stored as a whole word.
+        std::memcpy(dst, &first, 4);
+        std::memcpy(dst + Series::kDstBytes, &second, 4);
     }
 };
 

@@ -1,9 +1,11 @@
 #include "pixelmap/rastrum.h"
+#include "tests/pixelmap/test_maps.h"
 #include "tests/support/library_copy.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -162,6 +164,34 @@ TEST_F(DirectDrawTest, Yv12SurfaceHoldsTheWholePicture)
     EXPECT_EQ(desc.ddpfPixelFormat.dwRGBBitCount, 24u);
     surface->Release();
     EXPECT_EQ(DDCreateYv12Surface(320, 0, 0), nullptr);
+}
+
+// An odd-height frame fills its own YV12 surface, whose rows are rounded up to a whole pair: the
+// last picture row is converted, and the padding row and the last chroma row come from it.
+TEST_F(DirectDrawTest, OddHeightFramesConvertIntoTheirOwnYv12Surface)
+{
+    constexpr int kWidth = 6, kHeight = 5;
+    testmaps::Dib frame(kWidth, kHeight, 24);
+    for (int r = 0; r < kHeight; ++r) std::memset(frame.pictureRow(r), 40 * r + 20, kWidth * 3);  // grey rows
+    ddraw::IDirectDrawSurface* surface = DDCreateYv12Surface(kWidth, kHeight, 1);
+    ASSERT_NE(surface, nullptr);
+    DDSURFACEDESC desc;
+    ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), win::S_OK);
+    auto* planes = static_cast<std::uint8_t*>(desc.lpSurface);
+    std::memset(planes, 7, std::size_t(desc.lPitch) * desc.dwHeight);
+    surface->Unlock(nullptr);
+
+    ASSERT_EQ(NotYV12toYV12Map(surface, MapKindDDSurface, 0, nullptr, frame.block, MapKindHDib, 0, nullptr,
+                               MapLayoutRgb24), 1);
+    const auto greyLuma = [](int g) { return std::uint8_t((66 + 129 + 25) * g / 256 + 16); };
+    for (int r = 0; r <= kHeight; ++r) {
+        const int source = std::min(r, kHeight - 1);
+        for (int c = 0; c < kWidth; ++c)
+            EXPECT_NEAR(planes[r * kWidth + c], greyLuma(40 * source + 20), 1) << "row " << r << " column " << c;
+    }
+    const std::uint8_t* chroma = planes + kWidth * (kHeight + 1);
+    for (int i = 0; i < 2 * (kWidth / 2) * ((kHeight + 1) / 2); ++i) EXPECT_EQ(chroma[i], 128) << "chroma " << i;
+    surface->Release();
 }
 
 TEST(DirectDrawMissing, StartFailsCleanlyWithoutTheLibrary)

@@ -125,6 +125,33 @@ TEST(MapExports, RgbAndPackedYuvToYv12)
     EXPECT_EQ(NotYV12toYV12Map(&enough.info, MapKindMemory, 0, nullptr, rgb.block, MapKindHDib, 0, nullptr, 0), 1);
 }
 
+// A destination rectangle is an area of the picture: each plane is written at that area's own
+// rows and columns, nothing outside it.
+TEST(MapExports, RgbToAnAreaOfAYv12Picture)
+{
+    constexpr int kWidth = 8, kHeight = 6;
+    Dib white(4, 2, 24);
+    std::memset(white.pixels(), 0xFF, white.pitch * 2);
+    Dib yv12(kWidth, kHeight, 12);
+    std::uint8_t* planes = yv12.pixels();
+    const std::size_t lumaBytes = kWidth * kHeight, chromaBytes = (kWidth / 2) * (kHeight / 2);
+    std::memset(planes, 7, lumaBytes + 2 * chromaBytes);
+    RastrumRect area{2, 2, 6, 4};
+    ASSERT_EQ(NotYV12toYV12Map(yv12.block, MapKindHDib, 0, &area, white.block, MapKindHDib, 0, nullptr,
+                               MapLayoutRgb24), 1);
+
+    std::vector<std::uint8_t> expected(lumaBytes + 2 * chromaBytes, 7);
+    for (int r = 2; r < 4; ++r)
+        for (int c = 2; c < 6; ++c) expected[r * kWidth + c] = 235;
+    for (const std::size_t plane : {lumaBytes, lumaBytes + chromaBytes})
+        for (int c = 1; c < 3; ++c) expected[plane + 1 * (kWidth / 2) + c] = 128;
+    EXPECT_EQ(std::vector<std::uint8_t>(planes, planes + expected.size()), expected);
+
+    RastrumRect outside{4, 2, 10, 4};
+    EXPECT_EQ(NotYV12toYV12Map(yv12.block, MapKindHDib, 0, &outside, white.block, MapKindHDib, 0, nullptr,
+                               MapLayoutRgb24), 0);
+}
+
 TEST(MapExports, ColourMixModes)
 {
     struct Case {

@@ -159,6 +159,13 @@ TEST(MapView, OtherKinds)
     LockMapView(view, handle, MapKindQTPixMap, 0, &outside, false);
     EXPECT_FALSE(IsMapViewLocked(view));
     EXPECT_EQ(map.pixelLocks, 0);
+    // Inside the bounds but with its edges swapped: no area at all, never a huge unsigned width.
+    for (const RECT inverted : {RECT{8, 3, 2, 6}, RECT{2, 9, 6, 4}, RECT{9, 12, 1, 2}}) {
+        qt::LockPixels(handle);
+        LockMapView(view, handle, MapKindQTPixMap, 0, &inverted, false);
+        EXPECT_FALSE(IsMapViewLocked(view)) << inverted.left << "," << inverted.top;
+        EXPECT_EQ(map.pixelLocks, 0);
+    }
 
     MapBufferInfo* info = MakeBufferInfo(pixels.data(), 16, 20, 64, PixelFormatRgb32, 0);
     LockMapView(view, info, MapKindMemory, 0, nullptr, false);

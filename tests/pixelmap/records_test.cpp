@@ -6,7 +6,12 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <latch>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -28,7 +33,34 @@ protected:
     void TearDown() override { DDrawEnd(); }
 };
 
+// Images made by `threads` threads released together; how many of them were refused or kept.
+int refusedImagesFromThreadsAtOnce(int threads)
+{
+    std::latch start(threads);
+    std::atomic<int> refused{0};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i)
+        workers.emplace_back([&] {
+            MapDib record;
+            start.arrive_and_wait();
+            if (FillMapDibWithNewMap(&record, MapKindOmbr, 8, 8, 24, 1, 1) != 1) ++refused;
+            ClearMapDibData(&record);
+            if (record.object) ++refused;  // kept instead of freed
+        });
+    for (std::thread& worker : workers) worker.join();
+    return refused;
+}
+
 }  // namespace
+
+// The image library is bound on first use; threads that arrive together at that first use must all
+// find it. Each round runs in a fresh process, where nothing has used the library yet.
+TEST(RecordsDeathTest, FirstUseFromManyThreadsFindsTheImageLibraryForAll)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int round = 0; round < 6; ++round)
+        EXPECT_EXIT(std::_Exit(refusedImagesFromThreadsAtOnce(8)), ::testing::ExitedWithCode(0), "") << round;
+}
 
 TEST(Exports, PlainNamesAreFoundByName)
 {

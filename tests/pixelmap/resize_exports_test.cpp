@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstring>
 #include <vector>
 
@@ -74,6 +76,36 @@ TEST(ResizeMap, ResamplesWithSourcePixelsPerDestinationPixel)
                    std::int32_t(src.pitch), PixelFormatRgb24, 0.0, 2.0, 0.0, 2.0, mode, nullptr);
         EXPECT_EQ(out.bytes, expected) << "mode " << mode;
     }
+}
+
+// A source whose rows span more than 2 GiB, its last rows past the 2 GiB mark, reaches them in every
+// mode. Its pages are mapped on demand: those never written read as zeros and stay shared.
+TEST(ResizeMap, SourcesOverTwoGigabytesScaleInEveryMode)
+{
+    constexpr std::uint32_t kWidth = 30000, kHeight = 25000, kPitch = 3 * kWidth;
+    const std::size_t bytes = std::size_t(kPitch) * kHeight;
+    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pixels, MAP_FAILED);
+    const std::size_t whiteRows = 300;
+    std::memset(static_cast<std::uint8_t*>(pixels) + bytes - whiteRows * kPitch, 0xFF, whiteRows * kPitch);
+    MapBufferInfo huge{MapBufferInfoTag, kPitch, pixels, kWidth, kHeight, 0, PixelFormatRgb24};
+    const auto expectBlackAboveWhite = [](Memory& scaled, int mode) {
+        for (int x : {0, 150, 299}) {
+            EXPECT_EQ(scaled.row(0)[3 * x + 1], 0) << "mode " << mode << " column " << x;
+            EXPECT_EQ(scaled.row(249)[3 * x + 1], 255) << "mode " << mode << " column " << x;
+        }
+    };
+    for (int mode : {0, 1, 5}) {
+        Memory small(300, 250, 900, PixelFormatRgb24);
+        ASSERT_EQ(ResizeMap(&small.info, MapKindMemory, 0, nullptr, &huge, MapKindMemory, 0, nullptr, mode), 1);
+        expectBlackAboveWhite(small, mode);
+    }
+    // The box mode reads every row it covers: it halves the last 500 rows only.
+    Memory small(300, 250, 900, PixelFormatRgb24);
+    ResizeBuffer(small.bytes.data(), 300, 250, 900, PixelFormatRgb24, pixels, kWidth, kHeight, kPitch, PixelFormatRgb24,
+                 0.0, 100.0, kHeight - 500, 2.0, 3, nullptr);
+    expectBlackAboveWhite(small, 3);
+    munmap(pixels, bytes);
 }
 
 TEST(ResizeMap, MapsThatDoNotLockAreRefusedAndUnknownPairsLeftAlone)
@@ -220,6 +252,18 @@ TEST(RotateMap, TurnsThroughTheAffineEngineAndDrawsUnturnedAtZeroAndFullTurns)
     ChangeTwoBuffer(expected.bytes.data(), 10, 16, 40, PixelFormatRgb32, src.bytes.data(), 16, 10, 64, PixelFormatRgb32,
                     90 * kRadiansPerDegree, 1.0, 1.0, 8.0, 5.0);
     EXPECT_EQ(turned.bytes, expected.bytes);
+
+    // A negative size on either side draws nothing (and does not walk 2^32 columns).
+    struct Sizes {
+        int dstWidth, dstHeight, srcWidth, srcHeight;
+    };
+    for (const Sizes s : {Sizes{-16, 16, 16, 10}, Sizes{10, -1, 16, 10}, Sizes{10, 16, -16, 10}, Sizes{10, 16, 16, -10}}) {
+        Memory untouched(10, 16, 40, PixelFormatRgb32);
+        const std::vector<std::uint8_t> before = untouched.bytes;
+        ChangeTwoBuffer(untouched.bytes.data(), s.dstWidth, s.dstHeight, 40, PixelFormatRgb32, src.bytes.data(),
+                        s.srcWidth, s.srcHeight, 64, PixelFormatRgb32, 0.3, 1.0, 1.0, 8.0, 5.0);
+        EXPECT_EQ(untouched.bytes, before) << s.dstWidth << "x" << s.dstHeight << " from " << s.srcWidth << "x" << s.srcHeight;
+    }
 
     for (int angle : {0, 360}) {
         Memory smaller(8, 5, 32, PixelFormatRgb32), resized(8, 5, 32, PixelFormatRgb32);

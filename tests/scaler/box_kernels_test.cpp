@@ -107,6 +107,41 @@ TEST_P(BoxKernels, EveryPieceDividesItsLaneSumsAsDocumented)
     }
 }
 
+// Rows of blocks k pixels wide side by side, as whole reductions by 2 and 3 give them: runs of every length
+// up to the row's end (the source ends at its last pixel), each pixel against the documented division.
+TEST_P(BoxKernels, BlocksSideBySideAverageAsAlone)
+{
+    const Series s = GetParam();
+    const auto dispatch = DispatchOf(s);
+    std::mt19937 random(s.src * 100 + s.dst);
+    for (int k = 1; k <= 4; ++k) {
+        for (int n = 1; n <= kernels::kMaxBlockSide; ++n) {
+            for (std::uint32_t pixels = 1; pixels <= 12; ++pixels) {
+                const int width = int(pixels) * k + 1;  // one column that no block covers
+                const std::int32_t pitch = std::int32_t(width * s.src);
+                std::vector<std::uint8_t> src(std::size_t(pitch) * n);
+                for (std::uint8_t& byte : src) byte = std::uint8_t(random());
+                const std::int32_t first = std::int32_t(random() % 2);  // the runs start at column 0 or 1
+                std::vector<std::int32_t> xOffsets;
+                std::vector<std::uint32_t> xCounts(pixels, std::uint32_t(k));
+                for (std::uint32_t i = 0; i < pixels; ++i) xOffsets.push_back((first + std::int32_t(i) * k) * std::int32_t(s.src));
+                std::vector<std::uint8_t> dst(2 * kGuard + pixels * s.dst, kPattern);
+                dispatch(dst.data() + kGuard, src.data(), xOffsets.data(), xCounts.data(), pixels, pitch, std::uint32_t(n));
+                for (std::uint32_t i = 0; i < pixels; ++i) {
+                    const auto sums = BlockSums(src.data() + xOffsets[i], pitch, s.src, n, k);
+                    const std::uint8_t* out = dst.data() + kGuard + i * s.dst;
+                    ASSERT_EQ(std::vector<std::uint8_t>(out, out + s.dst), KernelPixel(s.src, s.dst, sums, n, k))
+                        << "N " << n << " k " << k << " pixel " << i << " of " << pixels;
+                }
+                for (std::size_t i = 0; i < kGuard; ++i) {
+                    ASSERT_EQ(dst[i], kPattern);
+                    ASSERT_EQ(dst[dst.size() - 1 - i], kPattern) << "N " << n << " k " << k << " pixels " << pixels;
+                }
+            }
+        }
+    }
+}
+
 std::vector<Series> EverySeries()
 {
     std::vector<Series> all;

@@ -41,7 +41,8 @@ TEST(PlaneScaler, SimdAreaAverageMatchesTheReference)
     };
     std::mt19937 random(3);
     for (const Size& s : {Size{96, 40, 48, 20}, Size{123, 37, 41, 12}, Size{164, 51, 41, 17}, Size{165, 50, 41, 19},
-                          Size{97, 33, 29, 31}, Size{300, 7, 7, 3}}) {
+                          Size{97, 33, 29, 31}, Size{300, 7, 7, 3}, Size{104, 20, 52, 10}, Size{150, 33, 50, 11},
+                          Size{112, 24, 28, 6}}) {
         TestImage src(1, s.srcWidth, s.srcHeight, 1, false, 0);
         src.FillRandom(random);
         TestImage simd(1, s.dstWidth, s.dstHeight, 2, true);

@@ -230,15 +230,26 @@ TEST(ScaleImage, Rgb24EdgeBandsInterpolateAlongTheEdge)
     EXPECT_EQ(Pixel(dst, 0, 0), std::vector<std::uint8_t>(3, 0));  // the corner is the edge sample
 }
 
-TEST(ScaleImage, Rgb32EdgesLeanTowardsTheBackgroundEvenWhenClamped)
+// Modes 1 and 5 hold the edges to the edge samples in every RGB pair: white enlarged stays white to
+// the last pixel (and RGB32 keeps its alpha).
+TEST(ScaleImage, ClampedModesKeepTheEdgeSamplesOfEveryRgbPair)
 {
-    TestImage src(4, 2, 2);
-    src.Fill({255, 255, 255, 255});
-    TestImage dst(4, 8, 8);
-    ScaleToFit(dst, src, 1);
-    EXPECT_EQ(Pixel(dst, 0, 0), std::vector<std::uint8_t>(4, 253));  // corner: both edge shares 255
-    EXPECT_EQ(Pixel(dst, 3, 0), std::vector<std::uint8_t>(4, 254));  // edge row
-    EXPECT_EQ(Pixel(dst, 3, 3), std::vector<std::uint8_t>(4, 255));
+    for (std::int32_t mode : {1, 5}) {
+        for (std::int32_t srcFormat : {3, 4}) {
+            for (std::int32_t dstFormat : {3, 4}) {
+                TestImage src(srcFormat, 16, 16);
+                src.Fill({255, 255, 255, 255});
+                TestImage dst(dstFormat, 40, 37);
+                ScaleToFit(dst, src, mode);
+                const std::size_t compared = srcFormat == 4 && dstFormat == 4 ? 4 : 3;
+                for (std::uint32_t y = 0; y < dst.height; ++y)
+                    for (std::uint32_t x = 0; x < dst.width; ++x)
+                        ASSERT_EQ(std::vector<std::uint8_t>(dst.pixel(x, y), dst.pixel(x, y) + compared),
+                                  std::vector<std::uint8_t>(compared, 255))
+                            << "mode " << mode << ", " << srcFormat << " to " << dstFormat << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(ScaleImage, Rgb32RowsLandingOnASourceRowAreCopiedWhole)

@@ -1,5 +1,5 @@
 // Mirroring a 1080p YUY2 frame in place against copying the same bytes with memcpy: the mirror
-// should reach at least half of memcpy's bandwidth (ratio at most 2).
+// should take at most 1.2 times as long.
 #include "frameplugins/flip/yuy2_mirror.h"
 
 #include <benchmark/benchmark.h>

@@ -98,15 +98,22 @@ TEST(MirrorframeTest, TurnsFramesBothWaysByDefault)
     EXPECT_EQ(sample.bytes(), (std::vector<BYTE>{17, 16, 15, 18, 13, 12, 11, 14, 7, 6, 5, 8, 3, 2, 1, 4}));
 }
 
-TEST(MirrorframeTest, Sse2RowsMatchThePlainForm)
+TEST(MirrorframeTest, SimdRowsMatchThePlainForm)
 {
-    for (int width = 8; width <= 264; width += 8) {
+    const bool avx2 = mirrorframe::ProcessorHasAvx2();
+    for (int width = 2; width <= 264; width += 2) {
         std::vector<BYTE> plain = RandomBytes(std::size_t(width) * 2, unsigned(width));
         // The row ends at the end of its buffer, so a kernel reading past it is caught by ASan.
-        std::vector<BYTE> simd = plain;
+        std::vector<BYTE> sse2 = plain, avx = plain;
         mirrorframe::MirrorRowPlain(plain.data(), width);
-        mirrorframe::MirrorRowSse2(simd.data(), width);
-        EXPECT_EQ(plain, simd) << "width " << width;
+        if (width % 8 == 0) {
+            mirrorframe::MirrorRowSse2(sse2.data(), width);
+            EXPECT_EQ(plain, sse2) << "SSE2, width " << width;
+        }
+        if (avx2) {
+            mirrorframe::MirrorRowAvx2(avx.data(), width);
+            EXPECT_EQ(plain, avx) << "AVX2, width " << width;
+        }
     }
 }
 
