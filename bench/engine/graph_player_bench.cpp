@@ -2,17 +2,15 @@
 // decoding the same file at its own pace. Both run in real time, so the ratio printed (ours /
 // reference) compares the processor time each spends for the same seconds of video.
 #include "bench/support/bench_clip.h"
+#include "bench/support/bench_cpu.h"
 #include "engine/player/graph_player.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QThread>
 #include <QWidget>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -24,14 +22,6 @@ QString Clip()
         QStringLiteral(QZ_BENCH_DIR "/bench_1080p_h264.mp4"), "testsrc2=size=1920x1080:rate=25:duration=6",
         {"-c:v", "libx264", "-preset", "veryfast", "-crf", "23", "-pix_fmt", "yuv420p", "-g", "50"});
     return path;
-}
-
-double CpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // The smallest per-format part: every output pin of the source rendered.
@@ -65,7 +55,7 @@ void Ours(benchmark::State& state)
         request.window = &parent;
         request.streamInfo = &info;
         win::HRESULT hr = win::E_FAIL;
-        const double before = CpuSeconds(RUSAGE_SELF);
+        const double before = benchsupport::CpuSeconds(RUSAGE_SELF);
         ClipPlayer clip(&request, &hr);
         if (win::Failed(hr) || win::Failed(clip.Open()) || !clip.PlayStart()) {
             state.SkipWithError("the clip does not play");
@@ -78,20 +68,13 @@ void Ours(benchmark::State& state)
             QThread::msleep(5);
         }
         clip.PlayStop();
-        state.SetIterationTime(CpuSeconds(RUSAGE_SELF) - before);
+        state.SetIterationTime(benchsupport::CpuSeconds(RUSAGE_SELF) - before);
     }
 }
 
 void Reference(benchmark::State& state)
 {
-    const QString path = Clip();
-    for (auto _ : state) {
-        const double before = CpuSeconds(RUSAGE_CHILDREN);
-        const int status =
-            QProcess::execute("ffmpeg", {"-nostdin", "-loglevel", "error", "-re", "-i", path, "-f", "null", "-"});
-        if (status != 0) state.SkipWithError("ffmpeg failed");
-        state.SetIterationTime(CpuSeconds(RUSAGE_CHILDREN) - before);
-    }
+    benchsupport::FfmpegRealTimeDecode(state, Clip());
 }
 
 }  // namespace

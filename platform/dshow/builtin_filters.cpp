@@ -1,7 +1,7 @@
 // The class ids this layer answers, and what stands behind each: the FFmpeg demultiplexer under
 // every source and splitter class, the FFmpeg decoders under the decoder classes (each limited to
-// the codecs its class is known for), the Qt video renderer and the PulseAudio renderer under the
-// renderer classes. Only our own classes and the platform's usual ones are placed by merit; the
+// the codecs its class is known for), the Qt video renderer and the PulseAudio renderer (silent
+// where no sound server answers) under the renderer classes. Only our own classes and the platform's usual ones are placed by merit; the
 // rest join a graph when a player adds them by class id. Vendor-only filters stay absent.
 #include "platform/dshow/async_reader.h"
 #include "platform/dshow/audio_renderer.h"
@@ -163,10 +163,9 @@ void RegisterBuiltInFilters(FilterRegistry& registry)
     }
     for (const RendererClass& renderer : kAudioRenderers) {
         registry.add(FilterClass{renderer.clsid, QString::fromLatin1(renderer.name), renderer.merit,
-                                 {{MEDIATYPE_Audio, MEDIASUBTYPE_PCM}}, true, [](const CLSID& clsid) -> ComPtr<IBaseFilter> {
-                                     std::unique_ptr<PulseAudioOutput> output = PulseAudioOutput::Connect();
-                                     if (!output) return nullptr;  // no sound server: no audio renderer
-                                     return Make<AudioRenderer>(clsid, std::move(output));
+                                 {{MEDIATYPE_Audio, MEDIASUBTYPE_PCM}}, true, [](const CLSID& clsid) {
+                                     // Without a sound server the renderer keeps time silently.
+                                     return Make<AudioRenderer>(clsid, PulseAudioOutput::Connect());
                                  },
                                  {}});
     }

@@ -6,11 +6,14 @@ namespace dshow {
 namespace {
 
 constexpr AVRational kUnitsBase{1, int(kUnitsPerSecond)};
+// More decoding-order times than any codec holds pictures back: the oldest are left out.
+constexpr std::size_t kMaxDecodeOrderTimes = 64;
 
 }  // namespace
 
-FfmpegDecoder::FfmpegDecoder(const CLSID& clsid, AVMediaType kind, std::vector<AVCodecID> codecs, std::size_t queueCapacity)
-    : TransformFilter(clsid, QStringLiteral("In"), QStringLiteral("Out"), queueCapacity), m_kind(kind),
+FfmpegDecoder::FfmpegDecoder(const CLSID& clsid, AVMediaType kind, std::vector<AVCodecID> codecs, std::size_t queueCapacity,
+                             std::size_t queueBytes)
+    : TransformFilter(clsid, QStringLiteral("In"), QStringLiteral("Out"), queueCapacity, queueBytes), m_kind(kind),
       m_codecs(std::move(codecs))
 {
 }
@@ -49,6 +52,7 @@ HRESULT FfmpegDecoder::StartStreaming()
         return VFW_E_UNSUPPORTED_STREAM;
     }
     if (!m_frame) m_frame = av_frame_alloc();
+    m_decodeOrderTimes = {};
     ResetStream();
     return m_frame ? S_OK : E_OUTOFMEMORY;
 }
@@ -65,6 +69,10 @@ HRESULT FfmpegDecoder::DrainFrames()
         const int received = avcodec_receive_frame(m_context, m_frame);
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return S_OK;
         if (received < 0) return S_OK;  // a damaged frame: go on with the next packet
+        if (m_frame->best_effort_timestamp == AV_NOPTS_VALUE && !m_decodeOrderTimes.empty()) {
+            m_frame->best_effort_timestamp = m_decodeOrderTimes.top();
+            m_decodeOrderTimes.pop();
+        }
         const HRESULT hr = DeliverFrame(m_frame);
         av_frame_unref(m_frame);
         if (Failed(hr)) return hr;
@@ -84,6 +92,11 @@ HRESULT FfmpegDecoder::Receive(IMediaSample* sample)
     const HRESULT timing = sample->GetTime(&start, &end);
     packet->pts = (timing == S_OK || timing == VFW_S_NO_STOP_TIME) ? start : AV_NOPTS_VALUE;
     if (timing == S_OK) packet->duration = end - start;
+    if (packet->pts == AV_NOPTS_VALUE && sample->GetMediaTime(&start, &end) == S_OK) {
+        m_decodeOrderTimes.push(start);
+        if (m_decodeOrderTimes.size() > kMaxDecodeOrderTimes) m_decodeOrderTimes.pop();
+        packet->duration = end - start;
+    }
     if (sample->IsSyncPoint() == S_OK) packet->flags |= AV_PKT_FLAG_KEY;
     // The packet does not own the sample's memory: the codec keeps a copy of what it needs.
     const int sent = avcodec_send_packet(m_context, packet);
@@ -98,6 +111,7 @@ HRESULT FfmpegDecoder::EndOfStream()
         avcodec_send_packet(m_context, nullptr);
         DrainFrames();
         avcodec_flush_buffers(m_context);
+        m_decodeOrderTimes = {};
         ResetStream();
     }
     return TransformFilter::EndOfStream();
@@ -106,6 +120,7 @@ HRESULT FfmpegDecoder::EndOfStream()
 HRESULT FfmpegDecoder::EndFlush()
 {
     if (m_context) avcodec_flush_buffers(m_context);
+    m_decodeOrderTimes = {};
     ResetStream();
     return TransformFilter::EndFlush();
 }

@@ -1,19 +1,24 @@
 // What the FFmpeg decoders share: the codec chosen from the input type (limited to the codecs a
 // registration names), opened when streaming starts, fed on the filter's streaming thread, drained
-// at the end of a stream and reset by a flush. Each decoded frame goes to DeliverFrame.
+// at the end of a stream and reset by a flush. Each decoded frame goes to DeliverFrame. Packets that
+// carry only a decoding-order time (a media time) give their frames those times smallest first.
 #pragma once
 
 #include "platform/dshow/ffmpeg_media_types.h"
 #include "platform/dshow/transform_filter.h"
 
+#include <functional>
+#include <queue>
 #include <vector>
 
 namespace dshow {
 
 class FfmpegDecoder : public TransformFilter {
 public:
-    // `codecs`: what this registration decodes; empty decodes every codec of the kind.
-    FfmpegDecoder(const CLSID& clsid, AVMediaType kind, std::vector<AVCodecID> codecs, std::size_t queueCapacity);
+    // `codecs`: what this registration decodes; empty decodes every codec of the kind. The input
+    // queue holds `queueCapacity` packets, or `queueBytes` bytes of them when given.
+    FfmpegDecoder(const CLSID& clsid, AVMediaType kind, std::vector<AVCodecID> codecs, std::size_t queueCapacity,
+                  std::size_t queueBytes = 0);
 
     HRESULT CheckInputType(const MediaType& input) override;
     HRESULT StartStreaming() override;
@@ -38,6 +43,7 @@ private:
     const std::vector<AVCodecID> m_codecs;
     AVCodecContext* m_context = nullptr;
     AVFrame* m_frame = nullptr;
+    std::priority_queue<REFERENCE_TIME, std::vector<REFERENCE_TIME>, std::greater<>> m_decodeOrderTimes;
 };
 
 }  // namespace dshow

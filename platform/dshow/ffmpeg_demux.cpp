@@ -17,10 +17,12 @@ extern "C" {
 namespace dshow {
 namespace {
 
-constexpr int kVideoPackets = 64;
+constexpr int kVideoPackets = 320;  // beyond what the video decoder queues
 constexpr int kAudioPackets = 128;
 constexpr int kReadBufferBytes = 64 * 1024;
 constexpr AVRational kUnitsBase{1, int(kUnitsPerSecond)};
+// A packet whose time lies this far beyond the stream's end carries a damaged time stamp.
+constexpr REFERENCE_TIME kStampSlack = kUnitsPerSecond;
 
 HRESULT OpenFailure(int error)
 {
@@ -64,6 +66,19 @@ std::int64_t ScannedDuration(AVFormatContext* context)
         if (avio_seek(context->pb, 0, SEEK_SET) < 0) return -1;
     }
     return longest;
+}
+
+// How long a packet of `stream` lasts when it does not say: a picture at the stream's frame rate, or a
+// frame of sound at its sample rate, in the stream's time base; 0 when unknown.
+std::int64_t UsualPacketDuration(const AVStream* stream)
+{
+    const AVCodecParameters* codec = stream->codecpar;
+    const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    if (codec->codec_type == AVMEDIA_TYPE_VIDEO && rate.num > 0 && rate.den > 0)
+        return av_rescale_q(1, av_inv_q(rate), stream->time_base);
+    if (codec->codec_type == AVMEDIA_TYPE_AUDIO && codec->frame_size > 0 && codec->sample_rate > 0)
+        return av_rescale_q(codec->frame_size, AVRational{1, codec->sample_rate}, stream->time_base);
+    return 0;
 }
 
 void FreePacket(void* packet)
@@ -356,18 +371,30 @@ void FfmpegDemux::Run(REFERENCE_TIME start, REFERENCE_TIME stop, double rate)
 {
     pthread_setname_np(pthread_self(), "dshow demux");
     const std::int64_t origin = m_context->start_time != AV_NOPTS_VALUE ? m_context->start_time : 0;
-    const std::int64_t target = av_rescale_q(start, kUnitsBase, AV_TIME_BASE_Q) + origin;
-    if (avformat_seek_file(m_context, -1, INT64_MIN, target, target, 0) < 0 && start == 0)
-        avformat_seek_file(m_context, -1, INT64_MIN, origin, origin, AVSEEK_FLAG_BYTE);
-
     std::vector<DemuxOutputPin*> byStream(m_context->nb_streams, nullptr);
     std::vector<DemuxOutputPin*> streaming;
+    // Where the next packet of each stream begins when it brings no time stamp of its own.
+    std::vector<std::int64_t> nextStamp(m_context->nb_streams, 0);
+    bool untimedStream = false;
     for (const auto& output : m_outputs) {
         if (!output->isConnected() || !output->enabled) continue;
-        byStream[std::size_t(output->streamIndex())] = output.get();
+        const std::size_t index = std::size_t(output->streamIndex());
+        byStream[index] = output.get();
         streaming.push_back(output.get());
-        output->DeliverNewSegment(start, stop < 0 ? std::numeric_limits<REFERENCE_TIME>::max() : stop, rate);
+        nextStamp[index] = av_rescale_q(origin, AV_TIME_BASE_Q, m_context->streams[index]->time_base);
+        untimedStream = untimedStream || m_context->streams[index]->start_time == AV_NOPTS_VALUE;
     }
+    // A stream without time stamps (a raw elementary stream) is timed by counting from its start, so
+    // it is read from there; what lies before the segment is decoded and left out downstream.
+    const std::int64_t target = av_rescale_q(start, kUnitsBase, AV_TIME_BASE_Q) + origin;
+    if (untimedStream || (avformat_seek_file(m_context, -1, INT64_MIN, target, target, 0) < 0 && start == 0)) {
+        if (avformat_seek_file(m_context, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) < 0) {
+            avformat_flush(m_context);
+            avio_seek(m_context->pb, 0, SEEK_SET);
+        }
+    }
+    for (DemuxOutputPin* output : streaming)
+        output->DeliverNewSegment(start, stop < 0 ? std::numeric_limits<REFERENCE_TIME>::max() : stop, rate);
     std::vector<bool> ended(m_context->nb_streams, false);
     std::vector<bool> continuing(m_context->nb_streams, false);
     std::size_t endedCount = 0;
@@ -390,28 +417,43 @@ void FfmpegDemux::Run(REFERENCE_TIME start, REFERENCE_TIME stop, double rate)
             continue;
         }
         const AVStream* stream = m_context->streams[index];
-        const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        const bool timed = pts != AV_NOPTS_VALUE;
+        const std::int64_t duration = packet->duration > 0 ? packet->duration : UsualPacketDuration(stream);
+        std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        // A packet without a time stamp begins where the one before it ended (in decoding order).
+        const bool madeUp = stamp == AV_NOPTS_VALUE && duration > 0;
+        if (madeUp) stamp = nextStamp[index];
+        if (stamp != AV_NOPTS_VALUE) nextStamp[index] = (packet->dts != AV_NOPTS_VALUE ? packet->dts : stamp) + duration;
+        const bool timed = stamp != AV_NOPTS_VALUE;
         REFERENCE_TIME begin = 0;
         REFERENCE_TIME end = 0;
         if (timed) {
-            const REFERENCE_TIME media = av_rescale_q(pts - av_rescale_q(origin, AV_TIME_BASE_Q, stream->time_base),
+            const REFERENCE_TIME media = av_rescale_q(stamp - av_rescale_q(origin, AV_TIME_BASE_Q, stream->time_base),
                                                       stream->time_base, kUnitsBase);
+            if (m_duration > 0 && media > m_duration + kStampSlack) {  // damaged: it would hold the stream up
+                av_packet_unref(packet);
+                continue;
+            }
             if (stop >= 0 && media >= stop) {
                 av_packet_unref(packet);
                 endStream(pin, true);
                 continue;
             }
             begin = media - start;
-            end = begin + std::max<REFERENCE_TIME>(1, av_rescale_q(packet->duration, stream->time_base, kUnitsBase));
+            end = begin + std::max<REFERENCE_TIME>(1, av_rescale_q(duration, stream->time_base, kUnitsBase));
         }
+        // Made-up times of pictures count in decoding order: the decoder puts them in showing order.
+        const bool decodeOrder = madeUp && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
         ComPtr<MediaSample> sample;
         if (Failed(pin->packetAllocator()->GetSample(&sample))) break;
         AVPacket* payload = av_packet_alloc();
         if (!payload) break;
         av_packet_move_ref(payload, packet);
         sample->AttachPayload(std::shared_ptr<void>(payload, &FreePacket), payload->data, payload->size);
-        if (timed) sample->SetTime(&begin, &end);
+        if (decodeOrder) {
+            sample->SetMediaTime(&begin, &end);
+        } else if (timed) {
+            sample->SetTime(&begin, &end);
+        }
         sample->SetSyncPoint((payload->flags & AV_PKT_FLAG_KEY) != 0);
         sample->SetDiscontinuity(!continuing[index]);
         continuing[index] = true;

@@ -3,7 +3,9 @@
 // offers one output pin per video or audio stream and pushes the stream's packets from a thread of
 // its own; its allocators' sample counts bound what each stream holds in flight. It seeks with a
 // flush and a new segment, stops each stream at the stop position, and ends every stream with an
-// end of stream.
+// end of stream. Packets without time stamps (raw elementary streams) are timed by their durations
+// or the frame rate, pictures in decoding order (as media times, which the decoder puts in showing
+// order); a packet stamped beyond the stream's end is damage and left out.
 #pragma once
 
 #include "platform/dshow/filter_base.h"

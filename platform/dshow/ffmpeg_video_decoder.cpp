@@ -12,6 +12,10 @@ namespace dshow {
 namespace {
 
 constexpr int kPictureBuffers = 4;
+// Packets waiting to be decoded: a few seconds of pictures, so that the sound (which is written
+// ahead by the sound device's latency) can be read that far ahead of them; bounded in bytes too.
+constexpr std::size_t kQueuedPackets = 240;
+constexpr std::size_t kQueuedBytes = std::size_t(64) << 20;
 
 struct PictureShape {
     int width = 0;
@@ -29,7 +33,7 @@ PictureShape ShapeOf(const MediaType& type)
 }  // namespace
 
 FfmpegVideoDecoder::FfmpegVideoDecoder(const CLSID& clsid, std::vector<AVCodecID> codecs)
-    : FfmpegDecoder(clsid, AVMEDIA_TYPE_VIDEO, std::move(codecs), 16)
+    : FfmpegDecoder(clsid, AVMEDIA_TYPE_VIDEO, std::move(codecs), kQueuedPackets, kQueuedBytes)
 {
 }
 

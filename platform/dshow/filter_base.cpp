@@ -40,40 +40,51 @@ std::vector<MediaType> BasePin::preferredTypes()
 HRESULT BasePin::Connect(IPin* receiver, const MediaType* type)
 {
     if (!receiver) return E_POINTER;
-    std::lock_guard lock(m_filter->filterLock());
+    std::unique_lock lock(m_filter->filterLock());
     if (m_direction != PINDIR_OUTPUT) return E_UNEXPECTED;
     if (m_connected) return VFW_E_ALREADY_CONNECTED;
     if (m_filter->state() != State_Stopped) return VFW_E_NOT_STOPPED;
     if (DirectionOf(receiver) != PINDIR_INPUT) return VFW_E_INVALID_DIRECTION;
     if (type && type->isFullySpecified()) {
-        const HRESULT hr = AttemptConnection(receiver, *type);
+        const HRESULT hr = AttemptConnection(receiver, *type, lock);
         return Succeeded(hr) ? S_OK : hr;
     }
-    if (TryTypes(receiver, type, preferredTypes()) == S_OK) return S_OK;
-    if (TryTypes(receiver, type, TypesOf(receiver)) == S_OK) return S_OK;
+    if (TryTypes(receiver, type, preferredTypes(), lock) == S_OK) return S_OK;
+    lock.unlock();  // the receiver's types are asked for without our lock, as every call to it
+    const std::vector<MediaType> offered = TypesOf(receiver);
+    lock.lock();
+    if (m_connected) return VFW_E_ALREADY_CONNECTED;
+    if (TryTypes(receiver, type, offered, lock) == S_OK) return S_OK;
     return VFW_E_NO_ACCEPTABLE_TYPES;
 }
 
-HRESULT BasePin::TryTypes(IPin* receiver, const MediaType* pattern, const std::vector<MediaType>& candidates)
+HRESULT BasePin::TryTypes(IPin* receiver, const MediaType* pattern, const std::vector<MediaType>& candidates,
+                          std::unique_lock<std::recursive_mutex>& lock)
 {
     for (const MediaType& candidate : candidates) {
         if (pattern && !candidate.matches(*pattern)) continue;
-        if (Succeeded(AttemptConnection(receiver, candidate))) return S_OK;
+        if (Succeeded(AttemptConnection(receiver, candidate, lock))) return S_OK;
     }
     return S_FALSE;
 }
 
-HRESULT BasePin::AttemptConnection(IPin* receiver, const MediaType& type)
+HRESULT BasePin::AttemptConnection(IPin* receiver, const MediaType& type, std::unique_lock<std::recursive_mutex>& lock)
 {
     HRESULT hr = CheckMediaType(type);
     if (Failed(hr)) return hr;
-    m_connected = receiver;
+    m_connected = receiver;  // taken meanwhile: a second Connect finds the pin connected
     SetMediaType(type);
+    // The receiver takes its own filter's lock. Ours is let go while it does, so that two filters
+    // the graph connects one way and later the other never hold each other's locks in turn.
+    lock.unlock();
     hr = receiver->ReceiveConnection(this, &type);
+    lock.lock();
     if (Succeeded(hr)) {
         hr = CompleteConnect(receiver);
         if (Succeeded(hr)) return S_OK;
+        lock.unlock();
         receiver->Disconnect();
+        lock.lock();
     }
     BreakConnect();
     m_connected.reset();
@@ -265,8 +276,10 @@ void InputPin::BreakConnect()
 
 // ---- QueuedInputPin
 
-QueuedInputPin::QueuedInputPin(BaseFilter* filter, QString name, StreamHandler* handler, std::size_t capacity)
-    : InputPin(filter, std::move(name)), m_handler(handler), m_capacity(std::max<std::size_t>(1, capacity))
+QueuedInputPin::QueuedInputPin(BaseFilter* filter, QString name, StreamHandler* handler, std::size_t capacity,
+                               std::size_t byteLimit)
+    : InputPin(filter, std::move(name)), m_handler(handler), m_capacity(std::max<std::size_t>(1, capacity)),
+      m_byteLimit(byteLimit)
 {
 }
 
@@ -281,11 +294,18 @@ void QueuedInputPin::setStreamError(HRESULT error)
     m_streamError = error;
 }
 
+bool QueuedInputPin::hasRoom() const
+{
+    if (m_queue.empty()) return true;
+    return m_queue.size() < m_capacity && (m_byteLimit == 0 || m_queuedBytes < m_byteLimit);
+}
+
 void QueuedInputPin::push(Item item, bool waitForRoom)
 {
     std::unique_lock lock(m_mutex);
-    if (waitForRoom) m_changed.wait(lock, [this] { return m_queue.size() < m_capacity || m_flushing || !m_running; });
+    if (waitForRoom) m_changed.wait(lock, [this] { return hasRoom() || m_flushing || !m_running; });
     if (m_flushing || !m_running) return;
+    m_queuedBytes += item.bytes;
     m_queue.push_back(std::move(item));
     lock.unlock();
     m_changed.notify_all();
@@ -302,6 +322,7 @@ HRESULT QueuedInputPin::Receive(IMediaSample* sample)
     }
     Item item;
     item.sample = sample;
+    item.bytes = std::size_t(std::max<LONG>(0, sample->GetActualDataLength()));
     push(std::move(item), true);
     std::lock_guard lock(m_mutex);
     if (!m_running) return VFW_E_WRONG_STATE;
@@ -334,6 +355,7 @@ HRESULT QueuedInputPin::BeginFlush()
         std::lock_guard lock(m_mutex);
         m_flushing = true;
         dropped.swap(m_queue);
+        m_queuedBytes = 0;
     }
     m_changed.notify_all();
     dropped.clear();
@@ -375,6 +397,7 @@ HRESULT QueuedInputPin::Inactive()
         if (!m_running) return S_OK;
         m_running = false;
         dropped.swap(m_queue);
+        m_queuedBytes = 0;
     }
     m_changed.notify_all();
     dropped.clear();
@@ -394,6 +417,7 @@ void QueuedInputPin::run()
             if (!m_running) return;
             item = std::move(m_queue.front());
             m_queue.pop_front();
+            m_queuedBytes -= item.bytes;
             m_busy = true;
         }
         m_changed.notify_all();

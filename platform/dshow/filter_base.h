@@ -62,8 +62,9 @@ public:
     virtual HRESULT Inactive() { return S_OK; }
 
 protected:
-    HRESULT AttemptConnection(IPin* receiver, const MediaType& type);
-    HRESULT TryTypes(IPin* receiver, const MediaType* pattern, const std::vector<MediaType>& candidates);
+    HRESULT AttemptConnection(IPin* receiver, const MediaType& type, std::unique_lock<std::recursive_mutex>& lock);
+    HRESULT TryTypes(IPin* receiver, const MediaType* pattern, const std::vector<MediaType>& candidates,
+                     std::unique_lock<std::recursive_mutex>& lock);
     std::vector<MediaType> preferredTypes();
 
     BaseFilter* const m_filter;
@@ -141,10 +142,12 @@ protected:
 };
 
 // An input pin with a bounded queue and the filter's streaming thread behind it. Receive waits
-// while the queue is full; flushing and stopping empty the queue and release every waiter.
+// while the queue is full (`capacity` samples, or `byteLimit` bytes of them when given); flushing
+// and stopping empty the queue and release every waiter.
 class QueuedInputPin : public InputPin {
 public:
-    QueuedInputPin(BaseFilter* filter, QString name, StreamHandler* handler, std::size_t capacity);
+    QueuedInputPin(BaseFilter* filter, QString name, StreamHandler* handler, std::size_t capacity,
+                   std::size_t byteLimit = 0);
     ~QueuedInputPin() override;
 
     HRESULT Receive(IMediaSample* sample) override;
@@ -166,15 +169,19 @@ private:
         REFERENCE_TIME start = 0;
         REFERENCE_TIME stop = 0;
         double rate = 1.0;
+        std::size_t bytes = 0;
     };
     void push(Item item, bool waitForRoom);
+    bool hasRoom() const;
     void run();
 
     StreamHandler* const m_handler;
     const std::size_t m_capacity;
+    const std::size_t m_byteLimit;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Item> m_queue;
+    std::size_t m_queuedBytes = 0;
     std::atomic<bool> m_flushing{false};
     bool m_running = false;
     bool m_busy = false;

@@ -145,7 +145,7 @@ HRESULT RendererBase::ProcessSample(IMediaSample* sample)
                 }
                 continue;
             }
-            m_renderChanged.wait(lock);
+            m_renderChanged.wait(lock, [this] { return Interrupted() || state() != State_Paused || m_stepsLeft > 0; });
             continue;
         }
         if (!timed || WaitForStreamTime(streamStart - LeadTime(), lock)) break;
@@ -169,10 +169,13 @@ void RendererBase::ProcessEndOfStream()
     std::unique_lock lock(m_renderMutex);
     m_endOfStream = true;
     for (;;) {
-        if (Interrupted()) return;
+        if (Interrupted() || !m_endOfStream) return;
         if (state() == State_Paused) {
-            if (!m_ready) MarkReady(lock);
-            m_renderChanged.wait(lock);
+            if (!m_ready) {
+                MarkReady(lock);  // the lock was let go: look at everything again
+                continue;
+            }
+            m_renderChanged.wait(lock, [this] { return Interrupted() || state() != State_Paused; });
             continue;
         }
         if (WaitForStreamTime(m_lastEnd, lock)) break;

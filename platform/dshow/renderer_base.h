@@ -59,6 +59,8 @@ protected:
     // Waits until stream time reaches `streamTime` (less the lead), the filter leaves the running
     // state, a flush begins or a step is asked for; true when the time came while running.
     bool WaitForStreamTime(REFERENCE_TIME streamTime, std::unique_lock<std::mutex>& lock);
+    // Holds the sample (or the end) while paused and reports it; the lock is let go meanwhile, so
+    // the caller looks at the state again before it waits.
     void MarkReady(std::unique_lock<std::mutex>& lock);
     bool Interrupted() const { return m_flushing || state() == State_Stopped; }
 

@@ -4,8 +4,8 @@ namespace dshow {
 
 // ---- pins
 
-TransformInputPin::TransformInputPin(TransformFilter* filter, QString name, std::size_t capacity)
-    : QueuedInputPin(filter, std::move(name), filter, capacity), m_owner(filter)
+TransformInputPin::TransformInputPin(TransformFilter* filter, QString name, std::size_t capacity, std::size_t byteLimit)
+    : QueuedInputPin(filter, std::move(name), filter, capacity, byteLimit), m_owner(filter)
 {
 }
 
@@ -85,8 +85,9 @@ HRESULT TransformOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR
 
 // ---- filter
 
-TransformFilter::TransformFilter(const CLSID& clsid, QString inputName, QString outputName, std::size_t queueCapacity)
-    : BaseFilter(clsid), m_input(this, std::move(inputName), queueCapacity), m_output(this, std::move(outputName))
+TransformFilter::TransformFilter(const CLSID& clsid, QString inputName, QString outputName, std::size_t queueCapacity,
+                                 std::size_t queueBytes)
+    : BaseFilter(clsid), m_input(this, std::move(inputName), queueCapacity, queueBytes), m_output(this, std::move(outputName))
 {
 }
 

@@ -13,7 +13,7 @@ class TransformFilter;
 
 class TransformInputPin final : public QueuedInputPin {
 public:
-    TransformInputPin(TransformFilter* filter, QString name, std::size_t capacity);
+    TransformInputPin(TransformFilter* filter, QString name, std::size_t capacity, std::size_t byteLimit);
     HRESULT CheckMediaType(const MediaType& type) override;
     HRESULT SetMediaType(const MediaType& type) override;
     HRESULT CompleteConnect(IPin* peer) override;
@@ -39,7 +39,9 @@ private:
 
 class TransformFilter : public BaseFilter, public StreamHandler {
 public:
-    TransformFilter(const CLSID& clsid, QString inputName, QString outputName, std::size_t queueCapacity = 8);
+    // The input queue holds `queueCapacity` samples, or `queueBytes` bytes of them when given.
+    TransformFilter(const CLSID& clsid, QString inputName, QString outputName, std::size_t queueCapacity = 8,
+                    std::size_t queueBytes = 0);
 
     int GetPinCount() override { return 2; }
     BasePin* GetPin(int index) override;

@@ -1,45 +1,22 @@
 #include "platform/dshow/video_renderer.h"
 
+#include "platform/dshow/gui_thread.h"
+#include "platform/dshow/picture_scaler.h"
 #include "platform/win/dib.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QThread>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QWidget>
 
 #include <cstring>
 
 namespace dshow {
 
-// What the renderer's thread and the widget on the GUI thread share.
-struct PictureStore {
-    std::mutex mutex;
-    QImage picture;
-    bool windowless = false;
-    QRect destination;  // windowless: where the picture goes in the clipping window
-    DWORD aspectMode = VMR_ARMODE_NONE;
-    QColor border = Qt::black;
-    std::atomic<bool> repaintQueued{false};
-    QPointer<QWidget> surface;  // used on the GUI thread only
-};
-
 namespace {
-
-constexpr long WS_VISIBLE = 0x10000000;
-
-// Runs `work` on the GUI thread, waiting for it when called from another thread.
-template <class Work>
-void OnGuiThread(Work work)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        work();
-    } else {
-        QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
-    }
-}
 
 QRect Fitted(const QSize& picture, const QRect& area)
 {
@@ -48,6 +25,36 @@ QRect Fitted(const QSize& picture, const QRect& area)
     return QRect(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2,
                  size.width(), size.height());
 }
+
+}  // namespace
+
+// What the renderer's thread and the widget on the GUI thread share.
+struct PictureStore {
+    std::mutex mutex;
+    QImage picture;  // as it came
+    QImage shown;    // resized for the place it is shown in, on the renderer's thread
+    bool windowless = false;
+    bool surfaceShown = false;
+    QSize surfaceSize;  // windowed: the widget's size
+    QRect destination;  // windowless: where the picture goes in the clipping window
+    DWORD aspectMode = VMR_ARMODE_NONE;
+    QColor border = Qt::black;
+    std::atomic<bool> repaintQueued{false};
+    QPointer<QWidget> surface;  // used on the GUI thread only
+
+    // Where a picture of `size` is shown on the surface; empty where it is not shown. Under `mutex`.
+    QRect PlaceFor(const QSize& size) const
+    {
+        if (!surfaceShown) return {};
+        if (!windowless) return QRect(QPoint(0, 0), surfaceSize);
+        if (destination.isEmpty()) return {};
+        return aspectMode == VMR_ARMODE_LETTER_BOX ? Fitted(size, destination) : destination;
+    }
+};
+
+namespace {
+
+constexpr long WS_VISIBLE = 0x10000000;
 
 class VideoSurface final : public QWidget {
 public:
@@ -69,42 +76,52 @@ protected:
         return false;
     }
 
+    void resizeEvent(QResizeEvent*) override
+    {
+        std::lock_guard lock(m_store->mutex);
+        m_store->surfaceSize = size();
+    }
+    void showEvent(QShowEvent*) override { SetShown(true); }
+    void hideEvent(QHideEvent*) override { SetShown(false); }
+
     void paintEvent(QPaintEvent*) override
     {
         QImage picture;
+        QImage shown;
         bool windowless;
+        QRect place;
         QRect destination;
-        DWORD aspectMode;
         QColor border;
         {
             std::lock_guard lock(m_store->mutex);
             picture = m_store->picture;
+            shown = m_store->shown;
             windowless = m_store->windowless;
+            place = windowless ? m_store->PlaceFor(picture.size()) : rect();  // painting: the surface is shown
             destination = m_store->destination;
-            aspectMode = m_store->aspectMode;
             border = m_store->border;
         }
         QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (!windowless) {
-            if (picture.isNull()) {
-                painter.fillRect(rect(), Qt::black);
-            } else {
-                painter.drawImage(rect(), picture);
-            }
+        if (!windowless && picture.isNull()) painter.fillRect(rect(), Qt::black);
+        if (picture.isNull() || place.isEmpty()) return;
+        if (windowless)
+            for (const QRect& bar : QRegion(destination).subtracted(QRegion(place))) painter.fillRect(bar, border);
+        if (shown.size() == place.size()) {
+            painter.drawImage(place.topLeft(), shown);
             return;
         }
-        if (picture.isNull() || destination.isEmpty()) return;
-        QRect target = destination;
-        if (aspectMode == VMR_ARMODE_LETTER_BOX) {
-            target = Fitted(picture.size(), destination);
-            QRegion bars = QRegion(destination).subtracted(QRegion(target));
-            for (const QRect& bar : bars) painter.fillRect(bar, border);
-        }
-        painter.drawImage(target, picture);
+        // The place changed since the picture was resized for it (paused, or between two pictures).
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(place, picture);
     }
 
 private:
+    void SetShown(bool shown)
+    {
+        std::lock_guard lock(m_store->mutex);
+        m_store->surfaceShown = shown;
+    }
+
     std::shared_ptr<PictureStore> m_store;
 };
 
@@ -115,12 +132,11 @@ void ReleaseSample(void* sample)
 
 void RequestRepaint(const std::shared_ptr<PictureStore>& store)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || store->repaintQueued.exchange(true)) return;
-    QMetaObject::invokeMethod(app, [store] {
+    if (store->repaintQueued.exchange(true)) return;
+    PostToGuiThread([store] {
         store->repaintQueued = false;
         if (store->surface) store->surface->update();
-    }, Qt::QueuedConnection);
+    });
 }
 
 VideoSurface* EnsureSurface(const std::shared_ptr<PictureStore>& store, QWidget* parent)
@@ -134,6 +150,8 @@ VideoSurface* EnsureSurface(const std::shared_ptr<PictureStore>& store, QWidget*
     }
     auto* surface = new VideoSurface(store, parent);
     store->surface = surface;
+    std::lock_guard lock(store->mutex);
+    store->surfaceSize = surface->size();
     return surface;
 }
 
@@ -141,6 +159,8 @@ void DropSurface(const std::shared_ptr<PictureStore>& store)
 {
     delete store->surface.data();
     store->surface = nullptr;
+    std::lock_guard lock(store->mutex);
+    store->surfaceShown = false;
 }
 
 }  // namespace
@@ -149,7 +169,7 @@ void DropSurface(const std::shared_ptr<PictureStore>& store)
 template <class Work>
 void WithSurface(const std::shared_ptr<PictureStore>& store, Work work)
 {
-    OnGuiThread([&] {
+    RunOnGuiThread([&] {
         if (store->surface) work(store->surface.data());
     });
 }
@@ -162,7 +182,7 @@ VideoRenderer::VideoRenderer(const CLSID& clsid)
 VideoRenderer::~VideoRenderer()
 {
     Stop();
-    OnGuiThread([store = m_store] { DropSurface(store); });
+    RunOnGuiThread([store = m_store] { DropSurface(store); });
 }
 
 HRESULT VideoRenderer::CheckMediaType(const MediaType& type)
@@ -206,10 +226,19 @@ void VideoRenderer::Present(IMediaSample* sample)
     REFERENCE_TIME start = 0;
     REFERENCE_TIME end = 0;
     sample->GetTime(&start, &end);
+    // Resized here, off the GUI thread, and only when the place it is shown in asks for it.
+    QSize size;
+    {
+        std::lock_guard lock(m_store->mutex);
+        size = m_store->PlaceFor(picture.size()).size();
+    }
+    QImage shown = ScalePicture(picture, size, std::move(m_spare));
     {
         std::lock_guard lock(m_store->mutex);
         m_store->picture = picture;
+        std::swap(m_store->shown, shown);
     }
+    if (shown.constBits() != picture.constBits()) m_spare = std::move(shown);
     Observer observer;
     {
         std::lock_guard lock(m_observerMutex);
@@ -247,7 +276,7 @@ std::vector<BYTE> VideoRenderer::CurrentDib()
 
 HRESULT VideoRenderer::put_Owner(QWidget* owner)
 {
-    OnGuiThread([&] {
+    RunOnGuiThread([&] {
         if (!owner) {
             DropSurface(m_store);
             return;
@@ -364,7 +393,7 @@ HRESULT VideoRenderer::SetRenderingMode(DWORD mode)
 
 HRESULT VideoRenderer::SetVideoClippingWindow(QWidget* window)
 {
-    OnGuiThread([&] {
+    RunOnGuiThread([&] {
         if (!window) {
             DropSurface(m_store);
             return;

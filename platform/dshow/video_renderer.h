@@ -1,7 +1,8 @@
 // The video renderer: 32- or 24-bit RGB pictures shown in a child widget of the window it is
 // given, either placed by the owner (IVideoWindow, windowed) or covering a clipping window with
-// the picture in a destination rectangle (IVMRWindowlessControl, windowless). Without a window it
-// runs headless: pictures are timed and kept for snapshots all the same.
+// the picture in a destination rectangle (IVMRWindowlessControl, windowless). Pictures are resized
+// for their place on the streaming thread, so that the GUI thread only copies them. Without a
+// window it runs headless: pictures are timed and kept for snapshots all the same.
 #pragma once
 
 #include "platform/dshow/renderer_base.h"
@@ -76,6 +77,7 @@ private:
     std::vector<BYTE> CurrentDib();
 
     std::shared_ptr<PictureStore> m_store;
+    QImage m_spare;  // the memory of the picture shown before, for the next one (streaming thread)
     std::mutex m_observerMutex;
     Observer m_observer;
     bool m_autoShow = true;

@@ -8,10 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace playertest {
 
 class ExportsPlayback : public ::testing::Test {
 protected:
+    // `silentSound`: the silent audio renderer in place of the sound server's.
+    explicit ExportsPlayback(bool silentSound = true)
+    {
+        if (silentSound) silentAudio.emplace(dshow::CLSID_DSoundRender, dshowtest::SilentAudioRenderer());
+    }
     void SetUp() override
     {
         ASSERT_EQ(MIInitialize(nullptr), S_OK);
@@ -32,7 +39,7 @@ protected:
         return dshowtest::WaitFor([&] { return sink.has(player::kNotifyMessage, player::kPlaybackFinished); }, 10000);
     }
 
-    dshow::ScopedFilterClass silentAudio{dshow::CLSID_DSoundRender, dshowtest::SilentAudioRenderer()};
+    std::optional<dshow::ScopedFilterClass> silentAudio;
     QWidget window;
     MessageSink sink;
     HRESULT hr = E_FAIL;

@@ -109,15 +109,35 @@ TEST_F(StreamingTest, StoppingReleasesABlockedSenderAndEndsEveryThread)
     EXPECT_TRUE(WaitFor([&] { return renderer->Rendered().back() == 5; }, 5000));
 }
 
-// Seeks, stops, pauses and rate changes in quick succession on the real file, then a clean end.
-TEST(StreamingOnAFile, SeeksStopsAndRateChangesInQuickSuccessionEndCleanly)
-{
-    ScopedFilterClass silentAudio(CLSID_DSoundRender, SilentAudioRenderer());
+// The fixture's graph, with the silent audio renderer.
+class StreamingOnAFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::u16string path = win::ToU16String(testsupport::FixturePath(QStringLiteral("short.mp4")));
+        ASSERT_EQ(S_OK, graph->RenderFile(path.c_str(), nullptr));
+    }
+    // Plays from `start` to `stop` at the normal rate; the end must come.
+    void PlaysFromTo(std::int64_t start, std::int64_t stop)
+    {
+        seeking->SetRate(1.0);
+        ASSERT_EQ(S_OK, seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_AbsolutePositioning));
+        ASSERT_TRUE(Succeeded(control->Run()));
+        long code = 0;
+        EXPECT_EQ(S_OK, graph.as<IMediaEvent>()->WaitForCompletion(10000, &code));
+        EXPECT_EQ(code, EC_COMPLETE);
+        EXPECT_EQ(S_OK, control->Stop());
+    }
+
+    ScopedFilterClass silentAudio{CLSID_DSoundRender, SilentAudioRenderer()};
     ComPtr<IGraphBuilder> graph = NewGraph();
-    const std::u16string path = win::ToU16String(testsupport::FixturePath(QStringLiteral("short.mp4")));
-    ASSERT_EQ(S_OK, graph->RenderFile(path.c_str(), nullptr));
     ComPtr<IMediaControl> control = graph.as<IMediaControl>();
     ComPtr<IMediaSeeking> seeking = graph.as<IMediaSeeking>();
+};
+
+// Seeks, stops, pauses and rate changes in quick succession on the real file, then a clean end.
+TEST_F(StreamingOnAFile, SeeksStopsAndRateChangesInQuickSuccessionEndCleanly)
+{
     std::mt19937 random(7);
     for (int i = 0; i < 24; ++i) {
         std::int64_t target = std::int64_t(random() % 19) * kUnitsPerSecond / 10;
@@ -131,14 +151,28 @@ TEST(StreamingOnAFile, SeeksStopsAndRateChangesInQuickSuccessionEndCleanly)
         }
         std::this_thread::yield();
     }
-    std::int64_t nearEnd = 18 * kUnitsPerSecond / 10;
-    seeking->SetRate(1.0);
-    ASSERT_EQ(S_OK, seeking->SetPositions(&nearEnd, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning));
-    ASSERT_TRUE(Succeeded(control->Run()));
-    long code = 0;
-    EXPECT_EQ(S_OK, graph.as<IMediaEvent>()->WaitForCompletion(10000, &code));
-    EXPECT_EQ(code, EC_COMPLETE);
-    EXPECT_EQ(S_OK, control->Stop());
+    PlaysFromTo(18 * kUnitsPerSecond / 10, 2 * kUnitsPerSecond);
+}
+
+// A range that ends where it starts leaves every renderer paused with nothing but the end of its
+// stream; a seek, a rate change or a stop right then must not hang.
+TEST_F(StreamingOnAFile, SeeksRateChangesAndStopsAtTheEndOfARangeNeverHang)
+{
+    for (int i = 0; i < 90; ++i) {
+        std::int64_t at = std::int64_t(i % 19) * kUnitsPerSecond / 10;
+        ASSERT_EQ(S_OK, seeking->SetPositions(&at, AM_SEEKING_AbsolutePositioning, &at, AM_SEEKING_AbsolutePositioning));
+        control->Pause();
+        std::int64_t elsewhere = std::int64_t((i * 7) % 19) * kUnitsPerSecond / 10;
+        switch (i % 3) {
+        case 0:
+            seeking->SetPositions(&elsewhere, AM_SEEKING_AbsolutePositioning, &elsewhere, AM_SEEKING_AbsolutePositioning);
+            break;
+        case 1: seeking->SetRate(i % 2 ? 2.0 : 1.0); break;
+        default: control->Stop();
+        }
+    }
+    control->Stop();
+    PlaysFromTo(15 * kUnitsPerSecond / 10, 2 * kUnitsPerSecond);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // screenshot in build/screenshots/dshow/.
 #include "tests/platform/dshow/fake_filters.h"
 
+#include "platform/dshow/picture_scaler.h"
 #include "platform/dshow/video_renderer.h"
 #include "platform/win/utf16.h"
 #include "tests/support/temp_home.h"
@@ -80,6 +81,38 @@ TEST_F(VideoWindowTest, WindowedThePictureFillsWhereTheOwnerPlacesIt)
 
     ASSERT_EQ(S_OK, window->put_Owner(nullptr));
     EXPECT_EQ(renderer.as<IVideoPresentation>()->Surface(), nullptr);
+}
+
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3 && std::abs(qBlue(a) - qBlue(b)) <= 3;
+}
+
+// A place of another size than the picture gets the picture resized for it, also when the place
+// changes while paused (until the next picture comes, the widget stretches the one it has).
+TEST_F(VideoWindowTest, WindowedThePictureIsResizedForItsPlace)
+{
+    owner.resize(400, 300);
+    owner.show();
+    ComPtr<IVideoWindow> window = graph.as<IVideoWindow>();
+    ASSERT_EQ(S_OK, window->put_Owner(&owner));
+    ASSERT_EQ(S_OK, window->put_WindowStyle(0x56000000));
+    ASSERT_EQ(S_OK, window->SetWindowPosition(120, 90, 160, 120));
+    QImage shot = PausedWindow(QStringLiteral("windowed_half"));
+    EXPECT_TRUE(RastrumScales());
+    // Points well inside the test picture's bars and fields.
+    const QPoint points[] = {QPoint(100, 50), QPoint(220, 50), QPoint(60, 228), QPoint(300, 228)};
+    for (const QPoint p : points)
+        EXPECT_PRED2(Near, shot.pixel(QPoint(120, 90) + p / 2), Picture(p.x(), p.y())) << p.x() << "," << p.y();
+
+    ASSERT_EQ(S_OK, window->SetWindowPosition(0, 0, 400, 300));
+    ASSERT_TRUE(WaitFor([&] { return owner.grab().toImage().pixel(5, 5) != qRgb(0, 0, 255); }, 5000));
+    std::int64_t next = 400000;
+    ASSERT_EQ(S_OK, graph.as<IMediaSeeking>()->SetPositions(&next, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning));
+    shot = PausedWindow(QStringLiteral("windowed_larger"));
+    for (const QPoint p : points)
+        EXPECT_PRED2(Near, shot.pixel(p * 400 / 320), Picture(p.x(), p.y())) << p.x() << "," << p.y();
+    ASSERT_EQ(S_OK, window->put_Owner(nullptr));
 }
 
 TEST_F(VideoWindowTest, WindowlessThePictureIsLetterboxedInItsDestination)
