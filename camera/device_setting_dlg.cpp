@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -133,7 +135,8 @@ CDeviceSettingDlg::CDeviceSettingDlg(QWidget* maskedWidget, QWidget* page)
       m_screenMask(std::make_unique<ScreenMaskDlg>(maskedWidget))
 {
     m_form.build(&IUIFactory::createDeviceSetting, this);
-    if (CameraConfValue(cameraconf::WebcamModuleExtract) != 0) m_form->btnUpdate()->hide();
+    // Without the update checker (there is none on Linux) the button would do nothing.
+    if (CameraConfValue(cameraconf::WebcamModuleExtract) != 0 || !UpdateCheckerInstalled()) m_form->btnUpdate()->hide();
 
     SetDelegates(m_form->comboBox_VideoQuality());
     connect(m_form->comboBox_VideoQuality(), qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -149,8 +152,11 @@ CDeviceSettingDlg::CDeviceSettingDlg(QWidget* maskedWidget, QWidget* page)
         connect(this, SIGNAL(signalPreviewQualityChanged()), page, SLOT(PreviewQualityChanged()));
         connect(this, SIGNAL(signalAudioDeviceChanged()), page, SLOT(AudioDeviceChanged()));
     }
+    for (QComboBox* list : {m_form->comboBox_CameraDev(), m_form->comboBox_ImageSize(), m_form->comboBox_VideoQuality(),
+                            m_form->comboBox_AudioDevice()})
+        WatchListWindow(list);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &CDeviceSettingDlg::btnCancelClicked);
+    connect(escape, &QShortcut::activated, this, &CDeviceSettingDlg::EscapePressed);
 
     new TitleDrag(m_form->lblTitle(), this);
     for (const NumberField& number : kNumberFields) {
@@ -167,6 +173,14 @@ CDeviceSettingDlg::~CDeviceSettingDlg()
 {
     for (const NumberField& number : kNumberFields)
         if (QLineEdit* edit = (m_form.get()->*number.field)()->findChild<QLineEdit*>()) edit->removeEventFilter(this);
+}
+
+void CDeviceSettingDlg::WatchListWindow(QComboBox* list)
+{
+    QWidget* window = list->view()->window();  // the pop-up that shows the rows
+    if (m_listWindows.contains(window)) return;
+    window->installEventFilter(this);
+    m_listWindows.append(window);
 }
 
 void CDeviceSettingDlg::SetDelegates(QComboBox* list)
@@ -405,6 +419,22 @@ void CDeviceSettingDlg::btnCancelClicked()
     m_settings.SetRecordQuality(m_qualityAtShow);
 }
 
+void CDeviceSettingDlg::EscapePressed()
+{
+    // The list took this Escape already: it closed while the key was being handled.
+    if (m_listClosing) return;
+    btnCancelClicked();
+}
+
+void CDeviceSettingDlg::keyPressEvent(QKeyEvent* e)
+{
+    if (e->matches(QKeySequence::Cancel)) {
+        e->accept();
+        return EscapePressed();
+    }
+    QDialog::keyPressEvent(e);
+}
+
 void CDeviceSettingDlg::btnUpdateClicked()
 {
     CheckForUpdateDaily(true);
@@ -412,6 +442,11 @@ void CDeviceSettingDlg::btnUpdateClicked()
 
 bool CDeviceSettingDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Hide && m_listWindows.contains(watched)) {
+        // Until the events of this moment are handled, an Escape belongs to the list that closed.
+        m_listClosing = true;
+        QTimer::singleShot(0, this, [this] { m_listClosing = false; });
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         for (const NumberField& number : kNumberFields) {
             QSpinBox* field = (m_form.get()->*number.field)();

@@ -88,8 +88,13 @@ protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape that reaches the dialog itself (not through its shortcut) cancels as the shortcut does.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // Escape closes an open list first; only when no list is open does it cancel the dialog.
+    void EscapePressed();
+    void WatchListWindow(QComboBox* list);
     void FitLayoutToTexts();
     void LoadControls();
     void EditNumberField(QSpinBox* field);
@@ -104,4 +109,6 @@ private:
     QBitmap m_windowMask;
     std::unique_ptr<ScreenMaskDlg> m_screenMask;
     bool m_firstShow = true;
+    QList<QObject*> m_listWindows;  // the pop-ups of the four lists
+    bool m_listClosing = false;     // a list's pop-up closed during the events being handled
 };

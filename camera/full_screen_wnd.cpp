@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -17,6 +18,7 @@ CFullScreenWnd::CFullScreenWnd(QWidget* page) : QDialog(page, Qt::FramelessWindo
         m_form->videoframe()->installEventFilter(page);
         connect(this, SIGNAL(signalFullScreenSwithed(int)), page, SLOT(FullScreenSwitched(int)));
         connect(this, SIGNAL(signalRefreshVideo()), page, SLOT(RefreshVideoWindow()));
+        connect(this, SIGNAL(signalFullScreenExposed()), page, SLOT(ShowFullScreenControls()));
         connect(this, SIGNAL(PanValueChange(QPoint)), page, SLOT(sltPanValueChange(QPoint)));
     }
     ConnectEscapeToPage(this, page);
@@ -73,7 +75,7 @@ void CFullScreenWnd::SetCaptionTexts(const QString& first, const QString& second
 
 void CFullScreenWnd::SetCaptionVisible(bool visible)
 {
-    if (m_caption && isVisible()) m_caption->setVisible(visible);
+    if (m_caption && isVisible() && !m_awaitingExposure) m_caption->setVisible(visible);
     m_captionVisible = visible;
 }
 
@@ -87,13 +89,28 @@ void CFullScreenWnd::showEvent(QShowEvent* e)
 {
     emit signalFullScreenSwithed(1);
     createCaption();
-    if (m_captionVisible) m_caption->show();
     Relayout();
+    // The windows over this one show once it is on the screen: a window manager stacks a window
+    // above those that stand over it only when it knows it (mapped), not when they come first.
+    m_awaitingExposure = true;
+    if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
     QDialog::showEvent(e);
+}
+
+bool CFullScreenWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    QWindow* handle = windowHandle();
+    if (watched == handle && event->type() == QEvent::Expose && m_awaitingExposure && handle->isExposed()) {
+        m_awaitingExposure = false;
+        if (m_captionVisible && m_caption) m_caption->show();
+        emit signalFullScreenExposed();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CFullScreenWnd::hideEvent(QHideEvent* e)
 {
+    m_awaitingExposure = false;
     if (m_caption && m_caption->isVisible()) m_caption->hide();
     emit signalFullScreenSwithed(0);
     QDialog::hideEvent(e);

@@ -37,6 +37,8 @@ public:
 
 signals:
     void signalFullScreenSwithed(int shown);
+    // The window is on the screen after a show: the windows that stand over it may show now.
+    void signalFullScreenExposed();
     void signalRefreshVideo();
     void PanValueChange(QPoint move);
 
@@ -51,6 +53,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QRect pageMonitor() const;
@@ -60,6 +63,7 @@ private:
     QWidget* m_page;
     QPointer<CExitFullButtonCat> m_caption;
     bool m_captionVisible = false;
+    bool m_awaitingExposure = false;  // shown, and not yet on the screen
     CMonitorCtrl m_monitor;
     QPoint m_lastPosition;
     bool m_moved = false;

@@ -134,7 +134,7 @@ std::int32_t CaptureDevice::command(std::uint32_t id, std::uintptr_t p1, std::ui
         m_stillCallback = reinterpret_cast<StillImageCallback>(p1);
         return win::S_OK;
     case cmd::kRequestStillImage:
-        return requestStill();
+        return requestStill(p1, p2);
     case cmd::kSetPreviewQuality:
         if (!ReadParam(p1, i32)) return win::E_POINTER;
         m_preview.setMirrored(i32 != 0);  // the flip setting: the preview shows a mirror image
@@ -364,14 +364,18 @@ std::int32_t CaptureDevice::setOptionFlags(std::uintptr_t address)
     return win::S_OK;
 }
 
-std::int32_t CaptureDevice::requestStill()
+std::int32_t CaptureDevice::requestStill(std::uintptr_t width, std::uintptr_t height)
 {
     const StillImageCallback callback = m_stillCallback;
     if (!callback || !m_session) return win::E_FAIL;
+    // Without a size (or with 0 x 0) the photo has the camera's largest size.
+    std::int32_t w = 0, h = 0;
+    if (width && height && (!ReadParam(width, w) || !ReadParam(height, h))) return win::E_POINTER;
+    const FrameSize size = w > 0 && h > 0 ? FrameSize{w, h} : FrameSize{};
     const bool requested = m_session->requestStill([callback](const QImage& photo) {
         const QByteArray dib = win::ImageToPackedDib(photo, 24);
         if (!dib.isEmpty()) callback(reinterpret_cast<const std::uint8_t*>(dib.constData()), std::uint32_t(dib.size()));
-    });
+    }, size);
     return requested ? win::S_OK : win::E_FAIL;
 }
 

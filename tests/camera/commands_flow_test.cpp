@@ -1,10 +1,12 @@
 // Zoom and panning through the page over the fake engine: the zoom level narrows the source rectangle
 // and is kept, a drag on the picture moves the rectangle and stops at the picture's edges, and a click
-// on the picture (not a drag) enters full screen.
+// on the picture (not a drag) enters full screen; help that cannot be shown says so.
 #include "tests/camera/flow_fixture.h"
 
+#include <QFile>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -79,4 +81,20 @@ TEST_F(FlowTest, ZoomNarrowsThePictureAndADragPansItWithinItsEdges)
 
     Drag(page.get(), middle, {});
     EXPECT_TRUE(page->IsFullScreen());
+}
+
+// Where no program of the desktop opens web pages, the help says so and where the page lies.
+TEST_F(FlowTest, HelpThatNoProgramCanShowIsExplained)
+{
+    ASSERT_TRUE(startFlowPage());
+    QTemporaryDir noPrograms;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(noPrograms.path()));
+    for (const char* desktop : {"BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        qunsetenv(desktop);
+    flowtest::MessageCatcher catcher;
+    page->ShowHelp();
+    qputenv("PATH", path);
+    ASSERT_EQ(catcher.messages.size(), 1);
+    EXPECT_TRUE(catcher.messages.first().contains(QStringLiteral("CameraOverview.html"))) << catcher.messages.first().toStdString();
 }

@@ -4,7 +4,9 @@
 #include "capture/device_manager.h"
 #include "tests/capture/fake_engine_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -230,4 +232,43 @@ TEST_F(SettingsDialogTest, StorageLinesChangeOnlyForTextsGiven)
     dialog->SetStorageInfo(QString(), QStringLiteral("Recording time left: 01:00:00"));
     EXPECT_EQ(form->label_HDD()->text(), QStringLiteral("before"));
     EXPECT_EQ(form->label_RecordTime()->text(), QStringLiteral("Recording time left: 01:00:00"));
+}
+
+// Escape on an open list closes the list and nothing else: the dialog keeps its changes. A second
+// Escape cancels the dialog.
+TEST_F(SettingsDialogTest, EscapeOnAnOpenListClosesOnlyTheList)
+{
+    CDeviceConfigInfoMgr().SetRecordQuality(0);
+    open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    form->comboBox_VideoQuality()->setCurrentIndex(1);
+    form->chkFlip()->setChecked(false);
+    QComboBox* sizes = form->comboBox_ImageSize();
+    sizes->setFocus();
+    sizes->showPopup();
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_TRUE(list);
+    QTest::keyClick(list->focusWidget() ? list->focusWidget() : list, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }, 2000));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(form->comboBox_VideoQuality()->currentIndex(), 1);
+    EXPECT_FALSE(form->chkFlip()->isChecked());
+
+    QCoreApplication::processEvents();  // a person's next key comes after the first one is handled
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    std::uint32_t stored = 7;
+    CDeviceConfigInfoMgr().GetRecordQuality(&stored);
+    EXPECT_EQ(stored, 0u) << "Cancel puts the quality back";
+}
+
+// Without an update checker beside the program (there is none on Linux) no button offers a check
+// that would do nothing.
+TEST_F(SettingsDialogTest, NoUpdateButtonWithoutAnUpdateChecker)
+{
+    ASSERT_FALSE(QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/uRenova")));
+    open();
+    EXPECT_FALSE(form->btnUpdate()->isVisible());
+    EXPECT_TRUE(form->btnProperty()->isVisible());
 }

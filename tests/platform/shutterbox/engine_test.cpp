@@ -177,6 +177,29 @@ TEST_F(EngineTest, PhotoArrivesAtTheLargestSizeOnAnEngineThreadAndThePreviewGoes
     EXPECT_NE(engine.read(device, cmd::kGraphRunning), 0);
 }
 
+// A photo at another size than the preview's arrives at the camera's size nearest to the one asked for,
+// and the preview goes on at its own size.
+TEST_F(EngineTest, PhotoArrivesAtTheSizeAskedForAndThePreviewGoesOn)
+{
+    openAndStart(640, 480);
+    ASSERT_EQ(engine.send(device, cmd::kSetStillImageCallback, reinterpret_cast<std::uintptr_t>(&CatchStill)), 0);
+    for (const auto& [asked, delivered] : {std::pair(QSize(1280, 720), QSize(1280, 720)),
+                                           std::pair(QSize(160, 120), QSize(160, 120)),
+                                           std::pair(QSize(800, 600), QSize(640, 480))}) {
+        g_still.clear();
+        std::int32_t w = asked.width(), h = asked.height();
+        ASSERT_EQ(engine.send(device, cmd::kRequestStillImage, At(w), At(h)), 0);
+        const QByteArray photo = g_still.wait(10);
+        const auto dib = win::InspectPackedDib(photo.constData(), std::size_t(photo.size()));
+        ASSERT_TRUE(dib.has_value()) << asked.width() << "x" << asked.height();
+        EXPECT_EQ(QSize(dib->width, dib->height), delivered);
+    }
+    std::int32_t w = 0, h = 0;
+    engine.send(device, cmd::kVideoSize, At(w), At(h));
+    EXPECT_EQ(QSize(w, h), QSize(640, 480));
+    ASSERT_TRUE(WaitFor([&] { return engine.grabFrame(device).size() == QSize(640, 480); }));
+}
+
 TEST_F(EngineTest, UnpluggedCameraIsReportedThroughTheWindowAndTheEventCallback)
 {
     QWidget window;
