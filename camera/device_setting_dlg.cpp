@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -129,7 +130,7 @@ void QComboBoxItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 }
 
 CDeviceSettingDlg::CDeviceSettingDlg(QWidget* maskedWidget, QWidget* page)
-    : QDialog(page, Qt::Dialog | Qt::FramelessWindowHint),
+    : PlacedDialog(page, Qt::Dialog | Qt::FramelessWindowHint),
       m_maskedWidget(maskedWidget),
       m_page(page),
       m_screenMask(std::make_unique<ScreenMaskDlg>(maskedWidget))
@@ -274,6 +275,7 @@ void CDeviceSettingDlg::SetStorageInfo(const QString& freeSpace, const QString& 
 void CDeviceSettingDlg::showEvent(QShowEvent* e)
 {
     if (m_firstShow) {
+        FitLabelColumn();
         FitLayoutToTexts();
         m_windowMask = RoundedWindowMask(size());
         setMask(m_windowMask);
@@ -287,7 +289,7 @@ void CDeviceSettingDlg::showEvent(QShowEvent* e)
     if (m_page)
         connect(m_form->comboBox_CameraDev(), SIGNAL(currentIndexChanged(int)), m_page,
                 SLOT(RefreshPhotoSizeforDevChange(int)), Qt::UniqueConnection);
-    QDialog::showEvent(e);
+    PlacedDialog::showEvent(e);  // centred with its whole size
 }
 
 void CDeviceSettingDlg::hideEvent(QHideEvent* e)
@@ -297,6 +299,23 @@ void CDeviceSettingDlg::hideEvent(QHideEvent* e)
         disconnect(m_form->comboBox_CameraDev(), SIGNAL(currentIndexChanged(int)), m_page,
                    SLOT(RefreshPhotoSizeforDevChange(int)));
     QDialog::hideEvent(e);
+}
+
+void CDeviceSettingDlg::FitLabelColumn()
+{
+    // The form gives its field labels a fixed least width, so that a long translation ("Μέγεθος
+    // φωτογραφίας:") would be cut at its start; each becomes as wide as the widest of them needs, which
+    // also lines the three sections' fields up, and the dialog grows to fit.
+    QLabel* const labels[] = {m_form->labelCameraDev(), m_form->labelPhotoSize(), m_form->labelSelfTime(),
+                              m_form->labelVideoQ(), m_form->labelRec(), m_form->labelAudioDev()};
+    int widest = 0;
+    for (const QLabel* label : labels)
+        for (const QString& line : label->text().split(QLatin1Char('\n')))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line) + 2 * label->margin());
+    constexpr int kSlack = 4;  // a label exactly as wide as its text counts as too narrow below
+    for (QLabel* label : labels) label->setMinimumWidth(std::max(label->minimumWidth(), widest + kSlack));
+    layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void CDeviceSettingDlg::FitLayoutToTexts()
@@ -453,7 +472,7 @@ bool CDeviceSettingDlg::eventFilter(QObject* watched, QEvent* event)
             if (watched->parent() == field) EditNumberField(field);
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return PlacedDialog::eventFilter(watched, event);
 }
 
 void CDeviceSettingDlg::EditNumberField(QSpinBox* field)

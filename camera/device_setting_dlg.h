@@ -5,6 +5,7 @@
 // changed through its three signals; every device change is the page's to make.
 #pragma once
 
+#include "camera/placed_dialog.h"
 #include "camera/ui_controller.h"
 #include "capture/device_config.h"
 
@@ -45,7 +46,7 @@ private:
     int m_margin;
 };
 
-class CDeviceSettingDlg : public QDialog {
+class CDeviceSettingDlg : public PlacedDialog {
     Q_OBJECT
 public:
     // `maskedWidget`: the part of the page that dims while the dialog shows; `page`: the parent and the
@@ -95,6 +96,7 @@ private:
     // Escape closes an open list first; only when no list is open does it cancel the dialog.
     void EscapePressed();
     void WatchListWindow(QComboBox* list);
+    void FitLabelColumn();
     void FitLayoutToTexts();
     void LoadControls();
     void EditNumberField(QSpinBox* field);

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <atomic>
 #include <cstdlib>
@@ -452,7 +453,18 @@ std::int32_t CaptureDevice::showPropertyPage(std::uintptr_t parentAddress)
     std::uintptr_t parentHandle = 0;
     if (!ReadParam(parentAddress, parentHandle)) return win::E_POINTER;
     if (!isOpen()) return win::E_FAIL;
-    CameraControlsDialog dialog(m_camera, liveWidget(parentHandle));
+    // The driver's page keeps the desktop's own look: it stands over the given window without being
+    // its child, so that it takes none of that window's style (a dark window's light text on the
+    // page's light ground would be unreadable).
+    CameraControlsDialog dialog(m_camera, nullptr);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (QWidget* owner = liveWidget(parentHandle)) {
+        QWidget* ownerWindow = owner->window();
+        dialog.adjustSize();
+        dialog.move(ownerWindow->geometry().center() - dialog.rect().center());
+        dialog.winId();
+        dialog.windowHandle()->setTransientParent(ownerWindow->windowHandle());
+    }
     dialog.exec();
     return win::S_OK;
 }

@@ -1,11 +1,15 @@
 // The settings dialog over the fake engine's devices: the lists it fills, what OK writes and which
-// signals it sends, Cancel restoring the video quality, and number fields that show their numbers.
+// signals it sends, Cancel restoring the video quality, Escape on an open list, number fields that show
+// their numbers, and every text whole in every language's build.
 #include "camera/device_setting_dlg.h"
 #include "capture/device_manager.h"
+#include "camera/ui_controller.h"
+#include "platform/fonts/font_substitutes.h"
 #include "tests/capture/fake_engine_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
@@ -14,9 +18,13 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using capturetest::Camera;
 using capturetest::Microphone;
@@ -271,4 +279,78 @@ TEST_F(SettingsDialogTest, NoUpdateButtonWithoutAnUpdateChecker)
     open();
     EXPECT_FALSE(form->btnUpdate()->isVisible());
     EXPECT_TRUE(form->btnProperty()->isVisible());
+}
+
+namespace {
+
+const char* const kLanguageBuilds[] = {"en-US", "ja", "fi", "nb", "zh-CN", "th", "sv", "da", "de", "ko", "pt-BR",
+                                       "ru", "zh-TW", "pl", "nl", "fr", "cs", "tr", "it", "el", "hu", "pt-PT"};
+
+// The settings dialog built from one language's forms, as a user of that language sees it.
+class SettingsDialogInLanguage : public SettingsDialogTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    static void SetUpTestSuite() { fonts::InstallSubstitutes(); }
+    static void TearDownTestSuite() { fonts::RemoveSubstitutes(); }
+    void SetUp() override
+    {
+        SettingsDialogTest::SetUp();
+        MUICtrler::SetUILanguages({QString::fromLatin1(GetParam())});
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        MUICtrler::SetUILanguages({});
+        SettingsDialogTest::TearDown();
+    }
+};
+
+// The width that a text needs in a widget, line by line, and the width the widget gives it.
+std::pair<int, int> NeededAndGiven(QWidget* widget, const QString& text)
+{
+    int needed = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        needed = std::max(needed, widget->fontMetrics().horizontalAdvance(line));
+    int given = widget->contentsRect().width();
+    if (auto* box = qobject_cast<QAbstractButton*>(widget); box && (qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box))) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = text;
+        const auto element = qobject_cast<QCheckBox*>(box) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+        given = box->style()->subElementRect(element, &option, box).width();
+    }
+    return {needed, given};
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingsDialogInLanguage, ::testing::ValuesIn(kLanguageBuilds),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// Every label and check box of the running dialog shows its whole text, in every language's build.
+TEST_P(SettingsDialogInLanguage, EveryTextOfTheRunningDialogIsWhole)
+{
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    int measured = 0;
+    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+        if (auto* box = qobject_cast<QCheckBox*>(widget)) text = box->text();
+        if (auto* radio = qobject_cast<QRadioButton*>(widget)) text = radio->text();
+        if (text.isEmpty() || !widget->isVisible()) continue;
+        const auto [needed, given] = NeededAndGiven(widget, text);
+        EXPECT_LE(needed, given) << widget->objectName().toStdString() << " cuts \"" << text.toStdString() << '"';
+        ++measured;
+    }
+    EXPECT_GE(measured, 12);
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->isVisible() && !button->text().isEmpty())
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+    const QDir folder(QStringLiteral(QZ_SCREENSHOT_DIR "/settings"));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    EXPECT_TRUE(dialog->grab().save(folder.filePath(QStringLiteral("settings-%1.png").arg(GetParam()))));
 }

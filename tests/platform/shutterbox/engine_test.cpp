@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <thread>
@@ -224,22 +226,30 @@ TEST_F(EngineTest, UnpluggedCameraIsReportedThroughTheWindowAndTheEventCallback)
     EXPECT_NE(engine.sendValues(device, cmd::kStartPreviewGraph, 0, 1), 0);
 }
 
+// The page stands over the given window, modal, in the desktop's own look: a dark window's light text
+// colour does not reach the page's light ground.
 TEST_F(EngineTest, PropertyPageOpensModallyOverTheGivenWindow)
 {
     QWidget window;
+    window.setStyleSheet(QStringLiteral("QWidget { color: rgb(190, 190, 190); background-color: rgb(40, 40, 40); }"));
     window.show();
     device = engine.openSyntheticCamera();
     ASSERT_NE(device, 0u);
     // The page is closed as soon as it is up; should it never come up as the modal window, every
     // dialog is closed after the deadline, so the test fails instead of hanging.
     QWidget* shown = nullptr;
-    QWidget* parent = nullptr;
+    QWindow* over = nullptr;
+    QColor ink;
+    QColor ground;
     QDeadlineTimer deadline(10000);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             shown = modal;
-            parent = modal->parentWidget();
+            over = modal->windowHandle() ? modal->windowHandle()->transientParent() : nullptr;
+            const QLabel* text = modal->findChild<QLabel*>();
+            ink = text ? text->palette().color(QPalette::WindowText) : QColor();
+            ground = modal->palette().color(QPalette::Window);
             modal->close();
         } else if (deadline.hasExpired()) {
             for (QWidget* top : QApplication::topLevelWidgets())
@@ -251,7 +261,9 @@ TEST_F(EngineTest, PropertyPageOpensModallyOverTheGivenWindow)
     EXPECT_EQ(engine.send(device, cmd::kShowPropertyPage, At(handle)), 0);
     poll.stop();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(parent, &window);
+    EXPECT_EQ(over, window.windowHandle());
+    EXPECT_EQ(ink, QApplication::palette().color(QPalette::WindowText));
+    EXPECT_EQ(ground, QApplication::palette().color(QPalette::Window));
 }
 
 TEST_F(EngineTest, RefusesWhatItDoesNotServe)
