@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-CFullScreenWnd::CFullScreenWnd(QWidget* page) : QDialog(page, Qt::FramelessWindowHint), m_page(page)
+CFullScreenWnd::CFullScreenWnd(QWidget* page) : PlacedDialog(page, Qt::FramelessWindowHint), m_page(page)
 {
     m_form.build(&IUIFactory::createFullScreenWnd, this);
     Relayout();
@@ -85,16 +85,20 @@ void CFullScreenWnd::btnNormalScreenClicked()
     hide();
 }
 
+void CFullScreenWnd::PlaceForShow()
+{
+    Relayout();
+}
+
 void CFullScreenWnd::showEvent(QShowEvent* e)
 {
     emit signalFullScreenSwithed(1);
     createCaption();
-    Relayout();
     // The windows over this one show once it is on the screen: a window manager stacks a window
     // above those that stand over it only when it knows it (mapped), not when they come first.
     m_awaitingExposure = true;
     if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
-    QDialog::showEvent(e);
+    PlacedDialog::showEvent(e);
 }
 
 bool CFullScreenWnd::eventFilter(QObject* watched, QEvent* event)
@@ -105,7 +109,7 @@ bool CFullScreenWnd::eventFilter(QObject* watched, QEvent* event)
         if (m_captionVisible && m_caption) m_caption->show();
         emit signalFullScreenExposed();
     }
-    return QDialog::eventFilter(watched, event);
+    return PlacedDialog::eventFilter(watched, event);
 }
 
 void CFullScreenWnd::hideEvent(QHideEvent* e)
@@ -168,7 +172,7 @@ void CFullScreenWnd::mouseDoubleClickEvent(QMouseEvent* e)
 }
 
 CExitFullButtonCat::CExitFullButtonCat(QWidget* anchor, QWidget* page, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor)
+    : PlacedDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor)
 {
     TranslucentOrBlack(this);
     m_form.build(&IUIFactory::createExitFullButton, this);
@@ -188,10 +192,9 @@ void CExitFullButtonCat::Reposition()
     move(origin.x() + (m_anchor->width() - width()) / 2, origin.y() + m_anchor->height() - height());
 }
 
-void CExitFullButtonCat::showEvent(QShowEvent* e)
+void CExitFullButtonCat::PlaceForShow()
 {
     // The form places its labels without a layout, so it may have no size hint: then it keeps its size.
     if (const QSize hint = sizeHint(); hint.isValid()) resize(hint);
     Reposition();
-    QDialog::showEvent(e);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "camera/monitor_ctrl.h"
+#include "camera/placed_dialog.h"
 #include "camera/ui_controller.h"
 #include "capture/device_config.h"
 
@@ -14,7 +15,7 @@
 
 class CExitFullButtonCat;
 
-class CFullScreenWnd : public QDialog {
+class CFullScreenWnd : public PlacedDialog {
     Q_OBJECT
 public:
     // `page`: the parent, the watcher of the video frame's resizes and the receiver of the signals.
@@ -46,6 +47,7 @@ public slots:
     void btnNormalScreenClicked();
 
 protected:
+    void PlaceForShow() override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -72,7 +74,7 @@ private:
 };
 
 // The caption over the full screen's bottom centre: two lines of status text.
-class CExitFullButtonCat : public QDialog {
+class CExitFullButtonCat : public PlacedDialog {
     Q_OBJECT
 public:
     CExitFullButtonCat(QWidget* anchor, QWidget* page, QWidget* parent);
@@ -83,7 +85,7 @@ public:
     void Reposition();
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void PlaceForShow() override;
 
 private:
     OwnedForm<IExitFullButton> m_form;

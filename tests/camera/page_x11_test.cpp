@@ -176,7 +176,9 @@ TEST_F(QZ_X11_SUITE, APhotoWithTheSelfTimerAndABurstArePictured)
     const QRegion badgeShape = (badge->mask().isEmpty() ? QRegion(badge->rect()) : badge->mask()).translated(badge->pos());
     const QPushButton* gallery = page->titlebar()->form()->btnGotoPhoto();
     const QRect button(gallery->mapToGlobal(QPoint(0, 0)), gallery->size());
-    EXPECT_TRUE(badgeShape.contains(button.topRight() + QPoint(-2, 2))) << "the badge stands on the button's corner";
+    const QPoint pill = badgeShape.boundingRect().center();
+    EXPECT_LE((pill - button.topRight()).manhattanLength(), 8) << "the badge stands on the button's corner";
+    EXPECT_LE((badgeShape & QRegion(button)).boundingRect().height(), button.height() / 2) << "the icon stays in sight";
     EXPECT_FALSE(badgeShape.contains(button.center()));
     EXPECT_TRUE(page->geometry().contains(badgeShape.boundingRect()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return controlsBack(); }, 3000));
