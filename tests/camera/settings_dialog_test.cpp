@@ -5,6 +5,7 @@
 #include "capture/device_manager.h"
 #include "camera/ui_controller.h"
 #include "platform/fonts/font_substitutes.h"
+#include "shell/common/string_table.h"
 #include "tests/capture/fake_engine_fixture.h"
 
 #include <QApplication>
@@ -334,6 +335,11 @@ INSTANTIATE_TEST_SUITE_P(Languages, SettingsDialogInLanguage, ::testing::ValuesI
 TEST_P(SettingsDialogInLanguage, EveryTextOfTheRunningDialogIsWhole)
 {
     open();
+    // The storage lines in the language's own words, as the page writes them.
+    CStringTable texts;
+    texts.Parse(QStringLiteral(QZ_STAGE_DIR "/bin/%1/UI/Camera.xml").arg(GetParam()));
+    ASSERT_FALSE(texts.GetString(19).isEmpty());
+    dialog->SetStorageInfo(texts.GetString(16).arg(QStringLiteral("238")), texts.GetString(19) + QStringLiteral("23:34:00"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     int measured = 0;
     for (QWidget* widget : dialog->findChildren<QWidget*>()) {
@@ -347,9 +353,10 @@ TEST_P(SettingsDialogInLanguage, EveryTextOfTheRunningDialogIsWhole)
         ++measured;
     }
     EXPECT_GE(measured, 12);
-    for (QPushButton* button : dialog->findChildren<QPushButton*>())
-        if (button->isVisible() && !button->text().isEmpty())
-            EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (!button->isVisible() || button->text().isEmpty()) continue;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+    }
     const QDir folder(QStringLiteral(QZ_SCREENSHOT_DIR "/settings"));
     ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
     EXPECT_TRUE(dialog->grab().save(folder.filePath(QStringLiteral("settings-%1.png").arg(GetParam()))));
