@@ -159,6 +159,7 @@ CQvxCameraMainPage::~CQvxCameraMainPage()
         m_toolbar->form()->btnVideo()->removeEventFilter(this);
     }
     m_form->videoframe()->removeEventFilter(this);
+    ImportBurstTaken();  // a page deleted while it shows still hands over the burst's photos
     if (CameraConfValue(cameraconf::WebcamModuleExtract) == 0) {
         m_photoImport->Stop();
         m_videoImport->Stop();
@@ -347,6 +348,9 @@ void CQvxCameraMainPage::hideEvent(QHideEvent* e)
     if (e->spontaneous()) return;
     m_photoCount = 0;
     m_videoCount = 0;
+    // A burst or a countdown ends with the page: the burst's photos so far go to the library.
+    ImportBurstTaken();
+    if (CountdownRunning()) EndCountdown();
     if (m_toolbar) m_toolbar->form()->btnRecord()->setChecked(false);
     for (QWidget* child : std::initializer_list<QWidget*>{m_photoBadge, m_videoBadge, m_fullScreen, m_recordDetails,
                                                           m_snapDetails, m_toolbar, m_titlebar, m_goHome})

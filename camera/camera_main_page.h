@@ -11,6 +11,7 @@
 #include "camera/ui_controller.h"
 #include "capture/device_config.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -135,6 +136,8 @@ public slots:
     void slotVideoSizeModeChanged(bool actualSize);
     void btnFullScreenClicked();
     void FullScreenSwitched(int shown);
+    // Shows the full screen's mode bar, gallery buttons and badges once it is on the screen.
+    void ShowFullScreenControls();
     void OnEscClicked();
     void btnZoomClicked();
     void sltScalerValueChange(int level);
@@ -196,6 +199,8 @@ private:
     void StillImageTimedOut();
     void CaptureFrame(const std::uint8_t* image, std::uint32_t size, bool single);
     void EndBurst();
+    // Stops a running burst and hands the photos it took so far to the library.
+    void ImportBurstTaken();
     void SetCaptureControlsDisabled(bool disabled);
     std::uint64_t EstimatePhotosLeft(const QString& path) const;
     void ShowSnapshotTransition();
@@ -283,4 +288,8 @@ private:
     std::unique_ptr<camera::CaptureFacts> m_facts;
     QTimer* m_stillTimeout = nullptr;  // a requested still image that does not come ends the wait
     bool m_awaitingStill = false;
+    // A recording runs since its start succeeded, even when the camera ends it on its own.
+    bool m_recordingStarted = false;
+    QElapsedTimer m_recordClock;
+    bool m_recordingKeptAfterLoss = false;  // the last stop kept a recording that the camera's loss ended
 };

@@ -8,6 +8,7 @@
 #include "camera/device_setting_dlg.h"
 #include "camera/full_screen_wnd.h"
 #include "camera/mode_bar.h"
+#include "camera/page_texts.h"
 #include "camera/photo_vertical_scaler.h"
 #include "camera/popup_support.h"
 #include "camera/titlebar_widget.h"
@@ -22,6 +23,7 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -144,11 +146,8 @@ void CQvxCameraMainPage::FullScreenSwitched(int shown)
     const std::pair<GreenTips*, int> badges[] = {{m_fullScreenPhotoBadge, m_photoCount},
                                                  {m_fullScreenVideoBadge, m_videoCount}};
     if (shown) {
+        // The bars and badges over the full screen show once it is on the screen.
         m_deviceManager->SetVideoWindow(index, HandleOf(m_fullScreen->GetVideoFrame()));
-        if (m_modeBar) m_modeBar->show();
-        if (m_rollButtons) m_rollButtons->show();
-        for (const auto& [badge, count] : badges)
-            if (badge && count > 0) badge->show();
         return;
     }
     if (m_modeBar) m_modeBar->hide();
@@ -159,6 +158,17 @@ void CQvxCameraMainPage::FullScreenSwitched(int shown)
     if (m_snapDetails && m_snapDetails->isHidden() && CountdownRunning()) m_snapDetails->show();
     m_deviceManager->SetVideoWindow(index, HandleOf(m_form->videoframe()));
     ShowWindowedBadges();
+}
+
+void CQvxCameraMainPage::ShowFullScreenControls()
+{
+    if (!IsFullScreen()) return;
+    if (m_modeBar) m_modeBar->show();
+    if (m_rollButtons) m_rollButtons->show();
+    const std::pair<GreenTips*, int> badges[] = {{m_fullScreenPhotoBadge, m_photoCount},
+                                                 {m_fullScreenVideoBadge, m_videoCount}};
+    for (const auto& [badge, count] : badges)
+        if (badge && count > 0) badge->show();
 }
 
 void CQvxCameraMainPage::OnEscClicked()
@@ -332,7 +342,14 @@ void CQvxCameraMainPage::ShowHelp()
 {
     CStringTable finder;
     QString page;
-    if (finder.FindHelpFile(kHelpPage, &page)) QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    if (!finder.FindHelpFile(kHelpPage, &page)) {
+        qCWarning(lcCamera) << "no help page" << kHelpPage << "is installed";
+        return ShowCaptureMessage(pagetext::Text(pagetext::kHelpNotInstalled));
+    }
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(page))) return;
+    // Nothing on this desktop shows web pages: the user learns where the help lies rather than waiting.
+    qCWarning(lcCamera) << "the help page cannot be shown:" << page;
+    ShowCaptureMessage(pagetext::Text(pagetext::kHelpNotShown).arg(QDir::toNativeSeparators(page)));
 }
 
 void CQvxCameraMainPage::ReceiveAppMessage(const QString& message)

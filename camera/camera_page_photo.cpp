@@ -237,14 +237,19 @@ void CQvxCameraMainPage::CaptureFrame(const std::uint8_t* image, std::uint32_t s
 // The burst ends after its last shot, or at a shot that could not be written, with the photos so far.
 void CQvxCameraMainPage::EndBurst()
 {
+    ImportBurstTaken();
+    ShowSnapshotTransition();
+    QTimer::singleShot(kCaptureEndMs, this, &CQvxCameraMainPage::CaptureFrameEnd);
+}
+
+void CQvxCameraMainPage::ImportBurstTaken()
+{
     m_burstShotTimer->stop();
     if (FeedsLibrary() && !m_burstList.isEmpty()) {
         m_photoImport->Stop();
         m_photoImport->Start2(m_burstList);
     }
     m_burstList.clear();
-    ShowSnapshotTransition();
-    QTimer::singleShot(kCaptureEndMs, this, &CQvxCameraMainPage::CaptureFrameEnd);
 }
 
 void CQvxCameraMainPage::ShowCaptureMessage(const QString& message)
@@ -306,7 +311,8 @@ void CQvxCameraMainPage::ShowSnapshotTransition()
     m_transition->picture = picture;
     m_transition->kind = TransitionPanel::kShutter;
     m_transition->duration = kCaptureEndMs;
-    if (!fullScreen) m_transition->position = area.topLeft();
+    // On the page's own screen, windowed or full screen, wherever that screen stands.
+    m_transition->position = area.topLeft();
     m_transition->size = area.size();
     m_transition->Start();
 }

@@ -11,6 +11,7 @@
 #include "camera/mode_bar.h"
 #include "camera/monitor_ctrl.h"
 #include "camera/page_messages.h"
+#include "camera/page_texts.h"
 #include "camera/titlebar_widget.h"
 #include "camera/toolbar_widget.h"
 #include "camera/window_position.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -203,6 +206,7 @@ void CQvxCameraMainPage::DeviceLostEvent()
 {
     qCDebug(lcCamera) << "the camera is gone";
     QPushButton* record = m_toolbar ? m_toolbar->form()->btnRecord() : nullptr;
+    m_recordingKeptAfterLoss = false;
     if (m_deviceManager) {
         if (record) record->setChecked(false);
         m_deviceManager->CloseDevice(CurrentDeviceIndex());
@@ -212,6 +216,8 @@ void CQvxCameraMainPage::DeviceLostEvent()
         EndCountdown();
     else if (record && record->isChecked())
         record->setChecked(false);
+    // The recording was kept and handed to the library; the user learns why it stopped.
+    if (std::exchange(m_recordingKeptAfterLoss, false)) ShowCaptureMessage(pagetext::Text(pagetext::kCameraGoneRecordingKept));
 }
 
 void CQvxCameraMainPage::AboutToSleep()

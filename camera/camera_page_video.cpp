@@ -101,6 +101,8 @@ void CQvxCameraMainPage::StartRecording()
         return RefuseRecording(kRecordingNotStarted);
     }
     qCDebug(lcCamera) << "recording into" << m_recordPath;
+    m_recordingStarted = true;
+    m_recordClock.start();
 
     if (m_videoRecord) {
         std::free(m_videoRecord->firstFrame);
@@ -138,19 +140,29 @@ void CQvxCameraMainPage::StopRecording()
 {
     m_autoStopTimer->stop();
     const int index = CurrentDeviceIndex();
-    if (m_deviceManager->IsRecording(index)) {
+    const bool recording = m_deviceManager->IsRecording(index);
+    // A camera that went away has ended the recording itself; what it wrote is a complete file.
+    const bool endedByLoss = !recording && m_recordingStarted;
+    m_recordingStarted = false;
+    QString file = m_deviceManager->GetRecordFileName(index);
+    if (file.isEmpty()) file = m_recordPath;
+    if (recording) {
         std::uint32_t start = 0;
         std::uint32_t now = 0;
         if (m_videoRecord && m_deviceManager->GetRecordTime(index, &start, &now))
             m_videoRecord->durationMs = std::int32_t(now - start);
-        const QString file = m_deviceManager->GetRecordFileName(index);
         m_deviceManager->StopRecord(index);
-        qCDebug(lcCamera) << "recorded" << file;
+    } else if (endedByLoss && m_videoRecord) {
+        m_videoRecord->durationMs = std::int32_t(std::min<qint64>(m_recordClock.elapsed(), INT_MAX));
+    }
+    if (recording || (endedByLoss && QFileInfo(file).isFile())) {
+        qCDebug(lcCamera) << (endedByLoss ? "recorded until the camera went away:" : "recorded") << file;
         if (FeedsLibrary()) {
             m_videoImport->Stop();
             m_videoImport->Start(file, m_videoRecord ? *m_videoRecord : camera::VideoRecord{});
         }
         CountNewCapture(true);
+        m_recordingKeptAfterLoss = endedByLoss;
     }
     m_recordTimer->stop();
     ShowRecordTime();

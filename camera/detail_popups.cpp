@@ -24,6 +24,10 @@ constexpr char kOpaqueHomeSheet[] =
     "QPushButton:disabled{border-image: url(" QZ_HOME_IMAGES "home_disable.png);}";
 #undef QZ_HOME_IMAGES
 constexpr char kBadgePicture[] = ":/Common/UI Resources/Common/Icon Button/import_export_status.png";
+// The middle of the pill in the badge's picture (50 x 35), and how far inside its button's top right
+// corner the badge stands.
+constexpr QPoint kBadgePillCentre(25, 14);
+constexpr int kBadgeCornerInset = 2;
 
 // Left of the anchor with a gap, bottom edges aligned.
 void PlaceLeftOf(QWidget* popup, const QWidget* anchor)
@@ -55,7 +59,7 @@ QBitmap ControlWindowMask(QSize windowSize, const QRect& kept, bool cutRight)
 }
 
 CSnapDetailCat::CSnapDetailCat(QWidget* anchor, QWidget* page)
-    : QDialog(page, Qt::FramelessWindowHint), m_anchor(anchor)
+    : PlacedDialog(page, Qt::FramelessWindowHint), m_anchor(anchor)
 {
     BeginPopup(this, page);
     m_form.build(&IUIFactory::createFrameDetail, this);
@@ -86,22 +90,19 @@ void CSnapDetailCat::Reposition()
     PlaceLeftOf(this, m_anchor);
 }
 
-void CSnapDetailCat::showEvent(QShowEvent* e)
+void CSnapDetailCat::PlaceForShow()
 {
-    if (!e->spontaneous()) {
-        const bool opaque = !SupportsScreenMask();
-        if (opaque && m_form->labelTime()->isHidden()) {
-            m_form->Frame()->move(0, 0);
-            m_form->Frame()->resize(m_form->Frame()->sizeHint());
-            resize(sizeHint());
-        }
-        Reposition();
-        if (opaque) {
-            if (m_windowMask.isNull()) m_windowMask = ControlWindowMask(size(), m_form->Frame()->geometry(), false);
-            setMask(m_windowMask);
-        }
+    const bool opaque = !SupportsScreenMask();
+    if (opaque && m_form->labelTime()->isHidden()) {
+        m_form->Frame()->move(0, 0);
+        m_form->Frame()->resize(m_form->Frame()->sizeHint());
+        resize(sizeHint());
     }
-    QDialog::showEvent(e);
+    Reposition();
+    if (opaque) {
+        if (m_windowMask.isNull()) m_windowMask = ControlWindowMask(size(), m_form->Frame()->geometry(), false);
+        setMask(m_windowMask);
+    }
 }
 
 void CSnapDetailCat::StartTextFade(bool fadeOut)
@@ -126,7 +127,7 @@ void CSnapDetailCat::FinishAnimation()
 }
 
 CRecordDetailCat::CRecordDetailCat(QWidget* anchor, QWidget* page)
-    : QDialog(page, Qt::FramelessWindowHint), m_anchor(anchor)
+    : PlacedDialog(page, Qt::FramelessWindowHint), m_anchor(anchor)
 {
     BeginPopup(this, page);
     m_form.build(&IUIFactory::createRecordDetail, this);
@@ -148,10 +149,9 @@ void CRecordDetailCat::Reposition()
     PlaceLeftOf(this, m_anchor);
 }
 
-void CRecordDetailCat::showEvent(QShowEvent* e)
+void CRecordDetailCat::PlaceForShow()
 {
-    if (!e->spontaneous()) Reposition();
-    QDialog::showEvent(e);
+    Reposition();
 }
 
 void CRecordDetailCat::hideEvent(QHideEvent* e)
@@ -161,7 +161,7 @@ void CRecordDetailCat::hideEvent(QHideEvent* e)
 }
 
 GreenTips::GreenTips(QWidget* anchor, QWidget* parent, QWidget* page)
-    : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor), m_translucent(BeginPopup(this, page))
+    : PlacedDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor), m_translucent(BeginPopup(this, page))
 {
     m_form.build(&IUIFactory::createGreenTipsWidgetClass, this);
 }
@@ -169,11 +169,14 @@ GreenTips::GreenTips(QWidget* anchor, QWidget* parent, QWidget* page)
 void GreenTips::Reposition()
 {
     if (!m_anchor) return;
+    // The count stands at the top right corner of its gallery button, so that the button's picture
+    // stays in sight: the middle of the badge's pill on the corner, a few pixels inside.
     const QPoint origin = AnchorOrigin(m_anchor);
-    move(origin.x() + (m_anchor->width() - width()) / 2, origin.y() - height() / 2);
+    const QPoint corner(origin.x() + m_anchor->width() - kBadgeCornerInset, origin.y() + kBadgeCornerInset);
+    move(corner - kBadgePillCentre);
 }
 
-void GreenTips::showEvent(QShowEvent* e)
+void GreenTips::PlaceForShow()
 {
     Reposition();
     if (!m_translucent) {
@@ -182,11 +185,10 @@ void GreenTips::showEvent(QShowEvent* e)
         const QPixmap picture = QPixmap(QString::fromLatin1(kBadgePicture)).scaled(frame->size());
         if (!picture.isNull()) setMask(QRegion(picture.mask()).translated(frame->mapTo(this, QPoint(0, 0))));
     }
-    QDialog::showEvent(e);
 }
 
 CGotoHomeCat::CGotoHomeCat(QWidget* anchor, QWidget* page)
-    : QDialog(page, Qt::FramelessWindowHint), m_anchor(anchor)
+    : PlacedDialog(page, Qt::FramelessWindowHint), m_anchor(anchor)
 {
     const bool translucent = BeginPopup(this, page);
     m_form.build(&IUIFactory::createGotoHome, this);
@@ -201,7 +203,7 @@ void CGotoHomeCat::Reposition()
     move(origin.x(), origin.y() + m_anchor->height() - height());
 }
 
-void CGotoHomeCat::showEvent(QShowEvent* e)
+void CGotoHomeCat::PlaceForShow()
 {
     Reposition();
     m_form->btn_Home()->move(0, 0);
@@ -209,5 +211,4 @@ void CGotoHomeCat::showEvent(QShowEvent* e)
         if (m_windowMask.isNull()) m_windowMask = ControlWindowMask(size(), m_form->btn_Home()->geometry(), true);
         setMask(m_windowMask);
     }
-    QDialog::showEvent(e);
 }

@@ -3,6 +3,7 @@
 // on a gallery button, and the button that leaves the camera for the suite's home program.
 #pragma once
 
+#include "camera/placed_dialog.h"
 #include "camera/ui_controller.h"
 
 #include <QBitmap>
@@ -10,7 +11,7 @@
 
 class QTimeLine;
 
-class CSnapDetailCat : public QDialog {
+class CSnapDetailCat : public PlacedDialog {
     Q_OBJECT
 public:
     CSnapDetailCat(QWidget* anchor, QWidget* page);
@@ -29,7 +30,7 @@ public slots:
     void FinishAnimation();
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void PlaceForShow() override;
 
 private:
     OwnedForm<IFrameDetail> m_form;
@@ -38,7 +39,7 @@ private:
     QBitmap m_windowMask;
 };
 
-class CRecordDetailCat : public QDialog {
+class CRecordDetailCat : public PlacedDialog {
     Q_OBJECT
 public:
     CRecordDetailCat(QWidget* anchor, QWidget* page);
@@ -50,7 +51,7 @@ public:
     void Reposition();
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void PlaceForShow() override;
     void hideEvent(QHideEvent* e) override;
 
 private:
@@ -58,9 +59,9 @@ private:
     QWidget* m_anchor;
 };
 
-// A count badge centred on the top edge of its anchor (a gallery button). Where it cannot be
+// A count badge on the top right corner of its anchor (a gallery button). Where it cannot be
 // translucent it shows only its badge picture's shape, so the button under it stays visible.
-class GreenTips : public QDialog {
+class GreenTips : public PlacedDialog {
     Q_OBJECT
 public:
     GreenTips(QWidget* anchor, QWidget* parent, QWidget* page);
@@ -69,7 +70,7 @@ public:
     void Reposition();
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void PlaceForShow() override;
 
 private:
     OwnedForm<IGreenTipsWidgetClass> m_form;
@@ -78,7 +79,7 @@ private:
 };
 
 // The home button at the bottom-left corner of the preview area.
-class CGotoHomeCat : public QDialog {
+class CGotoHomeCat : public PlacedDialog {
     Q_OBJECT
 public:
     CGotoHomeCat(QWidget* anchor, QWidget* page);
@@ -87,7 +88,7 @@ public:
     void Reposition();
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void PlaceForShow() override;
 
 private:
     OwnedForm<IGotoHome> m_form;

@@ -16,13 +16,16 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -127,13 +130,14 @@ void QComboBoxItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 }
 
 CDeviceSettingDlg::CDeviceSettingDlg(QWidget* maskedWidget, QWidget* page)
-    : QDialog(page, Qt::Dialog | Qt::FramelessWindowHint),
+    : PlacedDialog(page, Qt::Dialog | Qt::FramelessWindowHint),
       m_maskedWidget(maskedWidget),
       m_page(page),
       m_screenMask(std::make_unique<ScreenMaskDlg>(maskedWidget))
 {
     m_form.build(&IUIFactory::createDeviceSetting, this);
-    if (CameraConfValue(cameraconf::WebcamModuleExtract) != 0) m_form->btnUpdate()->hide();
+    // Without the update checker (there is none on Linux) the button would do nothing.
+    if (CameraConfValue(cameraconf::WebcamModuleExtract) != 0 || !UpdateCheckerInstalled()) m_form->btnUpdate()->hide();
 
     SetDelegates(m_form->comboBox_VideoQuality());
     connect(m_form->comboBox_VideoQuality(), qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -149,8 +153,11 @@ CDeviceSettingDlg::CDeviceSettingDlg(QWidget* maskedWidget, QWidget* page)
         connect(this, SIGNAL(signalPreviewQualityChanged()), page, SLOT(PreviewQualityChanged()));
         connect(this, SIGNAL(signalAudioDeviceChanged()), page, SLOT(AudioDeviceChanged()));
     }
+    for (QComboBox* list : {m_form->comboBox_CameraDev(), m_form->comboBox_ImageSize(), m_form->comboBox_VideoQuality(),
+                            m_form->comboBox_AudioDevice()})
+        WatchListWindow(list);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &CDeviceSettingDlg::btnCancelClicked);
+    connect(escape, &QShortcut::activated, this, &CDeviceSettingDlg::EscapePressed);
 
     new TitleDrag(m_form->lblTitle(), this);
     for (const NumberField& number : kNumberFields) {
@@ -167,6 +174,14 @@ CDeviceSettingDlg::~CDeviceSettingDlg()
 {
     for (const NumberField& number : kNumberFields)
         if (QLineEdit* edit = (m_form.get()->*number.field)()->findChild<QLineEdit*>()) edit->removeEventFilter(this);
+}
+
+void CDeviceSettingDlg::WatchListWindow(QComboBox* list)
+{
+    QWidget* window = list->view()->window();  // the pop-up that shows the rows
+    if (m_listWindows.contains(window)) return;
+    window->installEventFilter(this);
+    m_listWindows.append(window);
 }
 
 void CDeviceSettingDlg::SetDelegates(QComboBox* list)
@@ -260,6 +275,7 @@ void CDeviceSettingDlg::SetStorageInfo(const QString& freeSpace, const QString& 
 void CDeviceSettingDlg::showEvent(QShowEvent* e)
 {
     if (m_firstShow) {
+        FitLabelColumn();
         FitLayoutToTexts();
         m_windowMask = RoundedWindowMask(size());
         setMask(m_windowMask);
@@ -273,7 +289,7 @@ void CDeviceSettingDlg::showEvent(QShowEvent* e)
     if (m_page)
         connect(m_form->comboBox_CameraDev(), SIGNAL(currentIndexChanged(int)), m_page,
                 SLOT(RefreshPhotoSizeforDevChange(int)), Qt::UniqueConnection);
-    QDialog::showEvent(e);
+    PlacedDialog::showEvent(e);  // centred with its whole size
 }
 
 void CDeviceSettingDlg::hideEvent(QHideEvent* e)
@@ -283,6 +299,23 @@ void CDeviceSettingDlg::hideEvent(QHideEvent* e)
         disconnect(m_form->comboBox_CameraDev(), SIGNAL(currentIndexChanged(int)), m_page,
                    SLOT(RefreshPhotoSizeforDevChange(int)));
     QDialog::hideEvent(e);
+}
+
+void CDeviceSettingDlg::FitLabelColumn()
+{
+    // The form gives its field labels a fixed least width, so that a long translation ("Μέγεθος
+    // φωτογραφίας:") would be cut at its start; each becomes as wide as the widest of them needs, which
+    // also lines the three sections' fields up, and the dialog grows to fit.
+    QLabel* const labels[] = {m_form->labelCameraDev(), m_form->labelPhotoSize(), m_form->labelSelfTime(),
+                              m_form->labelVideoQ(), m_form->labelRec(), m_form->labelAudioDev()};
+    int widest = 0;
+    for (const QLabel* label : labels)
+        for (const QString& line : label->text().split(QLatin1Char('\n')))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line) + 2 * label->margin());
+    constexpr int kSlack = 4;  // a label exactly as wide as its text counts as too narrow below
+    for (QLabel* label : labels) label->setMinimumWidth(std::max(label->minimumWidth(), widest + kSlack));
+    layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void CDeviceSettingDlg::FitLayoutToTexts()
@@ -405,6 +438,22 @@ void CDeviceSettingDlg::btnCancelClicked()
     m_settings.SetRecordQuality(m_qualityAtShow);
 }
 
+void CDeviceSettingDlg::EscapePressed()
+{
+    // The list took this Escape already: it closed while the key was being handled.
+    if (m_listClosing) return;
+    btnCancelClicked();
+}
+
+void CDeviceSettingDlg::keyPressEvent(QKeyEvent* e)
+{
+    if (e->matches(QKeySequence::Cancel)) {
+        e->accept();
+        return EscapePressed();
+    }
+    QDialog::keyPressEvent(e);
+}
+
 void CDeviceSettingDlg::btnUpdateClicked()
 {
     CheckForUpdateDaily(true);
@@ -412,13 +461,18 @@ void CDeviceSettingDlg::btnUpdateClicked()
 
 bool CDeviceSettingDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Hide && m_listWindows.contains(watched)) {
+        // Until the events of this moment are handled, an Escape belongs to the list that closed.
+        m_listClosing = true;
+        QTimer::singleShot(0, this, [this] { m_listClosing = false; });
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         for (const NumberField& number : kNumberFields) {
             QSpinBox* field = (m_form.get()->*number.field)();
             if (watched->parent() == field) EditNumberField(field);
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return PlacedDialog::eventFilter(watched, event);
 }
 
 void CDeviceSettingDlg::EditNumberField(QSpinBox* field)

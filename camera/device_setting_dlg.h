@@ -5,6 +5,7 @@
 // changed through its three signals; every device change is the page's to make.
 #pragma once
 
+#include "camera/placed_dialog.h"
 #include "camera/ui_controller.h"
 #include "capture/device_config.h"
 
@@ -45,7 +46,7 @@ private:
     int m_margin;
 };
 
-class CDeviceSettingDlg : public QDialog {
+class CDeviceSettingDlg : public PlacedDialog {
     Q_OBJECT
 public:
     // `maskedWidget`: the part of the page that dims while the dialog shows; `page`: the parent and the
@@ -88,8 +89,14 @@ protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape that reaches the dialog itself (not through its shortcut) cancels as the shortcut does.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // Escape closes an open list first; only when no list is open does it cancel the dialog.
+    void EscapePressed();
+    void WatchListWindow(QComboBox* list);
+    void FitLabelColumn();
     void FitLayoutToTexts();
     void LoadControls();
     void EditNumberField(QSpinBox* field);
@@ -104,4 +111,6 @@ private:
     QBitmap m_windowMask;
     std::unique_ptr<ScreenMaskDlg> m_screenMask;
     bool m_firstShow = true;
+    QList<QObject*> m_listWindows;  // the pop-ups of the four lists
+    bool m_listClosing = false;     // a list's pop-up closed during the events being handled
 };

@@ -14,7 +14,7 @@ constexpr int kOffScreenX = -10000;
 }  // namespace
 
 CFirstPopup::CFirstPopup(QWidget* anchor, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor), m_mask(std::make_unique<ScreenMaskDlg>(parent))
+    : PlacedDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor), m_mask(std::make_unique<ScreenMaskDlg>(parent))
 {
     TranslucentOrBlack(this);
     m_form.build(&IUIFactory::createFirstPopup, this);
@@ -42,19 +42,22 @@ void CFirstPopup::btnCloseClicked()
     close();
 }
 
+void CFirstPopup::PlaceForShow()
+{
+    if (!m_anchor) return PlacedDialog::PlaceForShow();
+    const QPoint origin = AnchorOrigin(m_anchor);
+    if (origin.x() > kOffScreenX) move(origin.x(), origin.y() + (m_anchor->height() - height()) / 2);
+    resize(m_anchor->width(), height());
+}
+
 void CFirstPopup::showEvent(QShowEvent* e)
 {
-    if (m_anchor) {
-        const QPoint origin = AnchorOrigin(m_anchor);
-        if (origin.x() > kOffScreenX) move(origin.x(), origin.y() + (m_anchor->height() - height()) / 2);
-        resize(m_anchor->width(), height());
-    }
     // The dimming needs a compositor; without one the mask would be a black wall over the page.
     if (SupportsScreenMask()) {
         if (m_anchor) m_mask->setGeometry(QRect(AnchorOrigin(m_anchor), m_anchor->size()));
         m_mask->show();
     }
-    QDialog::showEvent(e);
+    PlacedDialog::showEvent(e);
 }
 
 void CFirstPopup::hideEvent(QHideEvent* e)

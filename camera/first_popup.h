@@ -3,6 +3,7 @@
 // popup in any way marks the first run as done.
 #pragma once
 
+#include "camera/placed_dialog.h"
 #include "camera/ui_controller.h"
 #include "capture/device_config.h"
 
@@ -12,7 +13,7 @@
 
 class ScreenMaskDlg;
 
-class CFirstPopup : public QDialog {
+class CFirstPopup : public PlacedDialog {
     Q_OBJECT
 public:
     CFirstPopup(QWidget* anchor, QWidget* parent);
@@ -27,6 +28,7 @@ public slots:
     void btnCloseClicked();
 
 protected:
+    void PlaceForShow() override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 

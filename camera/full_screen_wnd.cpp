@@ -6,10 +6,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include <algorithm>
 
-CFullScreenWnd::CFullScreenWnd(QWidget* page) : QDialog(page, Qt::FramelessWindowHint), m_page(page)
+CFullScreenWnd::CFullScreenWnd(QWidget* page) : PlacedDialog(page, Qt::FramelessWindowHint), m_page(page)
 {
     m_form.build(&IUIFactory::createFullScreenWnd, this);
     Relayout();
@@ -17,6 +18,7 @@ CFullScreenWnd::CFullScreenWnd(QWidget* page) : QDialog(page, Qt::FramelessWindo
         m_form->videoframe()->installEventFilter(page);
         connect(this, SIGNAL(signalFullScreenSwithed(int)), page, SLOT(FullScreenSwitched(int)));
         connect(this, SIGNAL(signalRefreshVideo()), page, SLOT(RefreshVideoWindow()));
+        connect(this, SIGNAL(signalFullScreenExposed()), page, SLOT(ShowFullScreenControls()));
         connect(this, SIGNAL(PanValueChange(QPoint)), page, SLOT(sltPanValueChange(QPoint)));
     }
     ConnectEscapeToPage(this, page);
@@ -73,7 +75,7 @@ void CFullScreenWnd::SetCaptionTexts(const QString& first, const QString& second
 
 void CFullScreenWnd::SetCaptionVisible(bool visible)
 {
-    if (m_caption && isVisible()) m_caption->setVisible(visible);
+    if (m_caption && isVisible() && !m_awaitingExposure) m_caption->setVisible(visible);
     m_captionVisible = visible;
 }
 
@@ -83,17 +85,36 @@ void CFullScreenWnd::btnNormalScreenClicked()
     hide();
 }
 
+void CFullScreenWnd::PlaceForShow()
+{
+    Relayout();
+}
+
 void CFullScreenWnd::showEvent(QShowEvent* e)
 {
     emit signalFullScreenSwithed(1);
     createCaption();
-    if (m_captionVisible) m_caption->show();
-    Relayout();
-    QDialog::showEvent(e);
+    // The windows over this one show once it is on the screen: a window manager stacks a window
+    // above those that stand over it only when it knows it (mapped), not when they come first.
+    m_awaitingExposure = true;
+    if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
+    PlacedDialog::showEvent(e);
+}
+
+bool CFullScreenWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    QWindow* handle = windowHandle();
+    if (watched == handle && event->type() == QEvent::Expose && m_awaitingExposure && handle->isExposed()) {
+        m_awaitingExposure = false;
+        if (m_captionVisible && m_caption) m_caption->show();
+        emit signalFullScreenExposed();
+    }
+    return PlacedDialog::eventFilter(watched, event);
 }
 
 void CFullScreenWnd::hideEvent(QHideEvent* e)
 {
+    m_awaitingExposure = false;
     if (m_caption && m_caption->isVisible()) m_caption->hide();
     emit signalFullScreenSwithed(0);
     QDialog::hideEvent(e);
@@ -151,7 +172,7 @@ void CFullScreenWnd::mouseDoubleClickEvent(QMouseEvent* e)
 }
 
 CExitFullButtonCat::CExitFullButtonCat(QWidget* anchor, QWidget* page, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor)
+    : PlacedDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor)
 {
     TranslucentOrBlack(this);
     m_form.build(&IUIFactory::createExitFullButton, this);
@@ -171,10 +192,9 @@ void CExitFullButtonCat::Reposition()
     move(origin.x() + (m_anchor->width() - width()) / 2, origin.y() + m_anchor->height() - height());
 }
 
-void CExitFullButtonCat::showEvent(QShowEvent* e)
+void CExitFullButtonCat::PlaceForShow()
 {
     // The form places its labels without a layout, so it may have no size hint: then it keeps its size.
     if (const QSize hint = sizeHint(); hint.isValid()) resize(hint);
     Reposition();
-    QDialog::showEvent(e);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "camera/monitor_ctrl.h"
+#include "camera/placed_dialog.h"
 #include "camera/ui_controller.h"
 #include "capture/device_config.h"
 
@@ -14,7 +15,7 @@
 
 class CExitFullButtonCat;
 
-class CFullScreenWnd : public QDialog {
+class CFullScreenWnd : public PlacedDialog {
     Q_OBJECT
 public:
     // `page`: the parent, the watcher of the video frame's resizes and the receiver of the signals.
@@ -37,6 +38,8 @@ public:
 
 signals:
     void signalFullScreenSwithed(int shown);
+    // The window is on the screen after a show: the windows that stand over it may show now.
+    void signalFullScreenExposed();
     void signalRefreshVideo();
     void PanValueChange(QPoint move);
 
@@ -44,6 +47,7 @@ public slots:
     void btnNormalScreenClicked();
 
 protected:
+    void PlaceForShow() override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -51,6 +55,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QRect pageMonitor() const;
@@ -60,6 +65,7 @@ private:
     QWidget* m_page;
     QPointer<CExitFullButtonCat> m_caption;
     bool m_captionVisible = false;
+    bool m_awaitingExposure = false;  // shown, and not yet on the screen
     CMonitorCtrl m_monitor;
     QPoint m_lastPosition;
     bool m_moved = false;
@@ -68,7 +74,7 @@ private:
 };
 
 // The caption over the full screen's bottom centre: two lines of status text.
-class CExitFullButtonCat : public QDialog {
+class CExitFullButtonCat : public PlacedDialog {
     Q_OBJECT
 public:
     CExitFullButtonCat(QWidget* anchor, QWidget* page, QWidget* parent);
@@ -79,7 +85,7 @@ public:
     void Reposition();
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void PlaceForShow() override;
 
 private:
     OwnedForm<IExitFullButton> m_form;

@@ -12,7 +12,7 @@
 #include <memory>
 
 CMessageBox::CMessageBox(QWidget* parent, ISuiteHostApp* host)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_host(host), m_parent(parent)
+    : PlacedDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_host(host), m_parent(parent)
 {
     m_form.build(&IUIFactory::createMessageBoxClass, this);
     if (SupportsScreenMask()) {
@@ -58,7 +58,7 @@ void CMessageBox::showEvent(QShowEvent* e)
     default:
         break;
     }
-    QDialog::showEvent(e);
+    PlacedDialog::showEvent(e);
 }
 
 int CMessageBox::doModal()

@@ -2,6 +2,7 @@
 // up to two of OK, Cancel, Yes and No. Inside the host suite it tells the host while it is modal.
 #pragma once
 
+#include "camera/placed_dialog.h"
 #include "camera/ui_controller.h"
 
 #include <QBitmap>
@@ -12,7 +13,7 @@ class SuiteHostApp;
 }
 using ISuiteHostApp = suitehost::SuiteHostApp;
 
-class CMessageBox : public QDialog {
+class CMessageBox : public PlacedDialog {
     Q_OBJECT
 public:
     // Which buttons show.

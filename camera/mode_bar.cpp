@@ -19,7 +19,7 @@ constexpr int kStopRecordingTip = 90;
 }  // namespace
 
 CFunctionBtnCat::CFunctionBtnCat(QWidget* anchor, QWidget* page, QWidget* parent, int topOffset)
-    : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor), m_topOffset(topOffset)
+    : PlacedDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor), m_topOffset(topOffset)
 {
     const bool translucent = TranslucentOrBlack(this);
     m_form.build(&IUIFactory::createToolbar, this);
@@ -53,10 +53,9 @@ void CFunctionBtnCat::Reposition()
     PlaceAlongRightEdge(this, m_anchor, m_topOffset);
 }
 
-void CFunctionBtnCat::showEvent(QShowEvent* e)
+void CFunctionBtnCat::PlaceForShow()
 {
     Reposition();
-    QDialog::showEvent(e);
 }
 
 void CFunctionBtnCat::btnPhotoToggled(bool checked)

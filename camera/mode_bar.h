@@ -4,13 +4,12 @@
 // with a fading text, and its record button blinks while recording.
 #pragma once
 
+#include "camera/placed_dialog.h"
 #include "camera/ui_controller.h"
-
-#include <QDialog>
 
 class QTimeLine;
 
-class CFunctionBtnCat : public QDialog {
+class CFunctionBtnCat : public PlacedDialog {
     Q_OBJECT
 public:
     // `anchor`: the widget along whose right edge the bar stands; `page`: the receiver of the bar's
@@ -44,7 +43,7 @@ public slots:
     void FinishAnimation();
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void PlaceForShow() override;
 
 private:
     OwnedForm<IToolbar> m_form;

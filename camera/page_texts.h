@@ -26,11 +26,23 @@ enum Id {
     kNoPicturesFolder = 93,
     kRecordingNotStarted = 94,
     kNoVideosFolder = 95,
+    kCameraGoneRecordingKept = 96,
+    kFormsNotInstalled = 97,
+    kFormMissing = 98,    // %1: the form's name
+    kHelpNotShown = 99,   // %1: the help page's path
+    kHelpNotInstalled = 100,
 };
 
 inline QString Text(Id id)
 {
     return GetLocalString(id);
+}
+
+// The text, or `english` where no string table holds it (before the table is loaded, or inside a host).
+inline QString TextOr(Id id, const QString& english)
+{
+    const QString text = GetLocalString(id);
+    return text.isEmpty() ? english : text;
 }
 
 }  // namespace pagetext

@@ -10,7 +10,7 @@
 #include <QTextEdit>
 
 CTextInPutWidget::CTextInPutWidget(QRect rect, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_rect(rect)
+    : PlacedDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_rect(rect)
 {
     m_form.build(&IUIFactory::createCTextInPutWidgetClass, this);
     TranslucentOrBlack(this);
@@ -144,13 +144,17 @@ void CTextInPutWidget::sltAdjustSizeAndPos()
     }
 }
 
+void CTextInPutWidget::PlaceForShow()
+{
+    move(m_rect.topLeft());
+    resize(m_rect.size());
+}
+
 void CTextInPutWidget::showEvent(QShowEvent* e)
 {
     LoadCurrentBox();
     UpdateNavigation();
-    move(m_rect.topLeft());
-    resize(m_rect.size());
-    QDialog::showEvent(e);
+    PlacedDialog::showEvent(e);
     m_keyboard.Start();
 }
 

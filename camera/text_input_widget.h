@@ -5,6 +5,7 @@
 #pragma once
 
 #include "camera/onscreen_keyboard.h"
+#include "camera/placed_dialog.h"
 #include "camera/ui_controller.h"
 
 #include <QDialog>
@@ -21,7 +22,7 @@ struct EditBoxItem {
     int minimum = 0;
 };
 
-class CTextInPutWidget : public QDialog {
+class CTextInPutWidget : public PlacedDialog {
     Q_OBJECT
 public:
     CTextInPutWidget(QRect rect, QWidget* parent);
@@ -45,6 +46,7 @@ public slots:
     void sltAdjustSizeAndPos();
 
 protected:
+    void PlaceForShow() override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

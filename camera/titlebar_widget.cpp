@@ -15,6 +15,10 @@ namespace {
     "QPushButton:pressed{border-image: url(" QZ_SORT_IMAGES name "_P1.png);}"                                    \
     "QPushButton:disabled{border-image: url(" QZ_SORT_IMAGES name "_D1.png);}"                                   \
     "QPushButton:checked{border-image: url(" QZ_SORT_IMAGES name "_P1.png);}"
+// The bar lies over the picture: a translucent dark band under its buttons keeps them readable on a
+// white picture.
+constexpr char kTitleBandSheet[] =
+    "QFrame#titleFrame { border-image: url(:/WebCam/UI Resources/Camera/title_band.png); }";
 constexpr char kPhotoRollSheet[] = QZ_ROLL_SHEET("Photo");
 constexpr char kVideoRollSheet[] = QZ_ROLL_SHEET("Video");
 #undef QZ_ROLL_SHEET
@@ -49,6 +53,7 @@ void PlaceAtTop(QWidget* bar, const QWidget* window)
 TitlebarWidget::TitlebarWidget(QWidget* page) : QWidget(page), m_window(page)
 {
     m_form.build(&IUIFactory::createTitlebarWidget, this);
+    m_form->titleFrame()->setStyleSheet(QLatin1String(kTitleBandSheet));
     ConnectWindowButtons(m_form.get(), this);
     if (page) connect(m_form->btn_Help(), SIGNAL(clicked()), page, SLOT(slot_btnHelpClicked()));
     ShowSizeButtons(m_form.get(), page && page->isFullScreen() ? Qt::WindowFullScreen : Qt::WindowNoState);
@@ -91,11 +96,12 @@ void TitlebarWidget::onWindowStateChanged(Qt::WindowStates state)
 }
 
 RollBtnWidget::RollBtnWidget(QWidget* fullScreenWindow)
-    : QDialog(fullScreenWindow, Qt::FramelessWindowHint), m_window(fullScreenWindow)
+    : PlacedDialog(fullScreenWindow, Qt::FramelessWindowHint), m_window(fullScreenWindow)
 {
     const bool translucent = TranslucentOrBlack(this);
     m_form.build(&IUIFactory::createTitlebarWidget, this);
-    if (!translucent) m_form->titleFrame()->setStyleSheet(QStringLiteral("QFrame#titleFrame{ background-color: rgb(0, 0, 0);}"));
+    m_form->titleFrame()->setStyleSheet(translucent ? QLatin1String(kTitleBandSheet)
+                                                    : QLatin1String("QFrame#titleFrame{ background-color: rgb(0, 0, 0);}"));
     m_form->btnGotoPhoto()->setStyleSheet(QLatin1String(kPhotoRollSheet));
     m_form->btnGotoVideo()->setStyleSheet(QLatin1String(kVideoRollSheet));
     ConnectWindowButtons(m_form.get(), this);
@@ -111,10 +117,9 @@ void RollBtnWidget::Reposition()
     resize(m_window->width(), height());
 }
 
-void RollBtnWidget::showEvent(QShowEvent* e)
+void RollBtnWidget::PlaceForShow()
 {
     Reposition();
-    QDialog::showEvent(e);
 }
 
 void RollBtnWidget::onMinimize()

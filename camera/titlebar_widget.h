@@ -4,9 +4,9 @@
 // frame.
 #pragma once
 
+#include "camera/placed_dialog.h"
 #include "camera/ui_controller.h"
 
-#include <QDialog>
 #include <QWidget>
 
 class TitlebarWidget : public QWidget {
@@ -34,7 +34,7 @@ private:
     QWidget* m_window;
 };
 
-class RollBtnWidget : public QDialog {
+class RollBtnWidget : public PlacedDialog {
     Q_OBJECT
 public:
     // A frameless window over `fullScreenWindow`, at its top-left corner, as wide as it.
@@ -51,7 +51,7 @@ public slots:
     void onWindowStateChanged(Qt::WindowStates state);
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void PlaceForShow() override;
 
 private:
     OwnedForm<ITitlebarWidget> m_form;

@@ -16,7 +16,7 @@ constexpr char kResizeMask[] = ":/Common/UI Resources/Common/Button Library/resi
 }  // namespace
 
 CToolbarWidget::CToolbarWidget(QWidget* anchor, QWidget* page, int topOffset)
-    : QDialog(page, Qt::FramelessWindowHint), m_anchor(anchor), m_topOffset(topOffset)
+    : PlacedDialog(page, Qt::FramelessWindowHint), m_anchor(anchor), m_topOffset(topOffset)
 {
     const bool translucent = TranslucentOrBlack(this);
     m_form.build(&IUIFactory::createToolbar, this);
@@ -37,8 +37,7 @@ void CToolbarWidget::UpdateForWindowState(Qt::WindowStates state)
     m_form->btn_Resize()->setVisible(!(state & (Qt::WindowMaximized | Qt::WindowFullScreen)));
 }
 
-void CToolbarWidget::showEvent(QShowEvent* e)
+void CToolbarWidget::PlaceForShow()
 {
     Reposition();
-    QDialog::showEvent(e);
 }

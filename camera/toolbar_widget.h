@@ -4,11 +4,10 @@
 // and hides the resize grip while the page is maximized or full screen.
 #pragma once
 
+#include "camera/placed_dialog.h"
 #include "camera/ui_controller.h"
 
-#include <QDialog>
-
-class CToolbarWidget : public QDialog {
+class CToolbarWidget : public PlacedDialog {
     Q_OBJECT
 public:
     // `anchor`: the page form's frame_bottom; `page`: the parent and receiver of Escape.
@@ -19,7 +18,7 @@ public:
     void UpdateForWindowState(Qt::WindowStates state);
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void PlaceForShow() override;
 
 private:
     OwnedForm<IToolbar> m_form;

@@ -2,20 +2,21 @@
 
 #include "camera/camera_art.h"
 #include "camera/camera_log.h"
+#include "camera/page_texts.h"
 #include "platform/formdeck/formdeck.h"
 #include "shell/common/string_table.h"
-
-#include <QCoreApplication>
 
 namespace {
 
 constexpr char16_t kModuleName[] = u"QZCameraUI.dll";
 
 MUICtrler* g_controller = nullptr;
+QStringList g_languages;  // empty: the user's
 
 IUIFactory* CreateFactory(const std::u16string& moduleName, const QString& formsFolder)
 {
-    return formdeck::create_UIFactory(moduleName.c_str(), CStringTable::GetUILanguages(),
+    const QStringList languages = g_languages.isEmpty() ? CStringTable::GetUILanguages() : g_languages;
+    return formdeck::create_UIFactory(moduleName.c_str(), languages,
                                       formsFolder.isEmpty() ? formdeck::FormsFolder() : formsFolder);
 }
 
@@ -36,6 +37,11 @@ MUICtrler::~MUICtrler() = default;
 void MUICtrler::SetModuleName(const char16_t* name)
 {
     m_moduleName = name ? name : u"";
+}
+
+void MUICtrler::SetUILanguages(const QStringList& languages)
+{
+    g_languages = languages;
 }
 
 IUIFactory* MUICtrler::CreateUIFactory()
@@ -67,17 +73,18 @@ bool CheckForms(QString* problem, const QString& formsFolder)
     IUIFactory* factory = CreateFactory(kModuleName, formsFolder);
     if (!factory) {
         if (problem)
-            *problem = QCoreApplication::translate("camera", "The camera's window layouts (QZCameraUI) are not "
-                                                             "installed beside the program. Install the camera "
-                                                             "again.");
+            *problem = pagetext::TextOr(pagetext::kFormsNotInstalled,
+                                        QStringLiteral("The camera's window layouts (QZCameraUI) are not installed "
+                                                       "beside the program. Install the camera again."));
         return false;
     }
     const QString missing = MissingForm(factory);
     formdeck::destroy_UIFactory(factory);
     if (missing.isEmpty()) return true;
     if (problem)
-        *problem = QCoreApplication::translate("camera", "The camera's window layouts (QZCameraUI) lack the "
-                                                         "form \"%1\". Install the camera again.")
+        *problem = pagetext::TextOr(pagetext::kFormMissing,
+                                    QStringLiteral("The camera's window layouts (QZCameraUI) lack the form \"%1\". "
+                                                   "Install the camera again."))
                        .arg(missing);
     return false;
 }

@@ -7,6 +7,7 @@
 #include "forms/interfaces/form_interfaces.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <new>
 #include <string>
@@ -18,6 +19,9 @@ public:
     virtual ~MUICtrler();
 
     void SetModuleName(const char16_t* name);
+    // The UI languages whose forms builds are asked for, for every controller call that follows;
+    // empty (the default) asks for the user's.
+    static void SetUILanguages(const QStringList& languages);
     // A new factory of the user's build; null when no build loads.
     IUIFactory* CreateUIFactory();
     void DestroyUIFactory(IUIFactory* factory);

@@ -260,7 +260,7 @@ inline constexpr CommandShape kCommands[] = {
     {0xBF1, Dv, "v", R},
     // Webcam.
     {0xBF5, WebCam, "v", R},
-    {0xBF6, WebCam, "-", R},
+    {0xBF6, WebCam, "&v &v", R},
     {0xBF7, WebCam, "&v v v", R},
     {0xFCA, WebCam, "v", R},
     {0xFCB, WebCam, "&v", R},

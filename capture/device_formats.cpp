@@ -111,10 +111,7 @@ bool CDeviceManager::GetCaptureSize(int index, QSize& size, bool current)
         size = QSize(width, height);
         return result == 0;
     }
-    if (device->Send<cmd::kGraphRunning>() != 0) {
-        size = GetRecordSize(*device);
-        return true;
-    }
+    // The chosen photo size, whatever size the preview or a recording streams at.
     const int format = GetCurrentFormatIndex(index);
     if (format < GetFormatCount(index)) {
         bool answered = false;

@@ -9,7 +9,7 @@
 #include "capture/device_config.h"
 #include "capture/device_list.h"
 #include "platform/modules/modules.h"
-#include "platform/shutterbox/api/geofix_api.h"
+#include "platform/geofix/api/geofix_api.h"
 #include "platform/shutterbox/api/shutterbox_api.h"
 #include "platform/win/types.h"
 
@@ -90,6 +90,8 @@ public:
     // device cannot be asked.
     int GetFormatList(int index, QList<CaptureFormat>& formats);
     int GetCurrentFormatIndex(int index);
+    // With `current`, the size the device streams at; otherwise the size a photo has: the chosen
+    // format's, whether or not a preview or a recording streams at another size.
     bool GetCaptureSize(int index, QSize& size, bool current);
     int GetRecordType();
     int SetRecordFormat(int index);
@@ -102,8 +104,9 @@ public:
     bool ConfigureDevice(int index);
 
     // ---- Still images and snapshots ----------------------------------------------------------
-    // True when a still image was asked for (it arrives through the still-image callback); false
-    // when the caller should use a preview frame.
+    // True when a still image at the photo size was asked for (it arrives through the still-image
+    // callback): the photo size is above the preview limit, or the preview streams at another size.
+    // False when the caller should use a preview frame.
     bool RequestStillImage(int index);
     bool SetStillImageCallback(int index, shutterbox::StillImageCallback callback);
     // The current frame as a packed DIB that the caller frees with std::free; its length when asked.

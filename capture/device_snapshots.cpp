@@ -28,13 +28,18 @@ bool CDeviceManager::RequestStillImage(int index)
     CBaseControl* device = Object(index);
     if (!device) return false;
     const int format = GetCurrentFormatIndex(index);
+    QSize size;  // the chosen photo size; 0 x 0 asks for the camera's largest picture
     if (format < FormatCountOf(*device)) {
-        const QSize size = FormatSizeOf(*device, format);
+        size = FormatSizeOf(*device, format);
         const auto maxWidth = static_cast<std::int64_t>(CameraConfValue(cameraconf::PreviewMaxWidth));
         const auto maxHeight = static_cast<std::int64_t>(CameraConfValue(cameraconf::PreviewMaxHeight));
-        if (size.width() <= maxWidth && size.height() <= maxHeight) return false;
+        // A preview frame serves when the preview streams at the photo size itself; a preview at
+        // another size (the video mode's, or a camera that lacks the size) would stretch the photo.
+        QSize streaming;
+        const bool withinPreview = size.width() <= maxWidth && size.height() <= maxHeight;
+        if (withinPreview && (!GetCaptureSize(index, streaming, true) || streaming == size)) return false;
     }
-    return device->Send<cmd::kRequestStillImage>() == 0;
+    return device->Send<cmd::kRequestStillImage>(size.width(), size.height()) == 0;
 }
 
 bool CDeviceManager::SetStillImageCallback(int index, StillImageCallback callback)

@@ -58,8 +58,8 @@ function(qz_library name)
   endif()
 endfunction()
 
-# qz_test(NAME LABEL SOURCES ... [LIBS ...] [ENVIRONMENT ...] [WRAPPER xvfb|dbus|xvfb-dbus] [TIMEOUT s]
-#         [MEDIA_FIXTURES] [RESOURCE_LOCK name])
+# qz_test(NAME LABEL SOURCES ... [LIBS ...] [ENVIRONMENT ...] [WRAPPER xvfb|xvfb-openbox|dbus|xvfb-dbus]
+#         [TIMEOUT s] [MEDIA_FIXTURES] [RESOURCE_LOCK name])
 # One GoogleTest executable; every test case becomes a CTest test with the given label.
 # MEDIA_FIXTURES: the tests read the generated media files (QZ_FIXTURE_DIR).
 # RESOURCE_LOCK: no two test cases that hold the named lock run at the same time.
@@ -77,6 +77,9 @@ function(qz_test name)
     set(wrapper ${CMAKE_SOURCE_DIR}/tools/with-display)
   elseif(ARG_WRAPPER STREQUAL "dbus")
     set(wrapper dbus-run-session --)
+  elseif(ARG_WRAPPER STREQUAL "xvfb-openbox")
+    # The display of its own, managed by a window manager as a desktop is.
+    set(wrapper env QZ_WINDOW_MANAGER=openbox ${CMAKE_SOURCE_DIR}/tools/with-display)
   elseif(ARG_WRAPPER STREQUAL "xvfb-dbus")
     set(wrapper dbus-run-session -- ${CMAKE_SOURCE_DIR}/tools/with-display)
   endif()

@@ -3,6 +3,7 @@
 #include "forms/form_builder.h"
 #include "forms/form_classes.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -88,8 +89,12 @@ constexpr char kRadioSheet[] =
     "QRadioButton::indicator:hover:checked { border-image: url(" SB "radio button/radio_button_push_hover.png); }\n"
     "QRadioButton::indicator:disabled:checked { border-image: url(" SB
     "radio button/radio_button_push_disable.png); }";
-constexpr char kUnitSheet[] = "color: rgb(139, 139, 139);";
-constexpr char kStatusSheet[] = "color: rgb(136, 136, 136);";
+// The units and the status lines stand out from the panel by 4.5:1 or more.
+constexpr char kUnitSheet[] = "color: rgb(160, 160, 160);";
+constexpr char kStatusSheet[] = "color: rgb(160, 160, 160);";
+// The rows of an open list, on its light background. The combo box hands its own (light grey) text
+// colour to its list, so the rule stands on the list itself.
+constexpr char kListRowsSheet[] = "color: rgb(32, 32, 32);";
 
 #undef COMBO_HOVER_RULE
 #undef COMBO_RULES_BEFORE_DISABLED
@@ -111,6 +116,7 @@ QComboBox* CreateCombo(QWidget* parent, const char* name, const QFont& font, con
     combo->setContextMenuPolicy(Qt::DefaultContextMenu);
     combo->setFrame(false);
     forms::SetSheet(combo, sheet);
+    forms::SetSheet(combo->view(), kListRowsSheet);
     return combo;
 }
 

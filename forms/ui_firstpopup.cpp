@@ -13,7 +13,7 @@ constexpr char kForm[] = "FirstPopup";
 #define F ":/FirstSetting/UI Resources/"
 #define CB ":/Common/UI Resources/Common/Button Library/"
 #define TOGGLE_SHEET(name)                                                                                       \
-    "QPushButton { background-color: rgba(255, 255, 255, 0); "                                                   \
+    "QPushButton { background-color: rgba(255, 255, 255, 0); color: rgb(255, 255, 255); "                        \
     "border-image: url(" F "Common/Button Library/on off/" name "_normal.png); }\n"                              \
     "QPushButton:pressed { border-image: url(" F "Common/Button Library/on off/" name "_push.png); }\n"          \
     "QPushButton:hover { border-image: url(" F "Common/Button Library/on off/" name "_hover.png); }\n"           \

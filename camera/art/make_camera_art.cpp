@@ -27,7 +27,8 @@ Tokens State(const QString& name)
                     {"RING_TOP", "#f1f4f7"}, {"RING_BOTTOM", "#c3cad2"}, {"REC", "#e5484d"}, {"FLAT_OPACITY", "0"}}},
         {"hover", {{"FACE_TOP", "#4a525d"}, {"FACE_BOTTOM", "#353b43"}, {"EDGE", "#3ea6ee"}, {"INK", "#ffffff"},
                    {"RING_TOP", "#6cc6ff"}, {"RING_BOTTOM", "#2a8ad6"}, {"REC", "#ff5d62"}, {"FLAT_OPACITY", "1"}}},
-        {"push", {{"FACE_TOP", "#2b8fdc"}, {"FACE_BOTTOM", "#1c6cae"}, {"EDGE", "#72c4f8"}, {"INK", "#ffffff"},
+        // Deep enough that white text on a pushed or chosen face reads at 4.5:1.
+        {"push", {{"FACE_TOP", "#2280cc"}, {"FACE_BOTTOM", "#1a64a3"}, {"EDGE", "#72c4f8"}, {"INK", "#ffffff"},
                   {"RING_TOP", "#4fb3f5"}, {"RING_BOTTOM", "#1c6cae"}, {"REC", "#e5484d"}, {"FLAT_OPACITY", "1"}}},
         {"pushhover", {{"FACE_TOP", "#45a4ea"}, {"FACE_BOTTOM", "#2a82c6"}, {"EDGE", "#9ad6fb"}, {"INK", "#ffffff"},
                        {"RING_TOP", "#6cc6ff"}, {"RING_BOTTOM", "#2a8ad6"}, {"REC", "#e5484d"}, {"FLAT_OPACITY", "1"}}},

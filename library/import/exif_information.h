@@ -3,6 +3,7 @@
 // 11928 bytes, little-endian, no pointers. Text fields are UTF-16, 0-terminated, in fixed arrays.
 #pragma once
 
+#include "platform/geofix/api/geofix_api.h"
 #include "platform/imaging/qor_types.h"
 
 #include <cstddef>
@@ -138,6 +139,15 @@ static_assert(offsetof(_EXIF_INFORMATION, GPSLongitudeRef) == 11880);
 static_assert(offsetof(_EXIF_INFORMATION, GPSLongitude) == 11884);
 static_assert(offsetof(_EXIF_INFORMATION, GPSAltitudeRef) == 11908);
 static_assert(offsetof(_EXIF_INFORMATION, GPSAltitude) == 11912);
+// The GPS library writes these fields as its block of GPS fields, at the place its contract names.
+inline constexpr std::size_t kExifGpsFieldsAt = offsetof(_EXIF_INFORMATION, GPSLatitudeRef);
+static_assert(kExifGpsFieldsAt == geofix::kGpsFieldsOffset);
+static_assert(offsetof(_EXIF_INFORMATION, GPSLatitude) - kExifGpsFieldsAt == offsetof(geofix::GpsFields, latitude));
+static_assert(offsetof(_EXIF_INFORMATION, GPSLongitudeRef) - kExifGpsFieldsAt == offsetof(geofix::GpsFields, longitudeRef));
+static_assert(offsetof(_EXIF_INFORMATION, GPSLongitude) - kExifGpsFieldsAt == offsetof(geofix::GpsFields, longitude));
+static_assert(offsetof(_EXIF_INFORMATION, GPSAltitudeRef) - kExifGpsFieldsAt == offsetof(geofix::GpsFields, altitudeRef));
+static_assert(offsetof(_EXIF_INFORMATION, GPSAltitude) - kExifGpsFieldsAt == offsetof(geofix::GpsFields, altitude));
+static_assert(sizeof(ExifRational) == sizeof(geofix::Rational));
 static_assert(offsetof(_EXIF_INFORMATION, Orientation) == 11920);
 
 // Zeroes the whole record; does nothing for a null pointer.

@@ -8,6 +8,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -76,6 +77,40 @@ void turnUpright(QorPicture* picture, bool autoRotate, int angle)
     if (a != 0) turnLayer1(picture, a > 0 ? 360 - a : -a, angle % 180 != 0);
 }
 
+// A new 24-bit picture whose canvas is the layer and whose layer 1 it becomes, placed at 0,0.
+QorPicture* pictureOfLayer(QorLayer* layer)
+{
+    layer->SetBounds({0, 0, layer->Width(), layer->Height()});
+    QorRef<QorPicture> picture(QorPicture::Create());
+    picture->SetCanvasSize(layer->Width(), layer->Height());
+    picture->SetBitDepth(24);
+    picture->PutLayer(layer, 1);
+    return picture.release();
+}
+
+// The picture of layer 1 cut around its middle to the shape of width x height, as a new picture;
+// null when it has that shape already (to the pixel) or has no layer 1.
+QorPicture* cutToShape(QorPicture* picture, long width, long height)
+{
+    const QorLayer* layer = picture->Layer(1);
+    if (!layer || width < 1 || height < 1) return nullptr;
+    const QorRect bounds = layer->Bounds();
+    const long lw = bounds.width();
+    const long lh = bounds.height();
+    if (lw < 1 || lh < 1) return nullptr;
+    long cw = lw;
+    long ch = lh;
+    if (lw * height > lh * width)
+        cw = std::max(1L, (lh * width + height / 2) / height);
+    else
+        ch = std::max(1L, (lw * height + width / 2) / width);
+    if (cw == lw && ch == lh) return nullptr;
+    const long left = bounds.left + (lw - cw) / 2;
+    const long top = bounds.top + (lh - ch) / 2;
+    QorRef<QorLayer> cut(layer->CroppedCopy({win::LONG(left), win::LONG(top), win::LONG(left + cw), win::LONG(top + ch)}));
+    return cut ? pictureOfLayer(cut.get()) : nullptr;
+}
+
 QByteArray bmpHeaders(int width, int height, std::size_t stride)
 {
     const std::size_t imageBytes = stride * std::size_t(height);
@@ -101,6 +136,8 @@ int QorlibHelper::SaveBitmaptoFile(const unsigned char* dib, std::size_t dibByte
     QorRef<QorPicture> picture(DibDataToPicture(dib, dibBytes));
     if (!picture) return 0;
     if (width != 0 && height != 0) {
+        // A frame of another shape than the photo's is cut to that shape first: a photo is never stretched.
+        if (QorPicture* cut = cutToShape(picture.get(), width, height)) picture.reset(cut);
         if (QorPicture* resampled = ResamplePicture(picture.get(), width, height, 0)) picture.reset(resampled);
     }
     if (autoEnhance) DoAutoEnhance(picture.get());
@@ -271,13 +308,7 @@ QorPicture* QorlibHelper::ResamplePicture(QorPicture* picture, long width, long 
                                             : ScaleFactors{int(width), int(lw), int(width), int(lw), 2};
     }
     QorRef<QorLayer> scaled(layer->ScaledCopy(factors));
-    if (!scaled) return nullptr;
-    scaled->SetBounds({0, 0, scaled->Width(), scaled->Height()});
-    QorRef<QorPicture> result(CreateQorPicture(scaled->Width(), scaled->Height()));
-    if (!result) return nullptr;
-    result->SetBitDepth(24);
-    result->PutLayer(scaled.get(), 1);
-    return result.release();
+    return scaled && scaled->Width() > 0 && scaled->Height() > 0 ? pictureOfLayer(scaled.get()) : nullptr;
 }
 
 int QorlibHelper::DoAutoEnhance(QorPicture* picture)

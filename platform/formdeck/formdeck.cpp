@@ -2,6 +2,7 @@
 
 #include "forms/interfaces/form_interfaces.h"
 #include "platform/modules/modules.h"
+#include "platform/win/ui_languages.h"
 #include "platform/win/utf16.h"
 
 #include <QDir>
@@ -87,9 +88,10 @@ QStringList CandidateBuilds(const QString& formsFolder, const QString& moduleNam
     QStringList candidates;
     for (const QString& tag : uiLanguages + QStringList{QString::fromLatin1(kFallbackLanguage)}) {
         if (!IsPlainName(tag, plainTag)) continue;
-        // A region without a build of its own takes its language's build: "de-DE" then "de".
+        // A region without a build of its own takes its language's build ("de-DE" then "de"), then
+        // the build the desktop falls back to ("zh-HK": "zh-TW").
         const QString language = tag.section(QRegularExpression(QStringLiteral("[-_]")), 0, 0);
-        for (const QString& folderName : {tag, language}) {
+        for (const QString& folderName : QStringList{tag, language} + win::UILanguageFallbacks(tag)) {
             const QString path = folder.absoluteFilePath(folderName + QLatin1Char('/') + fileName);
             if (!candidates.contains(path)) candidates << path;
         }

@@ -22,8 +22,8 @@ QString FormsFolder();
 QString BuildFileName(const QString& moduleName);
 
 // The builds to try, in order: for each usable tag of `uiLanguages` (tags that are not plain language
-// tags are skipped) its own build and then its language's ("de-DE", then "de"); then the fallback
-// language's.
+// tags are skipped) its own build, its language's ("de-DE", then "de") and the desktop's fallback
+// for it ("zh-HK": "zh-TW"); then the fallback language's.
 QStringList CandidateBuilds(const QString& formsFolder, const QString& moduleName, const QStringList& uiLanguages);
 
 // A new factory of the first candidate build that exists and loads, null when none does. `uiLanguages`

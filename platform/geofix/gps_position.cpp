@@ -1,7 +1,5 @@
 #include "platform/geofix/gps_position.h"
 
-#include "library/import/exif_information.h"
-
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QtGlobal>
@@ -20,7 +18,7 @@ namespace {
 constexpr std::int64_t kMilliArcSecondsPerDegree = 3600 * 1000;
 
 void writeCoordinate(double degrees, char16_t positive, char16_t negative, char16_t (&reference)[2],
-                     ExifRational (&dms)[3])
+                     Rational (&dms)[3])
 {
     const std::int64_t total = std::llround(std::fabs(degrees) * kMilliArcSecondsPerDegree);
     reference[0] = degrees < 0 ? negative : positive;
@@ -69,13 +67,13 @@ std::optional<GpsPosition> ReadGpsPosition(int timeoutMs)
     return position;
 }
 
-void WriteGpsFields(_EXIF_INFORMATION& exif, const GpsPosition& position)
+void WriteGpsFields(GpsFields& fields, const GpsPosition& position)
 {
-    writeCoordinate(position.latitude, u'N', u'S', exif.GPSLatitudeRef, exif.GPSLatitude);
-    writeCoordinate(position.longitude, u'E', u'W', exif.GPSLongitudeRef, exif.GPSLongitude);
+    writeCoordinate(position.latitude, u'N', u'S', fields.latitudeRef, fields.latitude);
+    writeCoordinate(position.longitude, u'E', u'W', fields.longitudeRef, fields.longitude);
     if (!position.altitude) return;
-    exif.GPSAltitudeRef = *position.altitude < 0 ? 1 : 0;
-    exif.GPSAltitude = {std::int32_t(std::llround(std::fabs(*position.altitude) * 100)), 100};
+    fields.altitudeRef = *position.altitude < 0 ? 1 : 0;
+    fields.altitude = {std::int32_t(std::llround(std::fabs(*position.altitude) * 100)), 100};
 }
 
 }  // namespace geofix

@@ -1,9 +1,9 @@
 // A position from the machine's GPS receiver through gpsd, and its place in the EXIF record.
 #pragma once
 
-#include <optional>
+#include "platform/geofix/api/geofix_api.h"
 
-struct _EXIF_INFORMATION;
+#include <optional>
 
 namespace geofix {
 
@@ -17,9 +17,9 @@ struct GpsPosition {
 // nothing when gpsd does not answer or has no fix.
 std::optional<GpsPosition> ReadGpsPosition(int timeoutMs);
 
-// Writes the position into the record's GPS fields: references "N"/"S" and "E"/"W", degrees,
-// minutes and seconds (to a thousandth) as rationals, the altitude in centimetres with its
-// reference (0 above sea level, 1 below). Without an altitude its fields stay as they are.
-void WriteGpsFields(_EXIF_INFORMATION& exif, const GpsPosition& position);
+// Writes the position into the GPS fields: references "N"/"S" and "E"/"W", degrees, minutes and
+// seconds (to a thousandth) as rationals, the altitude in centimetres with its reference (0 above sea
+// level, 1 below). Without an altitude its fields stay as they are.
+void WriteGpsFields(GpsFields& fields, const GpsPosition& position);
 
 }  // namespace geofix

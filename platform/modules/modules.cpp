@@ -1,5 +1,7 @@
 #include "platform/modules/modules.h"
 
+#include "platform/modules/elf_file.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -50,6 +52,11 @@ Library LoadByPath(const QString& absolutePath)
     lib.path = absolutePath;
     if (!QFileInfo(absolutePath).isAbsolute()) {
         lib.error = QStringLiteral("refused to load a library by relative path: ") + absolutePath;
+        return lib;
+    }
+    // A file cut short would crash the loader; it is refused as a library that does not load.
+    if (QString why; !IsCompleteSharedObject(absolutePath, &why)) {
+        lib.error = absolutePath + QStringLiteral(": ") + why;
         return lib;
     }
     lib.handle = dlopen(QFile::encodeName(absolutePath).constData(), RTLD_NOW | RTLD_LOCAL);

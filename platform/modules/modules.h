@@ -30,7 +30,8 @@ struct Library {
     void close();
 };
 
-// Loads a library by absolute path; a relative path is refused.
+// Loads a library by absolute path; a relative path, and a file that is not a whole shared object of
+// this machine (one cut short, say), are refused.
 Library LoadByPath(const QString& absolutePath);
 // Loads `fileName` (a plain file name such as "libShutterbox.so") from `folder`; a name with a "/"
 // or ".." is refused.

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <atomic>
 #include <cstdlib>
@@ -134,7 +135,7 @@ std::int32_t CaptureDevice::command(std::uint32_t id, std::uintptr_t p1, std::ui
         m_stillCallback = reinterpret_cast<StillImageCallback>(p1);
         return win::S_OK;
     case cmd::kRequestStillImage:
-        return requestStill();
+        return requestStill(p1, p2);
     case cmd::kSetPreviewQuality:
         if (!ReadParam(p1, i32)) return win::E_POINTER;
         m_preview.setMirrored(i32 != 0);  // the flip setting: the preview shows a mirror image
@@ -364,14 +365,18 @@ std::int32_t CaptureDevice::setOptionFlags(std::uintptr_t address)
     return win::S_OK;
 }
 
-std::int32_t CaptureDevice::requestStill()
+std::int32_t CaptureDevice::requestStill(std::uintptr_t width, std::uintptr_t height)
 {
     const StillImageCallback callback = m_stillCallback;
     if (!callback || !m_session) return win::E_FAIL;
+    // Without a size (or with 0 x 0) the photo has the camera's largest size.
+    std::int32_t w = 0, h = 0;
+    if (width && height && (!ReadParam(width, w) || !ReadParam(height, h))) return win::E_POINTER;
+    const FrameSize size = w > 0 && h > 0 ? FrameSize{w, h} : FrameSize{};
     const bool requested = m_session->requestStill([callback](const QImage& photo) {
         const QByteArray dib = win::ImageToPackedDib(photo, 24);
         if (!dib.isEmpty()) callback(reinterpret_cast<const std::uint8_t*>(dib.constData()), std::uint32_t(dib.size()));
-    });
+    }, size);
     return requested ? win::S_OK : win::E_FAIL;
 }
 
@@ -448,7 +453,18 @@ std::int32_t CaptureDevice::showPropertyPage(std::uintptr_t parentAddress)
     std::uintptr_t parentHandle = 0;
     if (!ReadParam(parentAddress, parentHandle)) return win::E_POINTER;
     if (!isOpen()) return win::E_FAIL;
-    CameraControlsDialog dialog(m_camera, liveWidget(parentHandle));
+    // The driver's page keeps the desktop's own look: it stands over the given window without being
+    // its child, so that it takes none of that window's style (a dark window's light text on the
+    // page's light ground would be unreadable).
+    CameraControlsDialog dialog(m_camera, nullptr);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (QWidget* owner = liveWidget(parentHandle)) {
+        QWidget* ownerWindow = owner->window();
+        dialog.adjustSize();
+        dialog.move(ownerWindow->geometry().center() - dialog.rect().center());
+        dialog.winId();
+        dialog.windowHandle()->setTransientParent(ownerWindow->windowHandle());
+    }
     dialog.exec();
     return win::S_OK;
 }

@@ -45,7 +45,7 @@ private:
     std::int32_t setPanRect(std::uintptr_t rect);
     std::int32_t getPanRect(std::uintptr_t rect);
     std::int32_t setOptionFlags(std::uintptr_t flags);
-    std::int32_t requestStill();
+    std::int32_t requestStill(std::uintptr_t width, std::uintptr_t height);
     std::int32_t handleNotification(std::uintptr_t lParam, std::uintptr_t callback);
     std::int32_t showPropertyPage(std::uintptr_t parent);
 

@@ -81,11 +81,12 @@ QImage CaptureSession::currentView() const
     return m_currentView;
 }
 
-bool CaptureSession::requestStill(StillSink sink)
+bool CaptureSession::requestStill(StillSink sink, FrameSize size)
 {
     if (!m_running || !sink) return false;
     std::lock_guard lock(m_mutex);
     m_stillSink = std::move(sink);
+    m_stillSize = size;
     return true;
 }
 
@@ -94,11 +95,13 @@ void CaptureSession::run()
     int failures = 0;
     while (!m_stopRequested) {
         StillSink still;
+        FrameSize stillSize;
         {
             std::lock_guard lock(m_mutex);
             still.swap(m_stillSink);
+            stillSize = m_stillSize;
         }
-        if (still && !takeStill(still)) {
+        if (still && !takeStill(still, stillSize)) {
             reportLoss();
             return;
         }
@@ -159,16 +162,16 @@ bool CaptureSession::restartAt(FrameSize size, double rate)
     return m_source.configure(size, rate) && m_source.start();
 }
 
-bool CaptureSession::takeStill(const StillSink& sink)
+bool CaptureSession::takeStill(const StillSink& sink, FrameSize size)
 {
     const FrameSize streamSize = m_source.currentSize();
     const double streamRate = m_source.currentRate();
-    const FrameSize largest = LargestSize(m_source.sizes());
+    const FrameSize photoSize = size.isEmpty() ? LargestSize(m_source.sizes()) : NearestSize(m_source.sizes(), size);
     // A recording in progress keeps its stream: the photo is then the stream's own frame.
-    const bool switchSize = !recorder() && !(largest == streamSize);
+    const bool switchSize = !recorder() && !(photoSize == streamSize);
     Frame frame;
     bool taken = false;
-    if (switchSize && restartAt(largest, 0)) {
+    if (switchSize && restartAt(photoSize, 0)) {
         // The frames right after a start are dropped while the sensor settles.
         for (int i = 0; i <= m_source.settleFrames(); ++i)
             if (!(taken = readFrame(frame, kStillTimeoutMs))) break;

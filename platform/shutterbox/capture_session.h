@@ -50,15 +50,15 @@ public:
     std::shared_ptr<Recorder> recorder() const;
     // The newest frame as the zoom shows it; null before the first frame.
     QImage currentView() const;
-    // Asks for one photo at the camera's largest size (at the stream's size while recording);
-    // false when the stream does not run.
-    bool requestStill(StillSink sink);
+    // Asks for one photo at the camera's size nearest to `size`, or at its largest size when `size`
+    // is empty (at the stream's size while recording); false when the stream does not run.
+    bool requestStill(StillSink sink, FrameSize size = {});
 
 private:
     void run();
     void handleFrame(Frame& frame);
     // False when the stream did not come back after the photo.
-    bool takeStill(const StillSink& sink);
+    bool takeStill(const StillSink& sink, FrameSize size);
     void reportLoss();
     bool readFrame(Frame& frame, int timeoutMs);
     bool restartAt(FrameSize size, double rate);
@@ -74,6 +74,7 @@ private:
     std::shared_ptr<Recorder> m_recorder;
     QImage m_currentView;
     StillSink m_stillSink;
+    FrameSize m_stillSize;
     TemporalDenoise m_denoise;
     TextOverlay m_overlay;
 };

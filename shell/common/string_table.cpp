@@ -1,6 +1,7 @@
 #include "shell/common/string_table.h"
 
 #include "platform/modules/modules.h"
+#include "platform/win/ui_languages.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -50,6 +51,7 @@ QStringList UILanguagesFrom(const QStringList& localeNames)
         const QString tag = languageTag(name);
         add(tag);
         if (tag.contains(QLatin1Char('-'))) add(tag.section(QLatin1Char('-'), 0, 0));
+        for (const QString& fallback : win::UILanguageFallbacks(tag)) add(fallback);
     }
     add(kFallbackLanguage);  // last, unless the user already prefers it earlier
     return languages;

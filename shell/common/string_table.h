@@ -1,6 +1,7 @@
 // The string table: every text the camera program shows that its forms do not carry, by integer id,
 // from one XML file per UI language ("Camera.xml" under "<program folder>/<language>/UI/"). The UI
-// language comes from the user's locale settings, falling back through neutral languages to "en-US".
+// language comes from the user's locale settings, falling back through neutral languages and the
+// desktop's regional fallbacks to "en-US".
 //
 // File format: a root element "Orrery" whose "String" children each give one entry, the id in the
 // attribute "Value" (decimal; anything else reads as 0) and the text in "Title", where the escapes
@@ -55,7 +56,8 @@ private:
 };
 
 // The preference list made from locale names ("de_DE.UTF-8", "fr-FR", "pt"): each as a tag like
-// "de-DE" followed by its neutral language ("de"), without repeats, then "en-US".
+// "de-DE" followed by its neutral language ("de") and the desktop's fallbacks for it ("zh-HK": "zh",
+// then "zh-TW"), without repeats, then "en-US".
 QStringList UILanguagesFrom(const QStringList& localeNames);
 
 // The locale name of a Windows language id ("de-DE" for 0x0407); empty when the id is not listed.

@@ -16,7 +16,8 @@ class QImage;
 class QWidget;
 
 // Windows and screens (GUI thread).
-// Restores the window when minimised, raises it and gives it the focus.
+// Restores the window when minimised, to the state it had before (a maximized window stays
+// maximized), raises it and gives it the focus.
 void BringWindowToFront(QWidget* window);
 // Centres the widget on the available part of its screen; a side that does not fit becomes 80 percent
 // of the available one.

@@ -6,6 +6,20 @@
 #include <QFileInfo>
 #include <QSettings>
 
+namespace {
+
+QString UpdateCheckerPath()
+{
+    return modules::ProgramFolder() + QStringLiteral("/uRenova");
+}
+
+}  // namespace
+
+bool UpdateCheckerInstalled()
+{
+    return QFileInfo(UpdateCheckerPath()).isFile();
+}
+
 void CheckForUpdateDaily(bool force)
 {
     CheckForUpdateDaily(force, QDate::currentDate());
@@ -13,8 +27,8 @@ void CheckForUpdateDaily(bool force)
 
 void CheckForUpdateDaily(bool force, const QDate& today)
 {
-    const QString checker = modules::ProgramFolder() + QStringLiteral("/uRenova");
-    if (!QFileInfo(checker).isFile()) return;
+    if (!UpdateCheckerInstalled()) return;
+    const QString checker = UpdateCheckerPath();
     const QString commonFolder = GetCommonDataFolder();
     if (commonFolder.isEmpty()) return;
 

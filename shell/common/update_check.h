@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+// Whether the update checker is installed beside the program; where it is not, nothing offers a check.
+bool UpdateCheckerInstalled();
 // Does nothing when the checker is not installed. Without `force`, starts it with "-start" unless it
 // already ran today; with `force`, starts it without arguments. Today's date is stored first, so a
 // checker that fails to start is not tried again that day.

@@ -12,7 +12,8 @@
 void BringWindowToFront(QWidget* window)
 {
     if (!window) return;
-    if (window->isMinimized()) window->showNormal();
+    // A minimized window comes back in the state it had: a maximized one stays maximized.
+    if (window->isMinimized()) window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window->raise();
     window->activateWindow();
 }

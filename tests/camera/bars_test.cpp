@@ -64,8 +64,9 @@ TEST(BarPlacement, EachWindowStandsWhereItsAnchorSays)
          [](const QWidget* w) { return QRect(100 - w->width() - 5, 900 - w->height(), w->width(), w->height()); }},
         {"video details: the same", [&] { return new CRecordDetailCat(a, nullptr); },
          [](const QWidget* w) { return QRect(100 - w->width() - 5, 900 - w->height(), w->width(), w->height()); }},
-        {"badge: centred on the top edge", [&] { return new GreenTips(a, nullptr, nullptr); },
-         [](const QWidget* w) { return QRect(100 + (640 - w->width()) / 2, 200 - w->height() / 2, w->width(), w->height()); }},
+        // The middle of the badge's pill (25, 14 in its picture) two pixels inside the top right corner.
+        {"badge: on the top right corner", [&] { return new GreenTips(a, nullptr, nullptr); },
+         [](const QWidget* w) { return QRect(740 - 2 - 25, 200 + 2 - 14, w->width(), w->height()); }},
         {"home button: bottom-left corner", [&] { return new CGotoHomeCat(a, nullptr); },
          [](const QWidget* w) { return QRect(100, 900 - w->height(), w->width(), w->height()); }},
         {"gallery buttons: top of their window, as wide", [&] { return new RollBtnWidget(a); },

@@ -3,6 +3,7 @@
 // a burst become JPEG files with standard EXIF and library rows with four thumbnails each; each record
 // type becomes a file that ffprobe reads and a library row with the thumbnail of its first frame.
 #include "camera/detail_popups.h"
+#include "camera/device_setting_dlg.h"
 #include "camera/page_texts.h"
 #include "camera/toolbar_widget.h"
 #include "capture/device_manager.h"
@@ -12,15 +13,18 @@
 #include "tests/platform/shutterbox/media_probe.h"
 #include "tests/support/exiftool.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -66,11 +70,33 @@ protected:
             paths << folder.filePath(name);
         return paths;
     }
-    // exiftool finds the camera's EXIF block, at the photo size, and nothing non-standard in it.
+    // The photo size the settings show, as a person reads it ("1920 x 1080").
+    QSize ShownPhotoSize()
+    {
+        QSize shown;
+        runSettings([&](IDeviceSetting* form) {
+            const QStringList sides = form->comboBox_ImageSize()->currentText().split(QStringLiteral(" x "));
+            if (sides.size() == 2) shown = QSize(sides[0].toInt(), sides[1].toInt());
+            form->btnCancel_2()->click();
+        });
+        return shown;
+    }
+    // Opens the settings as a person does, lets `use` work on them while they show, and waits until
+    // they are closed again.
+    void runSettings(const std::function<void(IDeviceSetting*)>& use)
+    {
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return page->settingsDialog() && page->settingsDialog()->isVisible(); }, 5000));
+            use(page->settingsDialog()->form());
+        });
+        page->btnSettingClicked();
+    }
+    // exiftool finds the camera's EXIF block, at the photo size the settings show, and nothing
+    // non-standard in it.
     void ExpectStandardExif(const QString& path)
     {
-        QSize size;
-        ASSERT_TRUE(page->deviceManager()->GetCaptureSize(page->CurrentDeviceIndex(), size, false));
+        const QSize size = ShownPhotoSize();
+        ASSERT_FALSE(size.isEmpty());
         const QJsonObject exif = testsupport::ExifTool(path);
         EXPECT_EQ(exif.value(QStringLiteral("IFD0:Make")).toString(), QStringLiteral("QZ")) << path.toStdString();
         EXPECT_EQ(exif.value(QStringLiteral("IFD0:Orientation")).toInt(), 1);
@@ -126,14 +152,43 @@ TEST_F(CaptureEndToEnd, APhotoASelfTimedPhotoAndABurstBecomeJpegsWithStandardExi
     const std::array<SQLiteDatabase*, 4> thumbnails = {library.getImageThumbnailMiniDB(), library.getImageThumbnailSmallDB(),
                                                        library.getImageThumbnailMediumDB(), library.getImageThumbnailLargeDB()};
     const std::array<int, 4> boxes = {64, 128, 256, 384};
-    QSize size;
-    ASSERT_TRUE(camera.deviceManager()->GetCaptureSize(camera.CurrentDeviceIndex(), size, false));
+    const QSize size = ShownPhotoSize();
     for (const QString& photo : pictures()) {
         EXPECT_EQ(RowValue(*library.getImageInfoDB(), "fIsPhotoRoll", photo), QVariant(1)) << photo.toStdString();
         for (std::size_t n = 0; n < thumbnails.size(); ++n)
             EXPECT_EQ(ThumbnailPicture(RowValue(*thumbnails[n], "thumbnail", photo)).size(),
                       size.scaled(boxes[n], boxes[n], Qt::KeepAspectRatio))
                 << photo.toStdString() << " in a box of " << boxes[n];
+    }
+}
+
+// Every photo size that the settings offer gives photos of that size, whatever size the preview
+// streams at: a person chooses each size in turn and takes a photo, and exiftool reads that size.
+TEST_F(CaptureEndToEnd, EachPhotoSizeOfTheSettingsGivesPhotosOfThatSize)
+{
+    ASSERT_TRUE(startCamera());
+    QStringList offered;
+    runSettings([&](IDeviceSetting* form) {
+        for (int row = 0; row < form->comboBox_ImageSize()->count(); ++row) offered << form->comboBox_ImageSize()->itemText(row);
+        form->btnCancel_2()->click();
+    });
+    ASSERT_EQ(offered, (QStringList{"160 x 120", "320 x 240", "640 x 480", "1280 x 720", "1920 x 1080"}));
+    for (const QString& choice : offered) {
+        SCOPED_TRACE(choice.toStdString());
+        runSettings([&](IDeviceSetting* form) {
+            form->comboBox_ImageSize()->setCurrentText(choice);
+            form->btnOk_2()->click();
+        });
+        const int taken = int(imports.photos.size());
+        page->btnTakeAPhotoClicked();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return imports.photos.size() == taken + 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controlsBack(); }, 3000));
+        const QJsonObject exif = testsupport::ExifTool(imports.photos.last());
+        const QStringList sides = choice.split(QStringLiteral(" x "));
+        EXPECT_EQ(exif.value(QStringLiteral("File:ImageWidth")).toInt(), sides[0].toInt());
+        EXPECT_EQ(exif.value(QStringLiteral("File:ImageHeight")).toInt(), sides[1].toInt());
+        EXPECT_EQ(ShownPhotoSize(), QSize(sides[0].toInt(), sides[1].toInt())) << "the settings keep the choice";
+        EXPECT_EQ(page->snapshotDetails()->form()->labelTitle()->text(), choice) << "the photo details say the same";
     }
 }
 
@@ -174,6 +229,7 @@ TEST_P(RecordTypeEndToEnd, ARecordingBecomesAFileThatPlayersRead)
     const testsupport::ProbedMedia media = testsupport::Probe(path);
     ASSERT_TRUE(media.readable) << path.toStdString();
     EXPECT_GT(media.duration, 0.8);
+    EXPECT_NEAR(media.duration, info.durationMs / 1000.0, 0.5) << "the library's length is the file's";
     EXPECT_EQ(std::pair(media.width, media.height), std::pair(640, 480));
     EXPECT_FALSE(media.audioCodec.isEmpty());
     EXPECT_EQ(std::pair(info.width, info.height), std::pair(640, 480));
@@ -195,6 +251,34 @@ INSTANTIATE_TEST_SUITE_P(EveryRecordType, RecordTypeEndToEnd,
                          ::testing::Values(RecordType{21, ".mp4"}, RecordType{10, ".mpg"}, RecordType{2, ".avi"},
                                            RecordType{3, ".wmv"}),
                          [](const auto& info) { return std::string(info.param.extension + 1); });
+
+// A camera that goes away while it records ends the recording: what was recorded up to that moment is a
+// file that players read, it reaches the library with its length and is counted, and the user is told.
+TEST_F(CaptureEndToEnd, ARecordingEndedByALostCameraIsKeptAndReachesTheLibrary)
+{
+    qputenv("QZ_SYNTHETIC_CAMERA_LOSS_AFTER", "90");  // a few seconds of frames, then the camera is gone
+    const auto cameraStays = qScopeGuard([] { qunsetenv("QZ_SYNTHETIC_CAMERA_LOSS_AFTER"); });
+    ASSERT_TRUE(startCamera(QStringLiteral("/CaptureVideo")));
+    flowtest::MessageCatcher catcher;
+    QPushButton* record = page->toolbar()->form()->btnRecord();
+    record->setChecked(true);
+    ASSERT_TRUE(page->deviceManager()->IsRecording(page->CurrentDeviceIndex()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return imports.videos.size() == 1; }, 15000));
+    EXPECT_FALSE(record->isChecked());
+    const auto& [path, info] = imports.videos.first();
+    const testsupport::ProbedMedia media = testsupport::Probe(path);
+    ASSERT_TRUE(media.readable) << path.toStdString();
+    EXPECT_GT(media.duration, 0.2);
+    EXPECT_FALSE(media.audioCodec.isEmpty());
+    EXPECT_NEAR(media.duration, info.durationMs / 1000.0, 0.7);
+    EXPECT_EQ(page->videoCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return catcher.messages.size() == 1; }, 5000));
+    EXPECT_EQ(catcher.messages.first(), pagetext::Text(pagetext::kCameraGoneRecordingKept));
+
+    videoImport->Stop();
+    const storagetest::OpenSide videoSide{false};
+    EXPECT_EQ(RowValue(*getDatabaseService()->getVideoInfoDB(), "fIsCaptured", path), QVariant(1));
+}
 
 // On a machine without a camera (and the synthetic one refused) the page starts on a black preview; a
 // photo and a recording say that nothing was saved and give every control back.

@@ -6,8 +6,11 @@
 #include "camera/page_callbacks.h"
 #include "camera/page_messages.h"
 #include "camera/ui_controller.h"
+#include "platform/formdeck/formdeck.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -227,6 +230,19 @@ TEST(FormsCheck, AMissingBuildOrFormIsFoundBeforeAnythingIsBuilt)
     EXPECT_TRUE(camera::FormsAvailable(&problem));
     QTemporaryDir empty;
     EXPECT_FALSE(camera::FormsAvailable(&problem, empty.path()));
+    EXPECT_TRUE(problem.contains(QStringLiteral("not installed"))) << problem.toStdString();
+
+    // A build cut short (a copy that failed) is no build: the program says so rather than crash.
+    QTemporaryDir cut;
+    QFile whole(formdeck::FormsFolder() + QStringLiteral("/en-US/libQZCameraUI.so"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(QDir(cut.path()).mkpath(QStringLiteral("en-US")));
+    QFile half(cut.filePath(QStringLiteral("en-US/libQZCameraUI.so")));
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    ASSERT_GT(half.write(whole.read(whole.size() / 2)), 0);
+    half.close();
+    problem.clear();
+    EXPECT_FALSE(camera::FormsAvailable(&problem, cut.path()));
     EXPECT_TRUE(problem.contains(QStringLiteral("not installed"))) << problem.toStdString();
 
     IUIFactory* real = MUICtrler::GetInstance()->CreateUIFactory();

@@ -97,7 +97,8 @@ TEST_F(PageTest, FullScreenCoversTheScreenWithThePreviewAndEscapeLeavesIt)
     ASSERT_TRUE(full->isVisible());
     EXPECT_EQ(full->geometry(), page->screen()->geometry());
     EXPECT_TRUE(waitForPicture(full->GetVideoFrame()));
-    EXPECT_TRUE(page->modeBar()->isVisible());
+    // The bars over the full screen show once it is on the screen.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->modeBar()->isVisible(); }, 3000));
     EXPECT_TRUE(page->galleryButtons()->isVisible());
     EXPECT_EQ(page->galleryButtons()->pos(), full->pos());
     const QRect anchor = ScreenRect(full->GetVideoFrame()->parentWidget());

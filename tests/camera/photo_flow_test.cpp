@@ -1,9 +1,12 @@
 // The photo flows over the fake engine: countdowns that end early, still images that never come,
-// photos that cannot be written, the photos-left estimate and the badges of new photos.
+// photos that cannot be written, bursts cut short, the photos-left estimate, the badges of new photos
+// and the transition in full screen.
 #include "camera/detail_popups.h"
+#include "camera/full_screen_wnd.h"
 #include "camera/mode_bar.h"
 #include "camera/page_texts.h"
 #include "camera/titlebar_widget.h"
+#include "camera/transition_panel.h"
 #include "tests/camera/flow_fixture.h"
 
 #include <QLabel>
@@ -218,4 +221,36 @@ TEST_F(FlowTest, NewPhotosAreCountedOnABadgeAndTheGalleryButtonBlinksForFiveSeco
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->photoCount() == 2; }, 3000));
     EXPECT_EQ(page->photoBadge()->form()->label()->text(), QStringLiteral("2"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !gallery->isCheckable(); }, 7000)) << "the blinking ends";
+}
+
+// Closing the window in the middle of a burst hands every shot taken so far to the library: no photo
+// stays on the disk without its place in the library.
+TEST_F(FlowTest, ClosingTheWindowDuringABurstHandsItsShotsOver)
+{
+    CDeviceConfigInfoMgr().SetBoostNum(5);
+    ASSERT_TRUE(startFlowPage());
+    page->btnBoostShootClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picturesFiles().size() >= 2; }, 5000));
+    page->close();
+    page.reset();
+    const QStringList files = picturesFiles();
+    ASSERT_LT(files.size(), 5) << "the burst ended with the window";
+    ASSERT_EQ(imports.bursts.size(), 1);
+    QStringList imported;
+    for (const QString& path : imports.bursts.first()) imported << QFileInfo(path).fileName();
+    EXPECT_EQ(imported, files);
+}
+
+// In full screen the snapshot transition plays over the full screen itself, wherever its monitor stands.
+TEST_F(FlowTest, TheFullScreenTransitionPlaysOnThePagesOwnScreen)
+{
+    ASSERT_TRUE(startFlowPage());
+    page->SetFullScreen(true);
+    CFullScreenWnd* full = page->fullScreenWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(full));
+    full->move(100, 50);  // as on a second monitor, right of and below the first
+    page->btnTakeAPhotoClicked();
+    ASSERT_TRUE(page->transition());
+    EXPECT_EQ(page->transition()->geometry(), full->geometry());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CaptureControlsEnabled(*page); }, 2000));
 }

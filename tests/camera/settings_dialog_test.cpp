@@ -1,10 +1,17 @@
 // The settings dialog over the fake engine's devices: the lists it fills, what OK writes and which
-// signals it sends, Cancel restoring the video quality, and number fields that show their numbers.
+// signals it sends, Cancel restoring the video quality, Escape on an open list, number fields that show
+// their numbers, and every text whole in every language's build.
 #include "camera/device_setting_dlg.h"
 #include "capture/device_manager.h"
+#include "camera/ui_controller.h"
+#include "platform/fonts/font_substitutes.h"
+#include "shell/common/string_table.h"
 #include "tests/capture/fake_engine_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,9 +19,13 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using capturetest::Camera;
 using capturetest::Microphone;
@@ -230,4 +241,123 @@ TEST_F(SettingsDialogTest, StorageLinesChangeOnlyForTextsGiven)
     dialog->SetStorageInfo(QString(), QStringLiteral("Recording time left: 01:00:00"));
     EXPECT_EQ(form->label_HDD()->text(), QStringLiteral("before"));
     EXPECT_EQ(form->label_RecordTime()->text(), QStringLiteral("Recording time left: 01:00:00"));
+}
+
+// Escape on an open list closes the list and nothing else: the dialog keeps its changes. A second
+// Escape cancels the dialog.
+TEST_F(SettingsDialogTest, EscapeOnAnOpenListClosesOnlyTheList)
+{
+    CDeviceConfigInfoMgr().SetRecordQuality(0);
+    open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    form->comboBox_VideoQuality()->setCurrentIndex(1);
+    form->chkFlip()->setChecked(false);
+    QComboBox* sizes = form->comboBox_ImageSize();
+    sizes->setFocus();
+    sizes->showPopup();
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_TRUE(list);
+    QTest::keyClick(list->focusWidget() ? list->focusWidget() : list, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }, 2000));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(form->comboBox_VideoQuality()->currentIndex(), 1);
+    EXPECT_FALSE(form->chkFlip()->isChecked());
+
+    QCoreApplication::processEvents();  // a person's next key comes after the first one is handled
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    std::uint32_t stored = 7;
+    CDeviceConfigInfoMgr().GetRecordQuality(&stored);
+    EXPECT_EQ(stored, 0u) << "Cancel puts the quality back";
+}
+
+// Without an update checker beside the program (there is none on Linux) no button offers a check
+// that would do nothing.
+TEST_F(SettingsDialogTest, NoUpdateButtonWithoutAnUpdateChecker)
+{
+    ASSERT_FALSE(QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/uRenova")));
+    open();
+    EXPECT_FALSE(form->btnUpdate()->isVisible());
+    EXPECT_TRUE(form->btnProperty()->isVisible());
+}
+
+namespace {
+
+const char* const kLanguageBuilds[] = {"en-US", "ja", "fi", "nb", "zh-CN", "th", "sv", "da", "de", "ko", "pt-BR",
+                                       "ru", "zh-TW", "pl", "nl", "fr", "cs", "tr", "it", "el", "hu", "pt-PT"};
+
+// The settings dialog built from one language's forms, as a user of that language sees it.
+class SettingsDialogInLanguage : public SettingsDialogTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    static void SetUpTestSuite() { fonts::InstallSubstitutes(); }
+    static void TearDownTestSuite() { fonts::RemoveSubstitutes(); }
+    void SetUp() override
+    {
+        SettingsDialogTest::SetUp();
+        MUICtrler::SetUILanguages({QString::fromLatin1(GetParam())});
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        MUICtrler::SetUILanguages({});
+        SettingsDialogTest::TearDown();
+    }
+};
+
+// The width that a text needs in a widget, line by line, and the width the widget gives it.
+std::pair<int, int> NeededAndGiven(QWidget* widget, const QString& text)
+{
+    int needed = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        needed = std::max(needed, widget->fontMetrics().horizontalAdvance(line));
+    int given = widget->contentsRect().width();
+    if (auto* box = qobject_cast<QAbstractButton*>(widget); box && (qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box))) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = text;
+        const auto element = qobject_cast<QCheckBox*>(box) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+        given = box->style()->subElementRect(element, &option, box).width();
+    }
+    return {needed, given};
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingsDialogInLanguage, ::testing::ValuesIn(kLanguageBuilds),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// Every label and check box of the running dialog shows its whole text, in every language's build.
+TEST_P(SettingsDialogInLanguage, EveryTextOfTheRunningDialogIsWhole)
+{
+    open();
+    // The storage lines in the language's own words, as the page writes them.
+    CStringTable texts;
+    texts.Parse(QStringLiteral(QZ_STAGE_DIR "/bin/%1/UI/Camera.xml").arg(GetParam()));
+    ASSERT_FALSE(texts.GetString(19).isEmpty());
+    dialog->SetStorageInfo(texts.GetString(16).arg(QStringLiteral("238")), texts.GetString(19) + QStringLiteral("23:34:00"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    int measured = 0;
+    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+        if (auto* box = qobject_cast<QCheckBox*>(widget)) text = box->text();
+        if (auto* radio = qobject_cast<QRadioButton*>(widget)) text = radio->text();
+        if (text.isEmpty() || !widget->isVisible()) continue;
+        const auto [needed, given] = NeededAndGiven(widget, text);
+        EXPECT_LE(needed, given) << widget->objectName().toStdString() << " cuts \"" << text.toStdString() << '"';
+        ++measured;
+    }
+    EXPECT_GE(measured, 12);
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (!button->isVisible() || button->text().isEmpty()) continue;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+    }
+    const QDir folder(QStringLiteral(QZ_SCREENSHOT_DIR "/settings"));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    EXPECT_TRUE(dialog->grab().save(folder.filePath(QStringLiteral("settings-%1.png").arg(GetParam()))));
 }

@@ -127,6 +127,22 @@ TEST_F(RecordSettingsTest, ARecordFormatAboveThePreviewLimitRecordsAtTheLimit)
     EXPECT_EQ(manager->GetRecordBitRate(0, 0), 0);
 }
 
+// While the preview streams at the record size, a photo still has the chosen format's own size.
+TEST_F(RecordSettingsTest, APhotoHasTheChosenFormatsSizeWhileThePreviewStreamsAtTheRecordSize)
+{
+    auto manager = Open({{640, 480}, {160, 120}, {320, 240}, {1280, 720}, {1920, 1080}});
+    CDeviceConfigInfoMgr config;
+    config.SetRecordQuality(0);
+    ASSERT_TRUE(manager->StartPreview(0));
+    for (const auto& [format, size] : {std::pair(4, QSize(1920, 1080)), std::pair(1, QSize(160, 120)),
+                                       std::pair(3, QSize(1280, 720))}) {
+        config.SetPreviewQuality(0, format);
+        QSize photo;
+        EXPECT_TRUE(manager->GetCaptureSize(0, photo, false));
+        EXPECT_EQ(photo, size) << format;
+    }
+}
+
 TEST_F(RecordSettingsTest, AStoredFormatOutsideTheListIsReplacedByTheWidest)
 {
     auto manager = Open({{320, 240}, {1280, 720}, {640, 480}, {1280, 960}, {160, 120}});

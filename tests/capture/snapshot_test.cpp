@@ -86,15 +86,28 @@ protected:
     std::unique_ptr<CDeviceManager> manager;
 };
 
-TEST_F(SnapshotTest, AStillIsAskedForOnlyAboveThePreviewLimit)
+// A preview frame is the photo when the preview streams at the photo size within the preview limit;
+// otherwise a still at the photo size is asked for, so that no photo is stretched from another size.
+TEST_F(SnapshotTest, AStillAtThePhotoSizeIsAskedForAboveThePreviewLimitOrWhenThePreviewStreamsAtAnother)
 {
     CDeviceConfigInfoMgr config;
-    config.SetPreviewQuality(0, 1);  // 1024 x 768
+    const auto asked = [] {
+        const fake::Call call = LastCall(cmd::kRequestStillImage);
+        return QSize(int(call.value[0]), int(call.value[1]));
+    };
+    config.SetPreviewQuality(0, 0);  // 640 x 480, the preview's size
     EXPECT_FALSE(manager->RequestStillImage(0));
     EXPECT_EQ(Count(cmd::kRequestStillImage), 0);
-    config.SetPreviewQuality(0, 2);  // 1280 x 720
+    config.SetPreviewQuality(0, 1);  // 1024 x 768 while the preview streams at 640 x 480
     EXPECT_TRUE(manager->RequestStillImage(0));
-    EXPECT_EQ(CommandIds().back(), cmd::kRequestStillImage);
+    EXPECT_EQ(asked(), QSize(1024, 768));
+    Script().videoSize = {1024, 768};
+    EXPECT_FALSE(manager->RequestStillImage(0));
+    EXPECT_EQ(Count(cmd::kRequestStillImage), 1);
+    config.SetPreviewQuality(0, 2);  // 1280 x 720, above the limit
+    Script().videoSize = {1280, 720};
+    EXPECT_TRUE(manager->RequestStillImage(0));
+    EXPECT_EQ(asked(), QSize(1280, 720));
     SetConf("Preview/MaxWidth", 1280);
     EXPECT_FALSE(manager->RequestStillImage(0));
     EXPECT_FALSE(manager->RequestStillImage(1));

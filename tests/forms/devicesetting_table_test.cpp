@@ -109,7 +109,7 @@ const std::vector<Row<Form>> kRows = {
     {41, FORM_MEMBER(spinBox_RecordHour), "QSpinBox", "verticalFrame_2", Item("horizontalLayout", 2),
      With(kSpin, {{"maximum", 99}})},
     {42, FORM_MEMBER(label_9), "QLabel", "verticalFrame_2", Item("horizontalLayout", 3),
-     With(kFormFont, {{"text", "H"}, {"styleSheet", "color: rgb(139, 139, 139);"}})},
+     With(kFormFont, {{"text", "H"}, {"styleSheet", "color: rgb(160, 160, 160);"}})},
     {43, FORM_MEMBER(spinBox_RecordMin), "QSpinBox", "verticalFrame_2", Item("horizontalLayout", 4),
      With(kSpin, {{"maximum", 59}, {"autoFillBackground", false}})},
     {44, FORM_MEMBER(label_10), "QLabel", "verticalFrame_2", Item("horizontalLayout", 5), With(kFormFont, {{"text", "M"}})},

@@ -147,6 +147,13 @@ TEST(FormsLoader, TriesTheUsersLanguagesInOrderThenEnglishAndSkipsTagsThatAreNot
                            folder + "/fr/libQZCameraUI.so", folder + "/es-ES_tradnl/libQZCameraUI.so",
                            folder + "/es/libQZCameraUI.so", folder + "/en-US/libQZCameraUI.so",
                            folder + "/en/libQZCameraUI.so"}));
+    EXPECT_EQ(formdeck::CandidateBuilds(folder, kModule, {"zh-HK", "pt-AO", "nn-NO"}),
+              (QStringList{folder + "/zh-HK/libQZCameraUI.so", folder + "/zh/libQZCameraUI.so",
+                           folder + "/zh-TW/libQZCameraUI.so", folder + "/pt-AO/libQZCameraUI.so",
+                           folder + "/pt/libQZCameraUI.so", folder + "/pt-PT/libQZCameraUI.so",
+                           folder + "/nn-NO/libQZCameraUI.so", folder + "/nn/libQZCameraUI.so",
+                           folder + "/nb/libQZCameraUI.so", folder + "/en-US/libQZCameraUI.so",
+                           folder + "/en/libQZCameraUI.so"}));
     EXPECT_EQ(formdeck::CandidateBuilds(folder, kModule, {}),
               (QStringList{folder + "/en-US/libQZCameraUI.so", folder + "/en/libQZCameraUI.so"}));
     EXPECT_TRUE(formdeck::CandidateBuilds(folder, QStringLiteral("../x"), {"de-DE"}).isEmpty());
@@ -178,6 +185,14 @@ TEST(FormsLoader, LoadsTheFirstLanguageThatHasAWorkingBuild)
     ASSERT_TRUE(norwegian);
     EXPECT_EQ(BuildOf(norwegian), QFileInfo(forms.filePath("nb/libQZCameraUI.so")).canonicalFilePath());
     formdeck::destroy_UIFactory(norwegian);
+    // Nynorsk reads Bokmål, and Hong Kong reads Traditional Chinese as the desktop falls back.
+    ASSERT_TRUE(place("zh-TW", true));
+    for (const auto& [tag, build] : {std::pair("nn-NO", "nb"), std::pair("zh-HK", "zh-TW")}) {
+        IUIFactory* factory = formdeck::create_UIFactory(u"QZCameraUI.dll", {QString::fromLatin1(tag)}, forms.path());
+        ASSERT_TRUE(factory) << tag;
+        EXPECT_EQ(BuildOf(factory), QFileInfo(forms.filePath(QLatin1String(build) + "/libQZCameraUI.so")).canonicalFilePath());
+        formdeck::destroy_UIFactory(factory);
+    }
 
     EXPECT_FALSE(formdeck::create_UIFactory(u"QZCameraUI.dll", {"fr-FR"}, forms.filePath("missing")));
     EXPECT_FALSE(formdeck::create_UIFactory(u"Other.dll", {"fr-FR"}, forms.path()));

@@ -325,8 +325,8 @@ TEST_F(HelpHostTest, HelpSearchesNavigatesReportsAndCleansUp)
     plugin->call("SearchHelp", "photo");
     ASSERT_TRUE(waitForReport(-1, 0)) << camera.log().toStdString();
     EXPECT_EQ(files.entryList(QDir::Files, QDir::Name),
-              (QStringList{"CameraOverview.1.$search.$tmp.htm", "Result.1.$search.$tmp.htm",
-                           "TakingPhotos.1.$search.$tmp.htm"}));
+              (QStringList{"CameraOverview.1.$search.$tmp.htm", "CameraSettings.1.$search.$tmp.htm",
+                           "Result.1.$search.$tmp.htm", "TakingPhotos.1.$search.$tmp.htm"}));
     EXPECT_EQ(suiteHost.reports.size(), 1) << "nothing is reported until back or forward becomes possible";
 
     plugin->call("HelpBack");

@@ -363,7 +363,7 @@ inline constexpr std::uint32_t kDv0xBF1 = 0xBF1;
 
 // Webcam.
 inline constexpr std::uint32_t kSetStillImageCallback = 0xBF5;  // v StillImageCallback
-inline constexpr std::uint32_t kRequestStillImage = 0xBF6;      // -
+inline constexpr std::uint32_t kRequestStillImage = 0xBF6;      // &v width, &v height (0 x 0: largest)
 inline constexpr std::uint32_t kWebCam0xBF7 = 0xBF7;
 inline constexpr std::uint32_t kWebCam0xFCA = 0xFCA;
 inline constexpr std::uint32_t kWebCam0xFCB = 0xFCB;

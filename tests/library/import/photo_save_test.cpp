@@ -160,6 +160,35 @@ TEST_F(PhotoSaveTest, ResamplesToTheAskedSizeOnly)
     }
 }
 
+// A frame of another shape than the photo's (a 16:9 frame for a 4:3 photo, a 4:3 one for a 16:9 photo)
+// is cut around its middle to the photo's shape, never stretched: the bands outside the middle, red
+// on one side and blue on the other, are not in the photo.
+TEST_F(PhotoSaveTest, AFrameOfAnotherShapeIsCutAroundItsMiddleNeverStretched)
+{
+    struct Case {
+        QSize frame, middle, photo;
+    };
+    const Case cases[] = {{{320, 180}, {240, 180}, {160, 120}}, {{320, 240}, {320, 180}, {640, 360}},
+                          {{300, 300}, {300, 225}, {120, 90}}};
+    for (const Case& c : cases) {
+        QImage frame(c.frame, QImage::Format_RGB888);
+        const QRect middle(QPoint((c.frame.width() - c.middle.width()) / 2, (c.frame.height() - c.middle.height()) / 2),
+                           c.middle);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                frame.setPixel(x, y, middle.contains(x, y) ? qRgb(0, 200, 0) : x + y < frame.width() ? qRgb(220, 0, 0) : qRgb(0, 0, 220));
+        const QString name = QStringLiteral("shape_%1x%2.bmp").arg(c.photo.width()).arg(c.photo.height());
+        ASSERT_EQ(save(frame, name, nullptr, c.photo.width(), c.photo.height()), 1);
+        const QImage photo = Rgb(QImage(path(name)));
+        ASSERT_EQ(photo.size(), c.photo) << name.toStdString();
+        int notGreen = 0;
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x)
+                if (qGreen(photo.pixel(x, y)) < 150 || qRed(photo.pixel(x, y)) > 60 || qBlue(photo.pixel(x, y)) > 60) ++notGreen;
+        EXPECT_EQ(notGreen, 0) << name.toStdString();
+    }
+}
+
 TEST_F(PhotoSaveTest, BmpKeepsTheExactPixelsAndEnhanceStretchesThem)
 {
     const QImage image = Pattern(33, 17);  // rows padded in the DIB

@@ -4,7 +4,7 @@
 
 #include "library/import/exif_information.h"
 #include "platform/modules/modules.h"
-#include "platform/shutterbox/api/geofix_api.h"
+#include "platform/geofix/api/geofix_api.h"
 
 #include <QElapsedTimer>
 

@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <thread>
@@ -177,6 +179,29 @@ TEST_F(EngineTest, PhotoArrivesAtTheLargestSizeOnAnEngineThreadAndThePreviewGoes
     EXPECT_NE(engine.read(device, cmd::kGraphRunning), 0);
 }
 
+// A photo at another size than the preview's arrives at the camera's size nearest to the one asked for,
+// and the preview goes on at its own size.
+TEST_F(EngineTest, PhotoArrivesAtTheSizeAskedForAndThePreviewGoesOn)
+{
+    openAndStart(640, 480);
+    ASSERT_EQ(engine.send(device, cmd::kSetStillImageCallback, reinterpret_cast<std::uintptr_t>(&CatchStill)), 0);
+    for (const auto& [asked, delivered] : {std::pair(QSize(1280, 720), QSize(1280, 720)),
+                                           std::pair(QSize(160, 120), QSize(160, 120)),
+                                           std::pair(QSize(800, 600), QSize(640, 480))}) {
+        g_still.clear();
+        std::int32_t w = asked.width(), h = asked.height();
+        ASSERT_EQ(engine.send(device, cmd::kRequestStillImage, At(w), At(h)), 0);
+        const QByteArray photo = g_still.wait(10);
+        const auto dib = win::InspectPackedDib(photo.constData(), std::size_t(photo.size()));
+        ASSERT_TRUE(dib.has_value()) << asked.width() << "x" << asked.height();
+        EXPECT_EQ(QSize(dib->width, dib->height), delivered);
+    }
+    std::int32_t w = 0, h = 0;
+    engine.send(device, cmd::kVideoSize, At(w), At(h));
+    EXPECT_EQ(QSize(w, h), QSize(640, 480));
+    ASSERT_TRUE(WaitFor([&] { return engine.grabFrame(device).size() == QSize(640, 480); }));
+}
+
 TEST_F(EngineTest, UnpluggedCameraIsReportedThroughTheWindowAndTheEventCallback)
 {
     QWidget window;
@@ -201,22 +226,30 @@ TEST_F(EngineTest, UnpluggedCameraIsReportedThroughTheWindowAndTheEventCallback)
     EXPECT_NE(engine.sendValues(device, cmd::kStartPreviewGraph, 0, 1), 0);
 }
 
+// The page stands over the given window, modal, in the desktop's own look: a dark window's light text
+// colour does not reach the page's light ground.
 TEST_F(EngineTest, PropertyPageOpensModallyOverTheGivenWindow)
 {
     QWidget window;
+    window.setStyleSheet(QStringLiteral("QWidget { color: rgb(190, 190, 190); background-color: rgb(40, 40, 40); }"));
     window.show();
     device = engine.openSyntheticCamera();
     ASSERT_NE(device, 0u);
     // The page is closed as soon as it is up; should it never come up as the modal window, every
     // dialog is closed after the deadline, so the test fails instead of hanging.
     QWidget* shown = nullptr;
-    QWidget* parent = nullptr;
+    QWindow* over = nullptr;
+    QColor ink;
+    QColor ground;
     QDeadlineTimer deadline(10000);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             shown = modal;
-            parent = modal->parentWidget();
+            over = modal->windowHandle() ? modal->windowHandle()->transientParent() : nullptr;
+            const QLabel* text = modal->findChild<QLabel*>();
+            ink = text ? text->palette().color(QPalette::WindowText) : QColor();
+            ground = modal->palette().color(QPalette::Window);
             modal->close();
         } else if (deadline.hasExpired()) {
             for (QWidget* top : QApplication::topLevelWidgets())
@@ -228,7 +261,9 @@ TEST_F(EngineTest, PropertyPageOpensModallyOverTheGivenWindow)
     EXPECT_EQ(engine.send(device, cmd::kShowPropertyPage, At(handle)), 0);
     poll.stop();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(parent, &window);
+    EXPECT_EQ(over, window.windowHandle());
+    EXPECT_EQ(ink, QApplication::palette().color(QPalette::WindowText));
+    EXPECT_EQ(ground, QApplication::palette().color(QPalette::Window));
 }
 
 TEST_F(EngineTest, RefusesWhatItDoesNotServe)

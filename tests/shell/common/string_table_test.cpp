@@ -79,7 +79,7 @@ TEST(StringTable, NoTableMeansEmptyTexts)
     FreeStringTable();
 }
 
-TEST(UILanguages, EachPreferenceThenItsNeutralLanguageThenEnglish)
+TEST(UILanguages, EachPreferenceThenItsNeutralLanguageAndFallbacksThenEnglish)
 {
     const struct {
         QStringList preferred;
@@ -89,7 +89,13 @@ TEST(UILanguages, EachPreferenceThenItsNeutralLanguageThenEnglish)
         {{"de-DE", "de", "de-Latn-DE"}, {"de-DE", "de", "en-US"}},
         {{"fr-CA", "fr-FR", "en-GB"}, {"fr-CA", "fr", "fr-FR", "en-GB", "en", "en-US"}},
         {{"en-US", "de-DE"}, {"en-US", "en", "de-DE", "de"}},
-        {{"zh-Hant-TW", "pt_BR@euro"}, {"zh-TW", "zh", "pt-BR", "pt", "en-US"}},
+        {{"zh-Hant-TW", "pt_BR@euro"}, {"zh-TW", "zh", "pt-BR", "pt", "pt-PT", "en-US"}},
+        // The regional fallbacks a desktop gives, where the region has no translation of its own.
+        {{"zh_HK", "zh-MO"}, {"zh-HK", "zh", "zh-TW", "zh-MO", "en-US"}},
+        {{"zh_SG"}, {"zh-SG", "zh", "zh-CN", "en-US"}},
+        {{"pt_AO", "pt-PT"}, {"pt-AO", "pt", "pt-PT", "en-US"}},
+        {{"nn_NO", "de"}, {"nn-NO", "nn", "nb", "de-DE", "de", "en-US"}},
+        {{"no"}, {"nb-NO", "nb", "en-US"}},
         {{"C", "", "xx-nonsense"}, {"en-US"}},
         {{}, {"en-US"}},
     };

@@ -179,6 +179,22 @@ TEST(FitWindowToDesktop, OversizedSidesShrinkAndTheWindowIsCentred)
     FitWindowToDesktop(nullptr);
 }
 
+// A second start brings the window back as it was: maximized stays maximized, normal stays normal.
+TEST(BringWindowToFront, AMinimizedWindowComesBackInItsFormerState)
+{
+    for (const bool maximized : {true, false}) {
+        QWidget window;
+        maximized ? window.showMaximized() : window.show();
+        window.showMinimized();
+        ASSERT_TRUE(window.isMinimized());
+        BringWindowToFront(&window);
+        EXPECT_FALSE(window.isMinimized());
+        EXPECT_EQ(window.isMaximized(), maximized);
+        EXPECT_TRUE(window.isVisible());
+    }
+    BringWindowToFront(nullptr);
+}
+
 TEST(FileHelpers, FoldersAndExtensions)
 {
     const struct {

@@ -1,7 +1,7 @@
 #include "tests/support/fake_shutterbox/fake_shutterbox.h"
 
 #include "library/import/exif_information.h"
-#include "platform/shutterbox/api/geofix_api.h"
+#include "platform/geofix/api/geofix_api.h"
 #include "platform/shutterbox/api/grabworks_api.h"
 #include "platform/win/export.h"
 
@@ -43,7 +43,7 @@ const char* shapeOf(std::uint32_t command)
         {0x7E6, "i--"},  {0x7E9, "i--"},  {0x7EC, "s--"},  {0x7ED, "ii-"},  {0x7EF, "i--"},  {0x7F0, "i--"},
         {0x80C, "vvv"},  {0x80E, "i--"},  {0x817, "i--"},  {0x819, "i--"},  {0x825, "i--"},  {0xBC7, "i--"},
         {0xBCD, "oi-"},  {0xBD1, "f--"},  {0xBD3, "ii-"},  {0xBD8, "iii"},  {0xBDD, "iii"},  {0xBDE, "ivv"},
-        {0xBEE, "p--"},  {0xBEF, "i--"},  {0xBF8, "iv-"},  {0xFB2, "v--"},  {0xFBB, "i--"},  {0xFCD, "ip-"},
+        {0xBEE, "p--"},  {0xBEF, "i--"},  {0xBF6, "ii-"},  {0xBF8, "iv-"},  {0xFB2, "v--"},  {0xFBB, "i--"},  {0xFCD, "ip-"},
         {0xFCE, "is-"},  {0xFD3, "i--"},  {0xFD4, "ii-"},  {0xFD7, "ii-"},  {0x7FE, "o--"},  {0xBC8, "o--"},
         {0x7E7, "o--"},  {0x816, "F--"},  {0x7EE, "L--"},  {0x7FC, "o--"},
     };
