@@ -169,7 +169,7 @@ HRESULT FfmpegEncoder::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROP
 void FfmpegEncoder::Reset()
 {
     m_origin = -1;
-    m_samples = 0;
+    m_nextPts = 0;
     if (m_queue) av_audio_fifo_reset(m_queue);
 }
 
@@ -251,11 +251,11 @@ HRESULT FfmpegEncoder::EncodePicture(IMediaSample* sample)
     REFERENCE_TIME start = 0;
     REFERENCE_TIME end = 0;
     const HRESULT timing = sample->GetTime(&start, &end);
-    std::int64_t pts = m_samples;
+    std::int64_t pts = m_nextPts;
     if (timing == S_OK || timing == VFW_S_NO_STOP_TIME)
         pts = std::max(pts, av_rescale_q_rnd(start, kUnitsBase, m_context->time_base, AV_ROUND_NEAR_INF));
     m_frame->pts = pts;
-    m_samples = pts + 1;  // the next picture's earliest time
+    m_nextPts = pts + 1;
     return Encode(m_frame);
 }
 
@@ -278,8 +278,8 @@ HRESULT FfmpegEncoder::EncodeQueuedSound(bool all)
             av_samples_set_silence(m_frame->extended_data, samples, m_frame->nb_samples - samples,
                                    m_frame->ch_layout.nb_channels, m_context->sample_fmt);
         av_audio_fifo_read(m_queue, reinterpret_cast<void**>(m_frame->extended_data), samples);
-        m_frame->pts = m_samples;
-        m_samples += m_frame->nb_samples;
+        m_frame->pts = m_nextPts;
+        m_nextPts += m_frame->nb_samples;
         const HRESULT hr = Encode(m_frame);
         if (hr != S_OK) return hr;
     }

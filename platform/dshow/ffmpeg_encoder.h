@@ -63,7 +63,7 @@ private:
     SwrContext* m_resampler = nullptr;
     AVAudioFifo* m_queue = nullptr;
     REFERENCE_TIME m_origin = -1;  // the stream time of the first input, -1 before it
-    std::int64_t m_samples = 0;    // sound samples sent to the encoder
+    std::int64_t m_nextPts = 0;    // in the encoder's time base: the next picture's earliest, the next sound's
 };
 
 }  // namespace dshow
