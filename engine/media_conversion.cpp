@@ -1,5 +1,6 @@
 #include "engine/media_conversion.h"
 
+#include "engine/conversion_target.h"
 #include "engine/lorvanta.h"
 #include "mediainfo/stream_information.h"
 #include "pixelmap/rastrum.h"
@@ -171,10 +172,16 @@ HRESULT PushFromSource(tagSAVE_SETTING_EX& setting, ConversionSource& source, Co
     } catch (const std::bad_alloc&) {
         return E_FAIL;
     }
+    // The session writes beside the target under another name; the target is replaced only by a
+    // complete output.
+    const QString targetPath = win::FromUtf16Field(setting.body.path, 260);
+    TemporaryTarget temporary(targetPath);
+    if (temporary.Name().isEmpty() || !win::CopyToField(setting.body.path, 260, temporary.Name())) return E_FAIL;
     ME_SAVE_START_INFO start;
     start.pSaveSetting = &setting;
     HRESULT result = E_FAIL;
     void* session = MESavingStart(&start, &result);
+    win::CopyToField(setting.body.path, 260, targetPath);
     if (!session) return win::Failed(result) ? result : E_FAIL;
 
     result = 0;
@@ -228,6 +235,9 @@ HRESULT PushFromSource(tagSAVE_SETTING_EX& setting, ConversionSource& source, Co
     // The end completes the file; when it cannot, the conversion fails.
     const HRESULT ended = MESavingEnd(session, win::Failed(result) ? 1 : 0);
     if (win::Succeeded(result) && win::Failed(ended)) result = ended;
+    tagSAVED_FILE_INFO* written = nullptr;
+    if (!win::Failed(result) && (win::Failed(MEGetSavedFileInfo(session, &written)) || !temporary.Commit(written)))
+        result = E_FAIL;
     MESavingRelease(session);
     if (win::Succeeded(result) && reported >= 0 && reported < 100) report(1, 1);
     return result;
@@ -300,6 +310,7 @@ private:
 HRESULT RunConversion(const char16_t* sourcePath, int startMs, int stopMs, ConvertProgressProc progress, void* user,
                       tagSAVE_SETTING_EX& setting)
 {
+    if (IsSameFile(win::FromUtf16(sourcePath), win::FromUtf16Field(setting.body.path, 260))) return E_FAIL;
     HRESULT result = E_FAIL;
     const std::unique_ptr<CStreamSource, HRESULT (*)(CStreamSource*)> object(
         MICreateMediaObject(sourcePath, 0, 0, 8, &result), MIReleaseMediaObject);
@@ -332,6 +343,8 @@ HRESULT MEConvertMedia(const char16_t* source, const char16_t* target, int start
                        std::uint16_t compressorIndex, ConvertProgressProc progress, void* user)
 {
     if (!source || !source[0] || !target || !target[0] || startMs < 0 || stopMs < startMs) return E_FAIL;
+    // Converting a file onto itself would destroy the source.
+    if (IsSameFile(win::FromUtf16(source), win::FromUtf16(target))) return E_FAIL;
     auto setting = std::make_unique<tagSAVE_SETTING_EX>();
     *setting = {};
     setting->cbSize = sizeof(tagSAVE_SETTING_EX);

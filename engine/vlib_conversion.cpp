@@ -2,6 +2,7 @@
 // joined into one output.
 #include "engine/older_entry_points.h"
 
+#include "engine/conversion_target.h"
 #include "engine/lorvanta.h"
 #include "engine/media_conversion.h"
 #include "platform/win/utf16.h"
@@ -179,6 +180,9 @@ int VLibConvertMediaEX(VLIB_SEGMENT* segments, const VLIB_SAVE_FORMAT* format, C
     tagSAVE_SETTING& body = setting.body;
     const bool audioTarget = body.targetType < 256;
     std::vector<Segment> list = readSegments(segments, audioTarget);
+    const QString target = win::FromUtf16Field(body.path, 260);
+    for (const Segment& segment : list)
+        if (conversion::IsSameFile(QString::fromStdU16String(segment.path), target)) return 0;  // would destroy it
     std::int64_t total = 0;
     for (const Segment& segment : list) total += segment.Length();
     if (body.videoDurationMs == 0 && body.audioDurationMs == 0) {

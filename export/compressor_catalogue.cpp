@@ -1,5 +1,7 @@
 #include "export/compressor_catalogue.h"
 
+#include "export/compressor_classes.h"
+
 #include "export/graph_writers.h"
 #include "pixelmap/rastrum.h"
 #include "platform/mediasink/encoder_table.h"
@@ -91,6 +93,7 @@ struct AviLists {
 
     const std::vector<std::u16string>& get(MediaKind kind)
     {
+        RegisterCompressorClasses();  // what the lists offer can be found by name
         std::vector<std::u16string>& list = kind == MediaKind::Video ? video : audio;
         if (!list.empty()) return list;
         std::vector<std::string> tags;

@@ -1,6 +1,8 @@
 // Pulls every frame of a 1080p H.264 file in order through a media object (each frame drawn into a
-// 24-bit DIB), and decodes the same file with `ffmpeg -f null` for reference. Throughput is
-// frames per second; the ratio printed is time ours / time reference.
+// 24-bit DIB), and for reference decodes the same file with FFmpeg's command-line tool, converting
+// every frame to the same 24-bit BGR pictures (then thrown away). Both decode with FFmpeg's automatic
+// thread count and convert on as many threads as the machine has. Throughput is frames per second;
+// the ratio printed is time ours / time reference.
 #include "bench/support/bench_clip.h"
 #include "engine/lorvanta.h"
 #include "pixelmap/rastrum.h"
@@ -9,6 +11,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QThread>
 
 namespace {
 
@@ -52,8 +55,11 @@ void Ours(benchmark::State& state)
 void Reference(benchmark::State& state)
 {
     const QString path = Clip();
+    const QString threads = QString::number(QThread::idealThreadCount());
     for (auto _ : state) {
-        const int status = QProcess::execute("ffmpeg", {"-nostdin", "-loglevel", "error", "-i", path, "-f", "null", "-"});
+        const int status = QProcess::execute(
+            "ffmpeg", {"-nostdin", "-loglevel", "error", "-threads", "0", "-i", path, "-filter_threads", threads,
+                       "-sws_flags", "bilinear", "-vf", "format=bgr24", "-f", "null", "-"});
         if (status != 0) state.SkipWithError("ffmpeg failed");
     }
     state.counters["fps"] = benchmark::Counter(double(kFrames), benchmark::Counter::kIsIterationInvariantRate);

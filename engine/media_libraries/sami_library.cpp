@@ -1,6 +1,8 @@
 // Our SAMI playback library: opens a SAMI caption file, keeps the caption clock (run, pause, stop,
 // seek, start and end times) and draws the caption of the current time into the window it is given.
+// At the end time the clock stops and the window is told, as a player tells its window.
 #include "engine/media_libraries/sami_captions.h"
+#include "engine/player/player_messages.h"
 
 #include "platform/win/dib_image.h"
 #include "platform/win/global_memory.h"
@@ -50,6 +52,23 @@ struct SamiMedia {
     {
         baseMs = std::clamp(ms, startMs, std::max(startMs, end()));
         if (state == Running) clock.restart();
+    }
+    void stop()
+    {
+        state = Stopped;
+        baseMs = startMs;
+        repaint.stop();
+        if (window) window->update();
+    }
+    // While running: the picture follows the clock, and the end time ends the run.
+    void tick()
+    {
+        if (state == Running && position() >= end()) {
+            stop();
+            player::PostPlayerMessage(window.data(), player::kNotifyMessage, player::kPlaybackFinished, 0);
+        } else if (window) {
+            window->update();
+        }
     }
 };
 
@@ -105,9 +124,7 @@ SAMI_ENTRY SMIDllOpenMediaObject(Value path, Value out)
     auto* media = new SamiMedia;
     media->captions = std::move(*captions);
     media->repaint.setInterval(100);
-    QObject::connect(&media->repaint, &QTimer::timeout, [media] {
-        if (media->window) media->window->update();
-    });
+    QObject::connect(&media->repaint, &QTimer::timeout, [media] { media->tick(); });
     *reinterpret_cast<Value*>(out) = reinterpret_cast<Value>(media);
     return kOk;
 }
@@ -155,7 +172,7 @@ SAMI_ENTRY SMIDllRun(Value handle, Value, Value, Value)
     if (!handle) return kBadHandle;
     SamiMedia& media = *Media(handle);
     if (media.state != Running) {
-        if (media.state == Stopped) media.baseMs = media.startMs;
+        if (media.state == Stopped) media.setPosition(media.baseMs);  // a seek while stopped counts
         media.state = Running;
         media.clock.start();
         media.repaint.start();
@@ -176,11 +193,7 @@ SAMI_ENTRY SMIDllPause(Value handle)
 SAMI_ENTRY SMIDllStop(Value handle)
 {
     if (!handle) return kBadHandle;
-    SamiMedia& media = *Media(handle);
-    media.state = Stopped;
-    media.baseMs = media.startMs;
-    media.repaint.stop();
-    if (media.window) media.window->update();
+    Media(handle)->stop();
     return kOk;
 }
 

@@ -1,7 +1,10 @@
 // Our audio playback library: one filter graph per media object plays the file; the object answers
-// transport control, position, state and volume, and owns a view window beside the player's.
+// transport control, position, state and volume, and owns a view window beside the player's. When
+// the file has played to its end (or the graph gave up) the object stops, goes back to the start
+// and tells the window it was made for, as the players tell theirs.
 #include "engine/media_libraries/tunewell_api.h"
 
+#include "engine/player/player_messages.h"
 #include "platform/dshow/registry.h"
 
 #include <QPointer>
@@ -16,14 +19,57 @@ namespace {
 
 using namespace dshow;
 
+struct MediaObject;
+
+// Receives the graph's events on the thread that made the object.
+class GraphEvents final : public QObject {
+public:
+    static constexpr int kMessage = QEvent::User + 1;
+    explicit GraphEvents(MediaObject* owner) : m_owner(owner) {}
+    bool event(QEvent* event) override;
+
+private:
+    MediaObject* m_owner;
+};
+
 struct MediaObject {
     ComPtr<IGraphBuilder> graph;
     ComPtr<IMediaControl> control;
     ComPtr<IMediaSeeking> seeking;
     ComPtr<IBasicAudio> audio;
-    QPointer<QWidget> view;  // a child of the player's window, which may go first
-    ~MediaObject() { delete view.data(); }
+    ComPtr<IMediaEventEx> events;
+    QPointer<QWidget> view;     // a child of the player's window, which may go first
+    QPointer<QWidget> window;   // told of the end of playback
+    GraphEvents receiver{this};
+    ~MediaObject()
+    {
+        if (events) events->SetNotifyWindow(nullptr, 0, 0);
+        delete view.data();
+    }
+
+    // The end of the file or of the graph's work: stopped at the start again, and the window told.
+    void Ended(std::uintptr_t how)
+    {
+        if (control) control->Stop();
+        std::int64_t start = 0;
+        if (seeking) seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+        player::PostPlayerMessage(window.data(), player::kNotifyMessage, how, 0);
+    }
 };
+
+bool GraphEvents::event(QEvent* event)
+{
+    if (event->type() != kMessage) return QObject::event(event);
+    long code = 0;
+    LONG_PTR param1 = 0;
+    LONG_PTR param2 = 0;
+    while (m_owner->events && Succeeded(m_owner->events->GetEvent(&code, &param1, &param2, 0))) {
+        m_owner->events->FreeEventParams(code, param1, param2);
+        if (code == EC_COMPLETE) m_owner->Ended(player::kPlaybackFinished);
+        if (code == EC_ERRORABORT) m_owner->Ended(player::kErrorAbort);
+    }
+    return true;
+}
 
 MediaObject* ObjectOf(void* object) { return static_cast<MediaObject*>(object); }
 
@@ -43,6 +89,7 @@ TUNEWELL_ENTRY HRESULT AudioCreateMediaObject(void*, QWidget* window, QWidget*, 
     auto object = std::make_unique<MediaObject>();
     object->view = new QWidget(window);
     object->view->hide();
+    object->window = window;
     *mediaObject = object.release();
     return S_OK;
 }
@@ -60,6 +107,8 @@ TUNEWELL_ENTRY HRESULT AudioOpenMediaFile(void* mediaObject, const char16_t* pat
     object->control = graph.as<IMediaControl>();
     object->seeking = graph.as<IMediaSeeking>();
     object->audio = graph.as<IBasicAudio>();
+    object->events = graph.as<IMediaEventEx>();
+    if (object->events) object->events->SetNotifyWindow(&object->receiver, GraphEvents::kMessage, 0);
     return S_OK;
 }
 

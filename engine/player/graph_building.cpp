@@ -8,6 +8,7 @@
 #include "mediainfo/probelet.h"
 #include "mediainfo/property_ids.h"
 #include "pixelmap/graph_utilities.h"
+#include "platform/dshow/filter_base.h"
 #include "platform/dshow/media.h"
 #include "platform/dshow/registry.h"
 #include "platform/ingestor/ingestor.h"
@@ -118,6 +119,8 @@ HRESULT CGraphPlayer::Open()
             }
         }
     }
+    // 8. The broadcast audio decoder gives stereo.
+    if (Succeeded(hr)) RewireAudioTypeDecoder();
     // 9 and 10. The graph's interfaces and what it will really play.
     if (Succeeded(hr)) {
         m_events = m_graph.as<IMediaEventEx>();
@@ -153,6 +156,23 @@ HRESULT CGraphPlayer::Open()
     // 16. The end.
     if (Failed(hr)) ReleaseGraph();
     return hr;
+}
+
+// The broadcast audio decoder, when the graph placed it, is told to mix its sound down to stereo and
+// its output is connected again, so that what follows it gets the stereo format.
+void CGraphPlayer::RewireAudioTypeDecoder()
+{
+    const ComPtr<IBaseFilter> decoder = FindFilter(clsid::AudioTypeDecoder);
+    if (!decoder) return;
+    for (const ComPtr<IPin>& output : PinsOf(decoder.get())) {
+        ComPtr<IPin> peer;
+        if (DirectionOf(output.get()) != PINDIR_OUTPUT || Failed(output->ConnectedTo(peer.put())) || !peer) continue;
+        m_graph->Disconnect(peer.get());
+        m_graph->Disconnect(output.get());
+        if (const ComPtr<ICodecAPI> codec = decoder.as<ICodecAPI>()) codec->SetValue(kCodecSoundOutput, kSoundOutputStereo);
+        m_graph->Render(output.get());
+        return;
+    }
 }
 
 void CGraphPlayer::ReleaseGraph()

@@ -226,6 +226,8 @@ protected:
                   bool on);
     bool DemuxMapsByPid(IBaseFilter* demux) const;
     const char16_t* SubtitlePinName(IBaseFilter* demux) const;
+    // The audio (or subtitle) streams of the current program; 0 while none is current.
+    int CurrentProgramStreams(bool audio) const;
     HRESULT SelectStream(bool audio, int index);
 
     IStreamingCallback* m_streamingCallback = nullptr;

@@ -63,13 +63,13 @@ HRESULT CMkvPlayer::GetMKVStreamsInfo(Word out, Word)
 
 int CMkvPlayer::SetPlaySpeed(double rate)
 {
-    if (rate < -100.0 || rate > 100.0 || !m_graph) return 0;
+    if (!(rate >= -100.0 && rate <= 100.0) || !m_graph) return 0;
     if (std::fabs(m_rate - rate) < 0.0001) return 1;
     if (std::fabs(rate) < 0.0001) rate = 1.0;
     const ComPtr<IMatroskaSplitterParameters> parameters =
         QueryAs<IMatroskaSplitterParameters>(FindFilter(clsid::MkvSplitter).get());
-    if (!parameters) return 0;
-    parameters->SetParameter(kSplitterRate, &rate);
+    // A rate the splitter cannot play (backwards, for one) is refused, not stored.
+    if (!parameters || Failed(parameters->SetParameter(kSplitterRate, &rate))) return 0;
     m_rate = rate;
     return 1;
 }

@@ -174,7 +174,7 @@ HRESULT CMp4Player::RenderSource(IBaseFilter* source, ICaptureGraphBuilder2* bui
 
 int CMp4Player::SetPlaySpeed(double rate)
 {
-    if (rate < -100.0 || rate > 100.0 || !m_graph) return 0;
+    if (!(rate >= -100.0 && rate <= 100.0) || !m_graph) return 0;
     if (std::fabs(m_rate - rate) < 0.0001) return 1;
     if (std::fabs(rate) < 0.0001) rate = 1.0;
     if (ComPtr<IBaseFilter> source = FindFilter(clsid::Mp4Source)) {

@@ -119,12 +119,17 @@ int CGraphPlayer::PlayGetCurrPosition()
     if (type == 258 && (m_rate > 1.1 || m_rate < 0.9)) {
         if (ComPtr<IBaseFilter> splitter = FindFilter(clsid::WmvAsfSplitter)) {
             std::int64_t position = 0;
-            if (Succeeded(QueryAndCall(splitter.get(), iid::WmvRate, 4, &position))) return int(position / kMs);
+            if (Succeeded(QueryAndCall(splitter.get(), iid::WmvRate, 4, &position))) {
+                m_position = std::uint32_t(position / kMs);
+                return int(m_position);
+            }
         }
     }
+    // Every road keeps what it read: pausing and the trick-play return rely on it.
     std::int64_t position = 0;
     if (!m_seeking || Failed(m_seeking->GetCurrentPosition(&position))) return -1;
-    return int(position / kMs);
+    m_position = std::uint32_t(position / kMs);
+    return int(m_position);
 }
 
 int CGraphPlayer::SetPlayRange(int startMs, int stopMs)
@@ -193,6 +198,7 @@ HRESULT CGraphPlayer::GetSpeedRange(double* max, double* min)
 
 int CGraphPlayer::SetPlaySpeed(double r)
 {
+    if (std::isnan(r)) return 0;
     const int type = m_info.mediaType;
     const auto volumeRule = [this](double rate) {
         if (rate >= 0.999999 && rate <= 1.000001) {

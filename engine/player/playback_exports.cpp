@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -249,6 +250,7 @@ HRESULT MPPlaySetVolume(MPPlayer player, int volume)
 
 HRESULT MPSetPlaySpeed(MPPlayer player, double speed)
 {
+    if (std::isnan(speed)) return E_FAIL;  // no rate at all
     if (speed > 0.0 && speed < 0.05) return E_FAIL;
     if (speed < 0.0 && speed > -0.05) return E_FAIL;
     speed = std::clamp(speed, -100.0, 100.0);

@@ -218,7 +218,9 @@ Player Roads::Dispatch()
     case 2:
         if (subType != 402) return MakeAndOpen(PlayerKind::TransportStream);
         if (flags & 0x100000u) return MakeAndOpen(PlayerKind::AudioFile);
-        return OrElse([this] { return OrElse(open(PlayerKind::AudioLibrary), make(PlayerKind::QuickTime)); },
+        // An audio library player that could not even be made (no library) falls back as one that
+        // refused the file.
+        return OrElse([this] { return OnAnyFailure(open(PlayerKind::AudioLibrary), make(PlayerKind::QuickTime)); },
                       open(PlayerKind::AudioFile));
     case 3:
     case 258:

@@ -2,11 +2,10 @@
 // events of the same numbers (wParam and lParam travel with the event).
 #pragma once
 
+#include <QCoreApplication>
 #include <QEvent>
 
 #include <cstdint>
-
-class QObject;
 
 namespace player {
 
@@ -35,7 +34,11 @@ public:
 };
 
 // Posts the message to `target` (nothing when it is null); it is delivered on the target's thread.
-void PostPlayerMessage(QObject* target, int message, std::uintptr_t wParam, std::uintptr_t lParam);
+// Our playback libraries post their end of playback to the player's video window this way too.
+inline void PostPlayerMessage(QObject* target, int message, std::uintptr_t wParam, std::uintptr_t lParam)
+{
+    if (target) QCoreApplication::postEvent(target, new PlayerMessageEvent(message, wParam, lParam));
+}
 
 // The aspect word of the aspect message: each part as 16 bits.
 constexpr std::uintptr_t AspectWord(std::int32_t x, std::int32_t y)

@@ -210,9 +210,10 @@ HRESULT CGraphPlayer::GetCurPragram(int* out)
 HRESULT CGraphPlayer::SetCurPragram(int position)
 {
     if (!m_graph) return E_FAIL;
-    if (position < 0 || position >= ValidProgramCount()) return 0;
+    if (position < 0 || position >= ValidProgramCount()) return E_INVALIDARG;  // no such program
     const int index = ValidProgramIndex(position);
-    if (index < 0 || index == m_curProgram) return 0;
+    if (index < 0) return E_INVALIDARG;
+    if (index == m_curProgram) return 0;
     const std::uint32_t state = m_state;
     PlayStop();
     ComPtr<IBaseFilter> demux = FindFilter(clsid::TsDemultiplexer);
@@ -230,11 +231,24 @@ HRESULT CGraphPlayer::SetCurPragram(int position)
     return demux ? S_OK : E_FAIL;
 }
 
+int CGraphPlayer::CurrentProgramStreams(bool audio) const
+{
+    if (m_curProgram < 0 || m_curProgram >= kMaxPrograms) return 0;
+    const TsProgramEntry& entry = m_streams[std::size_t(m_curProgram)];
+    const auto begin = entry.streams.begin();
+    return int(std::count_if(begin, begin + std::ptrdiff_t(UsedStreams(entry)), [audio](const TsStreamRecord& stream) {
+        return audio ? IsAudioKind(stream.kind) : IsSubtitleKind(stream.kind);
+    }));
+}
+
 HRESULT CGraphPlayer::SelectStream(bool audio, int index)
 {
     if (!m_graph || !HasFilter(clsid::TsDemultiplexer)) return E_FAIL;
     int& current = audio ? m_curAudio : m_curSubtitle;
     if (index == current) return 0;
+    // A stream of the current program, or, for subtitles, -1: none shown.
+    const int lowest = audio ? 0 : -1;
+    if (index < lowest || index >= CurrentProgramStreams(audio)) return E_INVALIDARG;
     const std::uint32_t state = m_state;
     PlayStop();
     SwitchStreams(audio, -1, false);

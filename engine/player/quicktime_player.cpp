@@ -252,7 +252,7 @@ HRESULT CQuickTimePlayer::GetSpeedRange(double* max, double* min)
 
 int CQuickTimePlayer::SetPlaySpeed(double rate)
 {
-    if (rate < 0.0 || rate > kFastestRate) return 0;
+    if (!(rate >= 0.0 && rate <= kFastestRate)) return 0;  // also refuses NaN
     if (std::fabs(rate - m_rate) < 0.01) return 1;
     // Rates from 1.0 up are whole numbers.
     const qt::Fixed fixed = rate < 1.0 ? qt::Fixed(rate * 65536.0) : qt::Fixed(std::int32_t(rate) << 16);

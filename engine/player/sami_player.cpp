@@ -17,6 +17,9 @@ CSamiPlayer::CSamiPlayer(const PLAY_REQUEST* request, HRESULT* result) : CWindow
     if (win::Failed(MediaLibraryBinding::Acquire(MediaLibraryKind::Sami, &m_library))) return;
     if (win::Failed(m_library->OpenMediaObject(ValueOf(m_path.c_str()), ValueOf(&m_media), 0))) return;
     if (!UpdateVideoPosition()) return;
+    // The captions' own length where the stream information knows none.
+    win::DWORD length = 0;
+    if (m_duration == 0 && win::Succeeded(m_library->GetDuration(m_media, &length))) m_duration = m_rangeEnd = length;
     *result = 0;
 }
 

@@ -33,11 +33,6 @@ bool IsMouseEvent(QEvent::Type type)
 
 }  // namespace
 
-void PostPlayerMessage(QObject* target, int message, std::uintptr_t wParam, std::uintptr_t lParam)
-{
-    if (target) QCoreApplication::postEvent(target, new PlayerMessageEvent(message, wParam, lParam));
-}
-
 QString PrimaryDisplayVendor()
 {
     const QDir drm(QStringLiteral("/sys/class/drm"));

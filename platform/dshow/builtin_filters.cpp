@@ -64,6 +64,7 @@ struct DecoderClass {
     bool video;
     std::vector<AVCodecID> codecs;  // empty: every codec of its kind
     DWORD merit = MERIT_DO_NOT_USE;
+    bool ownChannels = false;  // sound in the stream's own channels rather than stereo
 };
 
 const std::vector<DecoderClass>& DecoderClasses()
@@ -87,6 +88,10 @@ const std::vector<DecoderClass>& DecoderClasses()
          {AV_CODEC_ID_COOK, AV_CODEC_ID_RA_144, AV_CODEC_ID_RA_288, AV_CODEC_ID_SIPR, AV_CODEC_ID_ATRAC3,
           AV_CODEC_ID_AAC, AV_CODEC_ID_AC3}},
         {Guid("1BFE85AC-1C05-457E-812A-E55D97FD25E5"), "Audio Decoder", false, {}},
+        // The platform's decoder of broadcast and disc sound: every channel, unless told stereo.
+        {Guid("E1F1A0B8-BEEE-490D-BA7C-066C40B5E2B9"), "Broadcast Audio Decoder", false,
+         {AV_CODEC_ID_MP1, AV_CODEC_ID_MP2, AV_CODEC_ID_AC3, AV_CODEC_ID_EAC3, AV_CODEC_ID_AAC, AV_CODEC_ID_AAC_LATM},
+         MERIT_DO_NOT_USE, true},
         {Guid("1A89085B-B654-4ED8-8831-5AC629A05FF5"), "Audio HD Decoder", false, {}},
         {Guid("46600715-482C-4B3C-A830-84C0F20FC28D"), "MPEG Audio Decoder", false,
          {AV_CODEC_ID_MP1, AV_CODEC_ID_MP2, AV_CODEC_ID_MP3}},
@@ -149,9 +154,9 @@ void RegisterBuiltInFilters(FilterRegistry& registry)
     for (const DecoderClass& decoder : DecoderClasses()) {
         const GUID major = decoder.video ? MEDIATYPE_Video : MEDIATYPE_Audio;
         registry.add(FilterClass{decoder.clsid, QString::fromLatin1(decoder.name), decoder.merit, {{major, GUID_NULL}}, false,
-                                 [video = decoder.video, codecs = decoder.codecs](const CLSID& clsid) {
+                                 [video = decoder.video, codecs = decoder.codecs, own = decoder.ownChannels](const CLSID& clsid) {
                                      return video ? Make<FfmpegVideoDecoder>(clsid, codecs)
-                                                  : Make<FfmpegAudioDecoder>(clsid, codecs);
+                                                  : Make<FfmpegAudioDecoder>(clsid, codecs, own);
                                  },
                                  {}});
     }

@@ -5,6 +5,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <QString>
+
 #include <cstring>
 
 namespace dshow {
@@ -12,25 +14,58 @@ namespace {
 
 constexpr int kSoundBuffers = 16;
 constexpr int kBufferDivisor = 4;  // a buffer holds a quarter of a second
+constexpr int kStereo = 2;
+constexpr int kMostChannels = 8;
 
-win::WAVEFORMATEX OutputFormat(const win::WAVEFORMATEX& input)
+bool SameText(const std::u16string& a, const char16_t* b)
+{
+    return QString::fromStdU16String(a).compare(QString::fromUtf16(b), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+FfmpegAudioDecoder::FfmpegAudioDecoder(const CLSID& clsid, std::vector<AVCodecID> codecs, bool ownChannels)
+    : Extends(clsid, AVMEDIA_TYPE_AUDIO, std::move(codecs), 32), m_channelLimit(ownChannels ? kMostChannels : kStereo)
+{
+}
+
+HRESULT FfmpegAudioDecoder::IsSupported(const GUID& setting)
+{
+    return setting == kCodecSoundOutput ? S_OK : E_NOTIMPL;
+}
+
+HRESULT FfmpegAudioDecoder::GetValue(const GUID& setting, std::u16string* value)
+{
+    if (setting != kCodecSoundOutput) return E_NOTIMPL;
+    if (!value) return E_POINTER;
+    *value = m_channelLimit == kStereo ? kSoundOutputStereo : kSoundOutputOwnChannels;
+    return S_OK;
+}
+
+HRESULT FfmpegAudioDecoder::SetValue(const GUID& setting, const std::u16string& value)
+{
+    if (setting != kCodecSoundOutput) return E_NOTIMPL;
+    if (SameText(value, kSoundOutputStereo)) {
+        m_channelLimit = kStereo;
+    } else if (SameText(value, kSoundOutputOwnChannels)) {
+        m_channelLimit = kMostChannels;
+    } else {
+        return E_INVALIDARG;
+    }
+    return S_OK;
+}
+
+win::WAVEFORMATEX FfmpegAudioDecoder::OutputFormat(const win::WAVEFORMATEX& input) const
 {
     win::WAVEFORMATEX pcm;
     pcm.wFormatTag = win::WAVE_FORMAT_PCM;
-    pcm.nChannels = WORD(std::min<int>(input.nChannels, 2));
+    pcm.nChannels = WORD(std::min<int>(input.nChannels, m_channelLimit));
     pcm.nSamplesPerSec = input.nSamplesPerSec;
     pcm.wBitsPerSample = 16;
     pcm.nBlockAlign = WORD(pcm.nChannels * 2);
     pcm.nAvgBytesPerSec = pcm.nSamplesPerSec * pcm.nBlockAlign;
     pcm.cbSize = 0;
     return pcm;
-}
-
-}  // namespace
-
-FfmpegAudioDecoder::FfmpegAudioDecoder(const CLSID& clsid, std::vector<AVCodecID> codecs)
-    : FfmpegDecoder(clsid, AVMEDIA_TYPE_AUDIO, std::move(codecs), 32)
-{
 }
 
 FfmpegAudioDecoder::~FfmpegAudioDecoder()

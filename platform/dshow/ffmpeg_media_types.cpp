@@ -120,9 +120,8 @@ void SetExtraData(AVCodecParameters* par, const std::vector<BYTE>& bytes)
     par->extradata_size = int(bytes.size());
 }
 
-MediaType VideoType(const AVStream* stream)
+MediaType VideoType(const AVCodecParameters* par, AVRational rate, AVRational sar)
 {
-    const AVCodecParameters* par = stream->codecpar;
     MediaType type;
     WORD bits = WORD(par->bits_per_coded_sample > 0 ? par->bits_per_coded_sample : 24);
     type.majortype = MEDIATYPE_Video;
@@ -135,13 +134,11 @@ MediaType VideoType(const AVStream* stream)
     vih.rcSource = win::RECT{0, 0, par->width, par->height};
     vih.rcTarget = vih.rcSource;
     vih.dwBitRate = DWORD(std::clamp<std::int64_t>(par->bit_rate, 0, 0xFFFFFFFF));
-    AVRational rate = stream->avg_frame_rate;
-    if (rate.num <= 0 || rate.den <= 0) rate = stream->r_frame_rate;
     if (rate.num > 0 && rate.den > 0) vih.AvgTimePerFrame = av_rescale(kUnitsPerSecond, rate.den, rate.num);
     // Picture aspect: the frame's shape corrected by its pixels' shape.
     std::int64_t aspectX = par->width;
     std::int64_t aspectY = par->height;
-    AVRational sar = stream->sample_aspect_ratio.num > 0 ? stream->sample_aspect_ratio : par->sample_aspect_ratio;
+    if (sar.num <= 0) sar = par->sample_aspect_ratio;
     if (sar.num > 0 && sar.den > 0) {
         aspectX *= sar.num;
         aspectY *= sar.den;
@@ -165,9 +162,8 @@ MediaType VideoType(const AVStream* stream)
     return type;
 }
 
-MediaType AudioType(const AVStream* stream)
+MediaType AudioType(const AVCodecParameters* par)
 {
-    const AVCodecParameters* par = stream->codecpar;
     MediaType type;
     type.majortype = MEDIATYPE_Audio;
     const std::uint32_t tag = WaveTag(par);
@@ -241,12 +237,19 @@ MediaType MediaTypeForStream(const AVStream* stream)
 {
     if (!stream || !stream->codecpar) return MediaType();
     if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) return MediaType();
-    switch (stream->codecpar->codec_type) {
+    AVRational rate = stream->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) rate = stream->r_frame_rate;
+    return MediaTypeForCodec(stream->codecpar, rate, stream->sample_aspect_ratio);
+}
+
+MediaType MediaTypeForCodec(const AVCodecParameters* par, AVRational frameRate, AVRational pixelAspect)
+{
+    if (!par) return MediaType();
+    switch (par->codec_type) {
     case AVMEDIA_TYPE_VIDEO:
-        return stream->codecpar->width > 0 && stream->codecpar->height > 0 ? VideoType(stream) : MediaType();
+        return par->width > 0 && par->height > 0 ? VideoType(par, frameRate, pixelAspect) : MediaType();
     case AVMEDIA_TYPE_AUDIO:
-        return stream->codecpar->ch_layout.nb_channels > 0 && stream->codecpar->sample_rate > 0 ? AudioType(stream)
-                                                                                              : MediaType();
+        return par->ch_layout.nb_channels > 0 && par->sample_rate > 0 ? AudioType(par) : MediaType();
     default:
         return MediaType();
     }

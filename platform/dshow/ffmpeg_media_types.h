@@ -18,6 +18,9 @@ namespace dshow {
 // The stream's media type; a null major type when the stream is neither video nor audio or its
 // codec has no place in a media type.
 MediaType MediaTypeForStream(const AVStream* stream);
+// The same for a codec's parameters (an encoder's, say), at a frame rate and pixel shape (each
+// unknown when not above 0; the parameters' own pixel shape then counts).
+MediaType MediaTypeForCodec(const AVCodecParameters* parameters, AVRational frameRate, AVRational pixelAspect = {0, 1});
 
 struct CodecParametersDeleter {
     void operator()(AVCodecParameters* p) const { avcodec_parameters_free(&p); }

@@ -501,6 +501,24 @@ struct ICreateDevEnum : IUnknown {
     virtual HRESULT CreateClassEnumerator(const GUID& category, IEnumMoniker** out, DWORD flags) = 0;
 };
 
+// A codec's settings, each named by an id. Only settings whose value is text (a string variant)
+// travel through this layer.
+struct ICodecAPI : IUnknown {
+    static constexpr IID iid = Guid("901DB4C7-31CE-41A2-85DC-8FA0BF41B8DA");
+    using BaseInterface = IUnknown;
+    // S_OK when the codec has the setting, else E_NOTIMPL.
+    virtual HRESULT IsSupported(const GUID& setting) = 0;
+    virtual HRESULT GetValue(const GUID& setting, std::u16string* value) = 0;
+    // E_NOTIMPL for a setting the codec does not have, E_INVALIDARG for a value it does not know.
+    virtual HRESULT SetValue(const GUID& setting, const std::u16string& value) = 0;
+};
+
+// The output a decoder of compressed sound gives, and two of its values (braced text): PCM of the
+// stream's own channels, and stereo PCM mixed down from them.
+inline constexpr GUID kCodecSoundOutput = Guid("3C790028-C0CE-4256-B1A2-1B0FC8B1DCDC");
+inline constexpr char16_t kSoundOutputOwnChannels[] = u"{696E1D31-548F-4036-825F-7026C60011BD}";
+inline constexpr char16_t kSoundOutputStereo[] = u"{696E1D35-548F-4036-825F-7026C60011BD}";
+
 inline constexpr GUID CLSID_VideoCompressorCategory = Guid("33D9A760-90C8-11D0-BD43-00A0C911CE86");
 inline constexpr GUID CLSID_AudioCompressorCategory = Guid("33D9A761-90C8-11D0-BD43-00A0C911CE86");
 

@@ -30,8 +30,12 @@ QString ModuleFolder(const void* address)
     return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
 }
 
-QString LibraryFolder()
+QString LibraryFolderOf(const void* address)
 {
+    // A library lives in our library folder, wherever the program that loaded it is.
+    const QString module = ModulePath(address);
+    const QString program = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).canonicalFilePath();
+    if (!module.isEmpty() && module != program) return QFileInfo(module).absolutePath();
     return QDir::cleanPath(ProgramFolder() + QStringLiteral("/../lib"));
 }
 
@@ -72,11 +76,6 @@ Library LoadFromFolder(const QString& folder, const QString& fileName)
         return lib;
     }
     return LoadByPath(QDir(folder).absoluteFilePath(fileName));
-}
-
-Library LoadOurLibrary(const QString& fileName)
-{
-    return LoadFromFolder(LibraryFolder(), fileName);
 }
 
 }  // namespace modules

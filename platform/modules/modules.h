@@ -12,8 +12,17 @@ QString ProgramFolder();
 QString ModulePath(const void* address);
 // The folder of the shared object (or program) that contains `address`.
 QString ModuleFolder(const void* address);
-// Our own library folder: "lib" beside the program's "bin" folder in the staged tree.
-QString LibraryFolder();
+// Our own library folder as the module holding `address` sees it: the folder of that shared
+// library, or, for a program, "lib" beside the program's folder (as "bin" and "lib" in the staged tree).
+QString LibraryFolderOf(const void* address);
+// Our own library folder as the calling module sees it. Defined in every module that calls it (an
+// anchor of the caller's own), so that a library loaded by a program elsewhere still finds its
+// companions beside itself.
+static inline QString LibraryFolder()
+{
+    static const char anchor = 0;
+    return LibraryFolderOf(&anchor);
+}
 
 // An opened library; closing it is explicit, since many are kept for the whole run.
 struct Library {
@@ -36,7 +45,10 @@ Library LoadByPath(const QString& absolutePath);
 // Loads `fileName` (a plain file name such as "libShutterbox.so") from `folder`; a name with a "/"
 // or ".." is refused.
 Library LoadFromFolder(const QString& folder, const QString& fileName);
-// Loads `fileName` from our own library folder.
-Library LoadOurLibrary(const QString& fileName);
+// Loads `fileName` from our own library folder (as the calling module sees it).
+static inline Library LoadOurLibrary(const QString& fileName)
+{
+    return LoadFromFolder(LibraryFolder(), fileName);
+}
 
 }  // namespace modules

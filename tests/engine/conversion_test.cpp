@@ -11,12 +11,15 @@
 #include "platform/win/utf16.h"
 #include "tests/support/temp_home.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include <unistd.h>
 
 using namespace testsupport;
 using testsupport::MockSource;
@@ -222,6 +225,38 @@ TEST_F(Conversion, CancelledConversionLeavesNoOutput)
         EXPECT_EQ(calls.count, 3);
         EXPECT_FALSE(QFile::exists(QString::fromStdU16String(target))) << name.toStdString();
     }
+}
+
+// A conversion onto its own source, by name or through a link, is refused and the source stays; a
+// cancelled one leaves an earlier target as it was, and a finished one replaces it, leaving nothing
+// else in the folder.
+TEST_F(Conversion, TheTargetIsReplacedOnlyByACompleteOutput)
+{
+    const QString source = home.filePath(QStringLiteral("source.mp4"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdU16String(Source()), source));
+    const QString link = home.filePath(QStringLiteral("link.mp4"));
+    ASSERT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(link).constData()), 0);
+    const QByteArray original = ReadFile(source);
+    for (const QString& target : {source, link, home.filePath(QStringLiteral("./source.mp4"))}) {
+        Calls calls;
+        calls.cancelAt = 2;
+        EXPECT_EQ(MEConvertMedia(source.toStdU16String().c_str(), target.toStdU16String().c_str(), 0, 0, 0,
+                                 CountProgress, &calls),
+                  E_FAIL)
+            << target.toStdString();
+        EXPECT_EQ(ReadFile(source), original);
+    }
+
+    const QString target = home.filePath(QStringLiteral("earlier.wav"));
+    ASSERT_TRUE(WriteFile(target, "an earlier file"));
+    Calls calls;
+    calls.cancelAt = 2;
+    EXPECT_EQ(MEConvertMedia(Source().c_str(), target.toStdU16String().c_str(), 0, 0, 0, CountProgress, &calls), E_FAIL);
+    EXPECT_EQ(ReadFile(target), QByteArray("an earlier file"));
+    EXPECT_EQ(MEConvertMedia(Source().c_str(), target.toStdU16String().c_str(), 0, 0, 0, nullptr, nullptr), 0);
+    EXPECT_NEAR(Probe(target).duration, 1.5, 0.03);
+    const QStringList left = QDir(home.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, (QStringList{QStringLiteral("earlier.wav"), QStringLiteral("link.mp4"), QStringLiteral("source.mp4")}));
 }
 
 TEST_F(Conversion, RefusesBadArguments)

@@ -8,7 +8,20 @@
 #include "tests/platform/ingestor/frame_index.h"
 #include "tests/support/temp_home.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 using namespace testsupport;
 
@@ -95,6 +108,67 @@ TEST_F(MediaObjects, MissingFilesAndInformationByPath)
     tagSTREAM_INFORMATION info;
     EXPECT_EQ(MIGetMediaObjectInfomation(FixturePath("frames.flv").toStdU16String().c_str(), &info), win::S_OK);
     EXPECT_EQ(info.mediaType, mediatype::FlashVideo);
+}
+
+// A named pipe or a folder is refused at once, never opened (a pipe would block its reader).
+TEST_F(MediaObjects, NamesThatAreNoFilesAreRefusedAtOnce)
+{
+    TempHome home;
+    const QString pipe = home.filePath(QStringLiteral("clip.avi"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& name : {pipe, home.path()}) {
+        SCOPED_TRACE(name.toStdString());
+        const std::u16string path = name.toStdU16String();
+        auto opening = std::async(std::launch::async, [&] {
+            win::HRESULT hr = win::S_OK;
+            CStreamSource* object = MICreateMediaObject(path.c_str(), 0, 0, 0, &hr);
+            tagSTREAM_INFORMATION info;
+            info.cbSize = sizeof info;
+            return object == nullptr && hr == win::E_FAIL && MIGetMediaObjectInfomation(path.c_str(), &info) == win::E_FAIL;
+        });
+        if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // The reader blocked on the pipe: a writer that goes at once lets it end.
+            const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+            ADD_FAILURE() << "the open blocked";
+        }
+        EXPECT_TRUE(opening.get());
+    }
+}
+
+// A server that takes the connection and never answers keeps one open waiting, and only that one.
+TEST_F(MediaObjects, ASlowOpenKeepsNoOtherWaiting)
+{
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 1), 0);
+    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::u16string url =
+        QStringLiteral("http://127.0.0.1:%1/clip.mp4").arg(ntohs(address.sin_port)).toStdU16String();
+    auto slow = std::async(std::launch::async, [&] {
+        win::HRESULT hr = win::S_OK;
+        return MICreateMediaObject(url.c_str(), 0, 0, 0, &hr);
+    });
+    // The slow open has connected and waits for an answer.
+    pollfd waiting{server, POLLIN, 0};
+    ASSERT_EQ(::poll(&waiting, 1, 10000), 1);
+
+    auto other = std::async(std::launch::async, [] { return Create("frames.avi"); });
+    const bool otherDone = other.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    // The server hangs up: the slow open ends without a media object.
+    const int connection = ::accept(server, nullptr, nullptr);
+    ::close(connection);
+    ::close(server);
+    EXPECT_TRUE(otherDone) << "a file waited for the slow address";
+    CStreamSource* object = other.get();
+    EXPECT_NE(object, nullptr);
+    MIReleaseMediaObject(object);
+    EXPECT_EQ(slow.get(), nullptr);
 }
 
 TEST_F(MediaObjects, MachineQueries)

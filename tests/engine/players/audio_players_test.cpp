@@ -86,6 +86,12 @@ TEST_F(AudioExports, Mp3FilesPlayThroughTheAudioLibrary)
     EXPECT_EQ(dib, nullptr);
     EXPECT_EQ(MPPlayStop(made), S_OK);
     EXPECT_EQ(State(made), 0u);
+
+    // Played to its end, the file reports it and stops.
+    EXPECT_EQ(MPPlaySetPosition(made, 1500), S_OK);
+    EXPECT_EQ(MPPlayStart(made), S_OK);
+    EXPECT_TRUE(PlaysToItsEnd());
+    EXPECT_EQ(State(made), 0u);
     EXPECT_EQ(MPPlayRelease(made), S_OK);
 }
 

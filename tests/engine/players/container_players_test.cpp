@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <functional>
 
@@ -172,6 +174,10 @@ TEST(MkvPlayer, StreamsInfoSwitchingAndRate)
     EXPECT_EQ(mkv.made->SetCurVideoStream(-1), E_INVALIDARG);
 
     EXPECT_EQ(mkv.made->SetPlaySpeed(150.0), 0);
+    // Backwards and no rate at all are refused, and the rate stays.
+    EXPECT_EQ(mkv.made->SetPlaySpeed(-2.0), 0);
+    EXPECT_EQ(mkv.made->SetPlaySpeed(std::nan("")), 0);
+    EXPECT_EQ(mkv.made->GetPlaySpeed(), 1.0);
     EXPECT_EQ(mkv.made->SetPlaySpeed(2.0), 1);
     EXPECT_EQ(mkv.made->GetPlaySpeed(), 2.0);
     EXPECT_EQ(mkv.made->SetPlaySpeed(0.0), 1);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace playertest {
@@ -65,6 +66,7 @@ TEST(PlaybackExports, ArgumentChecksBeforeAndAfterTheHandle)
         {"speed 0.05", [](MPPlayer p) { return MPSetPlaySpeed(p, 0.05); }, E_HANDLE, S_OK},
         {"speed -0.04", [](MPPlayer p) { return MPSetPlaySpeed(p, -0.04); }, E_FAIL, E_FAIL},
         {"speed 0", [](MPPlayer p) { return MPSetPlaySpeed(p, 0.0); }, E_HANDLE, S_OK},
+        {"speed NaN", [](MPPlayer p) { return MPSetPlaySpeed(p, std::nan("")); }, E_FAIL, E_FAIL},
         {"speed 250", [](MPPlayer p) { return MPSetPlaySpeed(p, 250.0); }, E_HANDLE, S_OK},
         {"stretch 3", [](MPPlayer p) { return MPPlaySetStrechMode(p, 3); }, E_INVALIDARG, E_INVALIDARG},
         {"stretch 2", [](MPPlayer p) { return MPPlaySetStrechMode(p, 2); }, E_HANDLE, S_OK},

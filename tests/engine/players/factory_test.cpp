@@ -99,6 +99,9 @@ TEST_F(FactoryTest, RoadsAndFallbacks)
         {"mp3, library and QuickTime refuse", 2, 402, 0, {K::QuickTime}, {K::AudioLibrary},
          {"make AudioLibrary", "open AudioLibrary", "make QuickTime", "make AudioFile", "open AudioFile"},
          "AudioFile"},
+        // Without its library the audio library player cannot be made: the road goes on all the same.
+        {"mp3, no audio library", 2, 402, 0, {K::AudioLibrary, K::QuickTime}, {},
+         {"make AudioLibrary", "make QuickTime", "make AudioFile", "open AudioFile"}, "AudioFile"},
         {"mpeg audio, other subtype", 2, 5, 0, {}, {}, {"make TransportStream", "open TransportStream"},
          "TransportStream"},
         {"windows media", 258, 0, 0, {}, {}, {"make WindowsMedia", "open WindowsMedia"}, "WindowsMedia"},

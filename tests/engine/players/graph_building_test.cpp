@@ -100,6 +100,46 @@ TEST_F(GraphBuildingTest, AudioOnlyTypesGetNoVideoRendererAndNoVideoFilters)
     EXPECT_FALSE(FilterNames(made->graph()).join(u',').contains(QStringLiteral("Veltrane")));
 }
 
+// A player whose decoders are the broadcast audio decoder, which decodes in the stream's own channels.
+class BroadcastDecoderPlayer : public TestGraphPlayer {
+public:
+    using TestGraphPlayer::TestGraphPlayer;
+    HRESULT AddPreferredDecoders() override
+    {
+        return AddFilterByClsid(player::clsid::AudioTypeDecoder, u"Broadcast Audio Decoder", m_graph.get(), nullptr);
+    }
+};
+
+// Channels of the sound that reaches the audio renderer.
+int RenderedChannels(IGraphBuilder* graph)
+{
+    ComPtr<IBaseFilter> renderer;
+    if (Failed(GetFilterByCLSID(graph, CLSID_DSoundRender, renderer.put()))) return 0;
+    for (const ComPtr<IPin>& pin : PinsOf(renderer.get())) {
+        MediaType type;
+        if (Succeeded(pin->ConnectionMediaType(&type)) && type.waveFormat()) return type.waveFormat()->nChannels;
+    }
+    return 0;
+}
+
+// Six channels of AC-3 through the broadcast audio decoder: after building, its output is stereo.
+TEST_F(GraphBuildingTest, TheBroadcastAudioDecoderIsToldToGiveStereo)
+{
+    Request request(testsupport::FixturePath(QStringLiteral("surround.ac3")), StreamInfo(0, 0, 0, 0, 1000), &parent);
+    request.info.noVideo = 1;
+    HRESULT hr = E_FAIL;
+    BroadcastDecoderPlayer made(&request.request, &hr);
+    ASSERT_EQ(S_OK, made.Open());
+    ComPtr<IBaseFilter> decoder;
+    ASSERT_EQ(S_OK, GetFilterByCLSID(made.graph(), player::clsid::AudioTypeDecoder, decoder.put()));
+    std::u16string output;
+    ASSERT_EQ(S_OK, QueryAs<ICodecAPI>(decoder.get())->GetValue(kCodecSoundOutput, &output));
+    EXPECT_EQ(output, kSoundOutputStereo);
+    EXPECT_EQ(2, RenderedChannels(made.graph()));
+    ASSERT_EQ(1, made.PlayStart());
+    EXPECT_TRUE(dshowtest::WaitFor([&] { return made.PlayGetCurrPosition() > 200; }, 5000));
+}
+
 TEST_F(GraphBuildingTest, APathTooLongForTheBufferIsRefusedNotCut)
 {
     // Network streams need no local file, so the path's length alone decides.

@@ -79,6 +79,19 @@ TEST_F(PlaybackTest, SeekRulesAndTheRange)
     EXPECT_EQ(0, made->PlaySetPosition(1000));
 }
 
+// Pausing keeps the position it read, on the plain seeking road too.
+TEST_F(PlaybackTest, PauseKeepsThePositionOfTheMoment)
+{
+    auto made = Open("short.mp4", 264, 200);
+    ASSERT_EQ(1, made->PlaySetPosition(300));
+    EXPECT_EQ(300u, made->position());
+    ASSERT_EQ(1, made->PlayStart());
+    ASSERT_TRUE(WaitFor([&] { return made->PlayGetCurrPosition() >= 700; }, 10000));
+    ASSERT_EQ(1, made->PlayPause());
+    EXPECT_GE(made->position(), 700u);
+    EXPECT_EQ(int(made->position()), made->PlayGetCurrPosition());
+}
+
 TEST_F(PlaybackTest, VolumeLevelsInHundredthsOfADecibel)
 {
     auto made = Open("short.mp4", 264, 200);

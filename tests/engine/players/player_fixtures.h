@@ -77,6 +77,7 @@ public:
     bool effectReady() const { return m_effectReady; }
     bool slowMotionActive() const { return m_slowMotion; }
     tagSTREAM_INFORMATION& info() { return m_info; }
+    std::uint32_t position() const { return m_position; }
 
     std::vector<std::string> calls;
     HRESULT renderSourceResult = S_OK;

@@ -141,14 +141,23 @@ TEST_F(ProgramsTest, ProgramSwitchMapsItsStreamsOnThePins)
     made->GetCurPragram(&current);
     EXPECT_EQ(1, current);
     EXPECT_EQ(0, made->SetCurPragram(1));  // already current
-    EXPECT_EQ(0, made->SetCurPragram(2));  // only two valid programs
     log.clear();
+    // Programs and streams that are not there are refused without touching the pins.
+    for (const int position : {2, 12345, -1}) EXPECT_EQ(E_INVALIDARG, made->SetCurPragram(position)) << position;
+    EXPECT_EQ(E_INVALIDARG, made->SetCurAudioStream(1));  // the current program has one audio stream
+    EXPECT_EQ(E_INVALIDARG, made->SetCurSubtitle(0));     // and no subtitles
+    EXPECT_TRUE(log.empty());
     EXPECT_EQ(S_OK, made->SetCurPragram(0));
     EXPECT_EQ(log, (std::vector<std::string>{"unmap Video 512", "unmap Audio 513", "program 100", "map Video 256 1 x1",
                                              "map Audio 257 1 x1", "map Subtitle 259 3 x1"}));
     log.clear();
     EXPECT_EQ(S_OK, made->SetCurAudioStream(1));
     EXPECT_EQ(log, (std::vector<std::string>{"unmap Audio 257", "unmap Audio 258", "map Audio 258 1 x1"}));
+    log.clear();
+    for (const int index : {-5, 2}) EXPECT_EQ(E_INVALIDARG, made->SetCurAudioStream(index)) << index;
+    EXPECT_EQ(E_INVALIDARG, made->SetCurSubtitle(1));
+    EXPECT_EQ(E_INVALIDARG, made->SetCurSubtitle(-2));
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(ProgramsTest, DescriptionsAreBuiltOnceAndFollowTheSelection)
@@ -167,6 +176,7 @@ TEST_F(ProgramsTest, DescriptionsAreBuiltOnceAndFollowTheSelection)
     made->SetCurPragram(0);
     made->SetCurAudioStream(0);
     made->SetCurSubtitle(0);
+    made->SetCurAudioStream(-5);  // refused: the record keeps its index
     TsProgramInfo* again = nullptr;
     ASSERT_EQ(S_OK, made->GetTSStreamsInfo(&again, &count));
     EXPECT_EQ(infos, again);

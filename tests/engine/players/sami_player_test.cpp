@@ -74,10 +74,12 @@ protected:
     std::unique_ptr<CSamiPlayer> Make(const QString& file, HRESULT* hr)
     {
         requests.push_back(std::make_unique<Request>(file, StreamInfo(266, 266, 0, 0, 0, false), &parent));
+        requests.back()->request.notifyWindow = &sink;
         return std::make_unique<CSamiPlayer>(&requests.back()->request, hr);
     }
 
     testsupport::TempHome home;
+    MessageSink sink;
     QWidget parent;
     QString path;
     std::vector<std::unique_ptr<Request>> requests;
@@ -119,6 +121,21 @@ TEST_F(SamiPlayerTest, RunsPausesSeeksAndDrawsTheCaptions)
 
     ASSERT_EQ(1, made->PlayStop());
     EXPECT_EQ(0u, made->PlayGetState());
+}
+
+// The captions' length is the duration; played to it, the player stops and tells its caller.
+TEST_F(SamiPlayerTest, PlaysToTheLastCaptionAndStops)
+{
+    HRESULT hr = E_FAIL;
+    auto made = Make(path, &hr);
+    ASSERT_EQ(S_OK, hr);
+    EXPECT_EQ(600u, made->PlayGetDuration());
+    EXPECT_EQ(S_OK, made->SetPlayBound(100, 500));  // within the captions' length
+    ASSERT_EQ(1, made->PlaySetPosition(300));
+    ASSERT_EQ(1, made->PlayStart());
+    ASSERT_TRUE(WaitFor([&] { return sink.has(player::kNotifyMessage, player::kPlaybackFinished); }, 5000));
+    EXPECT_EQ(0u, made->PlayGetState());
+    EXPECT_EQ(100, made->PlayGetCurrPosition());  // back at the start of the range
 }
 
 TEST_F(SamiPlayerTest, TwoPlayersShareOneBindingAndTheLastUnloadsIt)
