@@ -12,8 +12,10 @@
 //   static bool sorts(int type);                      whether that type orders anything
 //   static SortKeySource key(const ViewItem&, int type);
 //   static void release(ViewItem&);                   drops the item's decoded pictures
+//   static auto sortScope(int type);                  optional: lives while a sort reads every key
 #pragma once
 
+#include "library/collections/chunked_sequence.h"
 #include "library/collections/view_sort_key.h"
 
 #include <QList>
@@ -125,8 +127,14 @@ public:
         m_sortType = type;
         m_sortOrder = order;
         if (!Traits::sorts(type)) return;
-        for (int i = 0; i < count(); ++i) keyed(i);
-        std::stable_sort(m_entries.begin(), m_entries.end(), [order](const Entry& a, const Entry& b) {
+        // What the keys of every item need, read once for all of them (Traits::sortScope, optional).
+        if constexpr (requires { Traits::sortScope(type); }) {
+            const auto scope = Traits::sortScope(type);
+            readAllKeys();
+        } else {
+            readAllKeys();
+        }
+        m_entries.stableSort([order](const Entry& a, const Entry& b) {
             return CachedSortKey::goesBefore(a.key, b.key, order);
         });
     }
@@ -143,7 +151,7 @@ public:
         case NewItemPlace::Front: index = 0; break;
         case NewItemPlace::Sorted: index = sortedPosition(entry); break;
         }
-        m_entries.insert(m_entries.begin() + index, std::move(entry));
+        m_entries.insert(index, std::move(entry));
         return index;
     }
 
@@ -152,8 +160,16 @@ public:
     {
         std::lock_guard lock(m_orderMutex);
         index = std::clamp(index, 0, count());
-        m_entries.insert(m_entries.begin() + index, Entry{std::move(item), {}});
+        m_entries.insert(index, Entry{std::move(item), {}});
         return index;
+    }
+
+    // Takes the view item at the index out and places it again by its key read anew (after a
+    // change that may move it); marks stay. Its new index, or -1 outside 0..count-1.
+    int replace(int index)
+    {
+        std::unique_ptr<ViewItem> item = takeAt(index);
+        return item ? place(std::move(item)) : -1;
     }
 
     // Takes the view item at the index out; when it holds the focus, the focus first moves to
@@ -170,9 +186,7 @@ public:
     {
         if (!valid(index)) return nullptr;
         std::lock_guard lock(m_orderMutex);
-        std::unique_ptr<ViewItem> item = std::move(m_entries[index].item);
-        m_entries.erase(m_entries.begin() + index);
-        return item;
+        return m_entries.take(index).item;
     }
 
     // The items changed in ways that may move them under the sort type (an update notice, new
@@ -369,6 +383,11 @@ private:
         return less(keyed(lo), entry) ? lo + 1 : lo;
     }
 
+    void readAllKeys()
+    {
+        for (int i = 0; i < count(); ++i) keyed(i);
+    }
+
     // The entry at the index, its key read from its item unless nothing changed since it was.
     Entry& keyed(int index)
     {
@@ -383,7 +402,7 @@ private:
         entry.keyGeneration = m_keyGeneration;
     }
 
-    std::vector<Entry> m_entries;
+    ChunkedSequence<Entry> m_entries;
     quint64 m_keyGeneration = 1;
     int m_sortType = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
