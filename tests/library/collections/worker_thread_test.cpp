@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST_F(WorkerThreadTest, StoresFromAWorkerReachAViewOnTheGuiThread)
 TEST_F(WorkerThreadTest, AWorkerRenamingPhotosWhileTheGuiSortsAndDrawsThemChangesNothingUnderIt)
 {
     constexpr int kPhotos = 60;
-    constexpr int kRounds = 4;
+    constexpr int kRounds = 300;
     std::vector<DBImageInfo> records;
     for (int n = 0; n < kPhotos; ++n) {
         records.push_back(PhotoRecord(n));
@@ -117,9 +118,17 @@ TEST_F(WorkerThreadTest, AWorkerRenamingPhotosWhileTheGuiSortsAndDrawsThemChange
     QObject::connect(&files, &QVXPhotoFiles::photoFileUpdated, &view, &QVXPhotoFilesSort::updatePhotoFile);
     files.loadImageInfoFromDatabase(nullptr);
     ASSERT_EQ(view.photoFilesCount(), kPhotos);
+    // Without a context object the receiver runs on the thread that emits: the change is made and
+    // announced on the GUI thread.
+    QThread* gui = QThread::currentThread();
+    std::atomic<int> offGui{0};
+    QObject::connect(&files, &QVXPhotoFiles::photoFileUpdated, [&](int, QVXPhotoFile*) {
+        if (QThread::currentThread() != gui) ++offGui;
+    });
 
-    // Round r names photo n "Round r photo (kPhotos - n)" under a path of its own, with thumbnails
-    // of its own colour: every round turns the name order round and replaces every text.
+    // Round r names photo n "Round r photo (kPhotos - n)" under a path of its own: every round
+    // replaces every text. The rounds are the scanner's notices; the last one is stored with
+    // thumbnails of its own colour.
     const auto renamed = [&](int round, int n) {
         DBImageInfo r = records[n];
         r.name = QStringLiteral("Round %1 photo %2").arg(round).arg(kPhotos - n, 3, 10, QLatin1Char('0'));
@@ -131,18 +140,24 @@ TEST_F(WorkerThreadTest, AWorkerRenamingPhotosWhileTheGuiSortsAndDrawsThemChange
         files.threadOpenConnection();
         files.synchronousOff();
         for (int round = 1; round <= kRounds; ++round) {
-            files.beginTransaction();
+            // The last round is stored: new thumbnail rows, the new path and every column.
+            const bool stored = round == kRounds;
+            if (stored) files.beginTransaction();
             for (int n = 0; n < kPhotos; ++n) {
                 QVXPhotoFile item;
                 item.dbImageInfo = renamed(round, n);
-                Thumbnails thumbnails(item.dbImageInfo.fullPath, qRgb(round * 50, n, 0));
+                if (!stored) {
+                    EXPECT_TRUE(files.updatePhotoFile(&item));
+                    continue;
+                }
+                Thumbnails thumbnails(item.dbImageInfo.fullPath, qRgb(round % 200, n, 0));
                 files.saveThumbnail(thumbnails.mini(), thumbnails.small(), thumbnails.medium(), thumbnails.large());
                 EXPECT_TRUE(Exec(infos, QStringLiteral("update ImageInfo set fullPath='%1' where id=%2")
-                                             .arg(item.dbImageInfo.fullPath)
-                                             .arg(item.dbImageInfo.id)));
+                                            .arg(item.dbImageInfo.fullPath)
+                                            .arg(item.dbImageInfo.id)));
                 EXPECT_TRUE(files.updatePhotoFileToDB(&item, PhotoUpdate::All));
             }
-            files.endTransaction();
+            if (stored) files.endTransaction();
         }
         files.threadCloseConnection();
         working = false;
@@ -180,12 +195,13 @@ TEST_F(WorkerThreadTest, AWorkerRenamingPhotosWhileTheGuiSortsAndDrawsThemChange
         QVXPhotoFile* file = view.getQVXPhotoFile(i);
         EXPECT_EQ(file->getName(), expected.name);
         EXPECT_EQ(file->getFullPath(), expected.fullPath);
-        EXPECT_EQ(file->getPixmapSmall().toImage().pixel(0, 0), qRgb(kRounds * 50, n, 0));
+        EXPECT_EQ(file->getPixmapSmall().toImage().pixel(0, 0), qRgb(kRounds % 200, n, 0));
     }
     const QVector<QVariantList> stored = Rows(infos, QStringLiteral("select name, fullPath from ImageInfo where id=%1")
                                                          .arg(records[0].id));
     EXPECT_EQ(stored, (QVector<QVariantList>{{last.name, last.fullPath}}));
     EXPECT_GT(drawn, 0);
+    EXPECT_EQ(offGui, 0);
 }
 
 }  // namespace
