@@ -69,18 +69,38 @@ public:
     {
         std::vector<T> all;
         all.reserve(m_size);
-        for (std::vector<T>& chunk : m_chunks)
-            for (T& value : chunk) all.push_back(std::move(value));
+        takeAll([&](T&& value) { all.push_back(std::move(value)); });
         std::stable_sort(all.begin(), all.end(), less);
+        assign(std::move(all));
+    }
+
+    // Hands every value to `take` in order, then is empty.
+    template <class Take>
+    void takeAll(Take take)
+    {
+        for (std::vector<T>& chunk : m_chunks)
+            for (T& value : chunk) take(std::move(value));
         clear();
-        for (size_t from = 0; from < all.size(); from += kMaxChunk / 2) {
-            const size_t to = std::min(all.size(), from + kMaxChunk / 2);
+    }
+
+    // Holds the values, in their order, instead of its own.
+    void assign(std::vector<T> values)
+    {
+        clear();
+        for (T& value : values) append(std::move(value));
+    }
+
+    // Adds the value at the end; a sequence built this way has its chunks half full, with room to
+    // take insertions.
+    void append(T value)
+    {
+        if (m_chunks.empty() || int(m_chunks.back().size()) >= kMaxChunk / 2) {
             m_chunks.emplace_back();
             m_chunks.back().reserve(kMaxChunk);
-            for (size_t i = from; i < to; ++i) m_chunks.back().push_back(std::move(all[i]));
-            m_starts.push_back(int(from));
+            m_starts.push_back(m_size);
         }
-        m_size = int(all.size());
+        m_chunks.back().push_back(std::move(value));
+        ++m_size;
     }
 
 private:

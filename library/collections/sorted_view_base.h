@@ -73,15 +73,14 @@ protected:
         return true;
     }
 
-    // A new view item for `target`, placed by the current key; its index.
+    // A new view item for `target`, placed by the current key.
     template <class Target>
-    int placeNew(Target* target)
+    void placeNew(Target* target)
     {
         auto item = std::make_unique<typename Traits::ViewItem>();
         item->setTarget(target);
-        const int index = m_view.place(std::move(item));
+        m_view.place(std::move(item));
         m_view.needUpdate().set();
-        return index;
     }
 
     // An update notice: the page is to look again, and the items' keys are read again when next
