@@ -39,13 +39,6 @@ public:
         return m_serial;
     }
 
-    bool holds(const Item* item) const
-    {
-        for (const Retired& retired : m_items)
-            if (retired.item.get() == item) return true;
-        return false;
-    }
-
     // Takes out the items retired up to `serial`, for the caller to free outside the lock.
     std::vector<std::unique_ptr<Item>> takeUpTo(quint64 serial)
     {

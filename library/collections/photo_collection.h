@@ -163,10 +163,7 @@ protected:
         auto& infos = Kind::infoTable();
         if (!collections::Execute(infos, collections::OnTable(infos, "delete from %1 where id=%2").arg(record.id)))
             return false;
-        for (auto* thumbnails : Kind::thumbnailTables()) {
-            collections::Execute(*thumbnails, collections::OnTable(*thumbnails, "delete from %1 where fullPath=?"),
-                                 {record.fullPath});
-        }
+        deleteThumbnails(record.fullPath);
         Kind::deleteMemberships(record);
         return true;
     }
