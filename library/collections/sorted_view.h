@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
-#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -389,12 +388,10 @@ private:
         }
         for (Entry& entry : arrivals)
             if (entry.keyGeneration != m_keyGeneration) refresh(entry);
-        // The arrivals in key order (equal keys in the order they came), by index, so that the
-        // sort moves numbers instead of entries.
-        std::vector<int> order(arrivals.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(arrivals[a], arrivals[b]); });
-        m_entries = mergeArrivals(arrivals, order);
+        // The arrivals in key order, equal keys in the order they came.
+        std::stable_sort(arrivals.begin(), arrivals.end(),
+                         [this](const Entry& a, const Entry& b) { return less(a, b); });
+        m_entries = mergeArrivals(arrivals);
     }
 
     // Whether no held item goes before the one in front of it, their keys read anew as needed.
@@ -409,20 +406,20 @@ private:
     // of every item it goes before and after every item that goes before it. Of a run of equal
     // keys, the arrivals go in front of the last item already held with that key and, when none is
     // held, the first of them goes behind the others. Takes the held entries and the arrivals.
-    ChunkedSequence<Entry> mergeArrivals(std::vector<Entry>& arrivals, const std::vector<int>& order)
+    ChunkedSequence<Entry> mergeArrivals(std::vector<Entry>& arrivals)
     {
         ChunkedSequence<Entry> out;
         const int held = size();
-        const auto arrival = [&](size_t rank) -> Entry& { return arrivals[order[rank]]; };
+        const auto arrival = [&](size_t rank) -> Entry& { return arrivals[rank]; };
         int h = 0;
         size_t a = 0;
-        while (a < order.size()) {
+        while (a < arrivals.size()) {
             if (h < held && less(m_entries[h], arrival(a))) {
                 out.append(std::move(m_entries[h++]));
                 continue;
             }
             size_t runEnd = a + 1;  // the arrivals with the key of arrival(a)
-            while (runEnd < order.size() && !less(arrival(a), arrival(runEnd))) ++runEnd;
+            while (runEnd < arrivals.size() && !less(arrival(a), arrival(runEnd))) ++runEnd;
             int heldEnd = h;  // the held items with that key
             while (heldEnd < held && !less(arrival(a), m_entries[heldEnd])) ++heldEnd;
             if (heldEnd > h) {
