@@ -92,9 +92,14 @@ void AddFileToPhotoLibrary::addPhotoFile(const QFileInfo& file)
     const collections::StoredPhoto stored = collections::FindStoredPhoto(*getDatabaseService()->getImageInfoDB(), info.fullPath);
     if (stored.found && !collections::PhotoChanged(stored, info)) return;
 
+    const std::vector<QByteArray> bmps = PictureThumbnails(info.fullPath, kThumbnailBoxes);
+    if (bmps.front().isEmpty()) {
+        qCDebug(lcImport) << "not imported, not a picture that can be read:" << file.filePath();
+        return;
+    }
     std::array<DBImageThumbnail, 4> thumbnails;
     for (std::size_t size = 0; size < thumbnails.size(); ++size)
-        getDBImageThumbnailFromImageFile(file, thumbnails[size], kThumbnailBoxes[size]);
+        getDBImageThumbnailFromImageFile(file, thumbnails[size], bmps[size]);
     QVXPhotoFiles writer;
     writer._savePhotoFileToDB(info, thumbnails[0], thumbnails[1], thumbnails[2], thumbnails[3]);
     // A changed picture's row is updated in place; its thumbnails are those of the new file.
@@ -109,7 +114,7 @@ void AddFileToPhotoLibrary::getDBImageInfoFromImageFile(const QFileInfo& file, D
 }
 
 void AddFileToPhotoLibrary::getDBImageThumbnailFromImageFile(const QFileInfo& file, DBImageThumbnail& thumbnail,
-                                                             int box)
+                                                             const QByteArray& bmp)
 {
-    FillThumbnailRecord(file, thumbnail, box);
+    FillThumbnailRecord(file, thumbnail, bmp);
 }

@@ -1,6 +1,7 @@
 // The worker thread that puts new photos into the photo library: for each path of its batch it
-// reads the picture's EXIF block, makes thumbnails of 64, 128, 256 and 384 pixels and stores or
-// refreshes the picture's rows. Its only output is the rows. Batches run one after the other: Stop
+// reads the picture's EXIF block, makes thumbnails of 64, 128, 256 and 384 pixels (from one reduced
+// read of the picture) and stores or refreshes the picture's rows; files that are not readable
+// pictures are left out. Its only output is the rows. Batches run one after the other: Stop
 // waits for the batch in progress, and Start waits for it too.
 #pragma once
 
@@ -35,10 +36,11 @@ protected:
 
 private:
     bool addPhotoFiles(QList<QString>& files);
-    // One picture of the batch: nothing when its rows are already those of the file.
+    // One picture of the batch: nothing when its rows are already those of the file, or when it is
+    // not a picture that can be read.
     void addPhotoFile(const QFileInfo& file);
     void getDBImageInfoFromImageFile(const QFileInfo& file, DBImageInfo& info);
-    void getDBImageThumbnailFromImageFile(const QFileInfo& file, DBImageThumbnail& thumbnail, int box);
+    void getDBImageThumbnailFromImageFile(const QFileInfo& file, DBImageThumbnail& thumbnail, const QByteArray& bmp);
 
     std::atomic<bool> m_stop{false};  // not read by the batch: a batch always ends
     QList<QString> m_files;

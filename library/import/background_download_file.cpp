@@ -4,6 +4,7 @@
 #include "library/import/upnp_files.h"
 #include "library/import/video_helper_binding.h"
 #include "platform/imaging/image_helper.h"
+#include "platform/imaging/picture_file.h"
 #include "shell/common/system_helpers.h"
 
 #include <QCryptographicHash>
@@ -104,8 +105,13 @@ QString BackgroundDownloadFile::LocalFileName(const UPnPFileInfo& info)
            SafeExtension(info.url);
 }
 
+qint64 BackgroundDownloadFile::MaxDownloadBytes(const UPnPFileInfo& info)
+{
+    return info.fileSize > 0 ? std::min<qint64>(info.fileSize, Canvora::kMaxPictureFileBytes) : Canvora::kMaxPictureFileBytes;
+}
+
 bool BackgroundDownloadFile::FetchToFile(QNetworkAccessManager& network, const QString& url, const QString& path,
-                                         const std::atomic<bool>* stopRequested)
+                                         qint64 maxBytes, const std::atomic<bool>* stopRequested)
 {
     const QUrl address(url);
     if (!address.isValid() || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
@@ -119,11 +125,24 @@ bool BackgroundDownloadFile::FetchToFile(QNetworkAccessManager& network, const Q
     request.setRawHeader("Connection", "close");
     request.setTransferTimeout(g_transferTimeout);
     QNetworkReply* reply = network.get(request);
+    reply->setReadBufferSize(1 << 20);  // the body waits in the network, not in memory
     bool written = true;
+    qint64 received = 0;
+    bool tooLarge = false;
+    const auto refuseBeyond = [&](qint64 bytes) {
+        if (bytes <= maxBytes || tooLarge) return;
+        tooLarge = true;
+        qDebug() << "download of" << url << "stopped: more than the" << maxBytes << "bytes expected";
+        reply->abort();
+    };
     QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop,
+                     [&] { refuseBeyond(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        const QByteArray data = reply->readAll();
-        if (file.write(data) != data.size()) written = false;
+        const QByteArray data = reply->read(std::max<qint64>(0, maxBytes + 1 - received));
+        received += data.size();
+        refuseBeyond(received);
+        if (!tooLarge && file.write(data) != data.size()) written = false;
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer stopPoll;
@@ -134,10 +153,15 @@ bool BackgroundDownloadFile::FetchToFile(QNetworkAccessManager& network, const Q
         stopPoll.start(50);
     }
     if (!reply->isFinished()) loop.exec();
-    const QByteArray rest = reply->readAll();
-    if (file.write(rest) != rest.size()) written = false;
+    if (!tooLarge) {
+        const QByteArray rest = reply->read(std::max<qint64>(0, maxBytes + 1 - received));
+        received += rest.size();
+        refuseBeyond(received);
+        if (file.write(rest) != rest.size()) written = false;
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool complete = written && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    const bool complete =
+        written && !tooLarge && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
     reply->deleteLater();
     if (!complete) {
         file.cancelWriting();
@@ -181,7 +205,7 @@ int BackgroundDownloadFile::downloadFile(QVXUPnPFile* item)
     if (!m_network) return 1;
     const QString path = QDir(m_folder).filePath(LocalFileName(item->info));
     if (!QFileInfo::exists(path)) {
-        const bool fetched = FetchToFile(*m_network, item->info.url, path, &m_stopRequested);
+        const bool fetched = FetchToFile(*m_network, item->info.url, path, MaxDownloadBytes(item->info), &m_stopRequested);
         if (m_stopRequested || !m_owner) return 0;
         if (!fetched) return 1;  // handled: no local copy, no thumbnail
     }

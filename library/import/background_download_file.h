@@ -42,10 +42,15 @@ public:
     // address.
     static QString LocalFileName(const UPnPFileInfo& info);
 
+    // What a picture's download may bring when its item declares no size (and at most when it
+    // does): no picture file that can be read is larger.
+    static qint64 MaxDownloadBytes(const UPnPFileInfo& info);
+
     // Fetches the address into the path: the body goes to a temporary file beside it that takes the
     // path's name only when the whole body came with a success status. False otherwise, and no file
-    // is left. `stopRequested` is polled; a fetch that sees it set ends at once.
-    static bool FetchToFile(QNetworkAccessManager& network, const QString& url, const QString& path,
+    // is left; a body (or a declared length) above `maxBytes` ends the fetch as failed.
+    // `stopRequested` is polled; a fetch that sees it set ends at once.
+    static bool FetchToFile(QNetworkAccessManager& network, const QString& url, const QString& path, qint64 maxBytes,
                             const std::atomic<bool>* stopRequested = nullptr);
 
 protected:

@@ -2,10 +2,12 @@
 // file, and from a read through the video helper plug-in.
 #pragma once
 
-#include "library/import/qorlib_helper.h"
-
+#include <QByteArray>
 #include <QDateTime>
 #include <QFileInfo>
+
+#include <span>
+#include <vector>
 
 class DBVideoInfo;
 class MediaBasicInfo;
@@ -22,19 +24,20 @@ void FillPictureFileFields(const QFileInfo& file, Record& info)
     info.mediaModifyDate = file.lastModified();
 }
 
+// BMP file bytes of the picture turned upright and fitted into each box x box, in the order of
+// `boxes`, all made from one read of the file at the size of the largest box; all empty when the
+// picture cannot be read.
+std::vector<QByteArray> PictureThumbnails(const QString& path, std::span<const int> boxes);
+
 // A thumbnail record of the picture (library or online): its path and time, now as the record's
-// time, and the BMP bytes of the picture turned upright and fitted into box x box (empty when it
-// cannot be read).
+// time, and its BMP bytes.
 template <class Record>
-void FillThumbnailRecord(const QFileInfo& file, Record& thumbnail, int box)
+void FillThumbnailRecord(const QFileInfo& file, Record& thumbnail, const QByteArray& bmp)
 {
     thumbnail.fullPath = file.absoluteFilePath();
     thumbnail.mediaModifyDate = file.lastModified();
     thumbnail.recordTimestamp = QDateTime::currentDateTime();
-    int reachedWidth = 0;
-    int reachedHeight = 0;
-    thumbnail.thumbnail = QorlibHelper().GetThumbnailUseQorLib(reinterpret_cast<const char16_t*>(thumbnail.fullPath.utf16()),
-                                                               box, box, &reachedWidth, &reachedHeight, true, 0);
+    thumbnail.thumbnail = bmp;
 }
 
 // fullPath, fileSize, createDate, accessDate, modifyDate and format (the extension without its dot)

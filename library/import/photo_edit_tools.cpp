@@ -97,7 +97,13 @@ bool CPhotoEditTools::DoRotatePicture(const QString& path, int angle, QPixmap& p
         m_path = path;
         if (!ReadPicture(path, 0)) return false;
     }
-    if (!RotateLayers(m_picture, angle % 360)) return false;
+    const int degrees = angle % 360;
+    if (degrees % 90 != 0) {
+        // A free angle is undone with the layers it replaced: turning back would not give them.
+        if (!RotateLayersFreely(m_picture, degrees)) return false;
+        return FillPixmap(pixmap);
+    }
+    if (!RotateLayers(m_picture, degrees)) return false;
     FillPixmap(pixmap);
     _UndoParam rotation;
     rotation.kind = kUndoRotation;
@@ -110,10 +116,11 @@ bool CPhotoEditTools::DoRotatePicture(const QString& path, int angle, QPixmap& p
 bool CPhotoEditTools::DoCrop(const QRect& rect, QPixmap& pixmap)
 {
     if (!m_picture) return false;
-    const _QORRECT area{rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
+    // Cut to the picture: what lies outside it is nothing to keep.
+    const _QORRECT area = ClampedToCanvas(m_picture, rect.x(), rect.y(), qint64(rect.x()) + rect.width(),
+                                          qint64(rect.y()) + rect.height());
     if (area == _QORRECT{0, 0, m_picture->Width(), m_picture->Height()}) return false;
-    DoCrop(area, 0);
-    return FillPixmap(pixmap);
+    return CropLayers(m_picture, area) && FillPixmap(pixmap);
 }
 
 int CPhotoEditTools::DoCrop(const _QORRECT& rect, int)

@@ -30,9 +30,11 @@ public:
     // Reads the photo again (Init) and gives it.
     bool DoReset(const QString& path, int angle, QPixmap& pixmap);
     // Turns the picture `angle` degrees (counter-clockwise for positive angles); another photo's
-    // path reads that photo first.
+    // path reads that photo first. Other angles than multiples of 90 turn about the centre on a
+    // canvas grown to hold the whole picture.
     bool DoRotatePicture(const QString& path, int angle, QPixmap& pixmap);
-    // Crops to the rectangle; false for the whole picture, which records nothing.
+    // Crops to the rectangle cut to the picture; false, recording nothing, when that is the whole
+    // picture or nothing of it.
     bool DoCrop(const QRect& rect, QPixmap& pixmap);
     // Crops every layer to the rectangle (right and bottom outside) as one undo step. Returns 1.
     int DoCrop(const Canvora::_QORRECT& rect, int unused);

@@ -19,10 +19,20 @@ int FindPaintBrushLayer(const Canvora::QorPicture* picture);
 // paint-brush layer current. False when the picture has no layer.
 bool RotateLayers(Canvora::QorPicture* picture, int degrees);
 
-// Crops every layer that meets the rectangle (right and bottom outside) and moves it so that the
-// rectangle's top left becomes 0,0, recording one undo step for all of them; the canvas ends at the
-// right and bottom of the cropped layers. False when the rectangle meets no layer, which changes
-// nothing.
+// Turns every layer `degrees` counter-clockwise about the canvas centre, for angles that are not a
+// multiple of 90: the canvas grows to hold the whole turned picture (the corners it gains are
+// black). The turn is recorded as one undo step that keeps the layers it replaced, so that undo
+// puts back the very pixels and canvas. False when the picture has no layer.
+bool RotateLayersFreely(Canvora::QorPicture* picture, int degrees);
+
+// The rectangle (right and bottom outside) cut to the picture's canvas; empty when they do not meet.
+Canvora::QorRect ClampedToCanvas(const Canvora::QorPicture* picture, qint64 left, qint64 top, qint64 right,
+                                 qint64 bottom);
+
+// Crops every layer that meets the rectangle, cut to the canvas first, and moves it so that the
+// cut rectangle's top left becomes 0,0, recording one undo step for all of them; the canvas ends at
+// the right and bottom of the cropped layers. False when nothing was cropped (the rectangle does
+// not meet the canvas or any layer), which changes nothing.
 bool CropLayers(Canvora::QorPicture* picture, const Canvora::QorRect& rect);
 
 // Runs the platform's automatic adjustment (QorType::EnhanceTool or QorType::FixTool) on the

@@ -10,6 +10,7 @@
 #include "library/import/import_records.h"
 #include "library/import/media_basic_info.h"
 #include "library/import/photo_exif_fields.h"
+#include "library/import/qorlib_helper.h"
 #include "library/storage/database_service.h"
 #include "shell/common/system_helpers.h"
 
@@ -42,15 +43,24 @@ StoredRow FindRow(SQLiteDatabase& table, const char* select, const QString& full
     return stored;
 }
 
-// Writes the small thumbnail row of a picture unless the row is that of the file as it is.
+// Writes the small thumbnail row of a picture unless the row is that of the file as it is; a file
+// that is not a readable picture gets no row.
 template <class Table, class Record>
 bool RefreshSmallThumbnail(Table& table, const QFileInfo& file)
 {
     const StoredRow stored = FindRow(table, "select mediaModifyDate, id from %1 where fullPath=?", file.absoluteFilePath());
     if (stored.found && collections::SameSecond(stored.modified, file.lastModified())) return true;
+    const QByteArray bmp = PictureThumbnails(file.absoluteFilePath(), std::array{kSmallThumbnailBox}).front();
+    if (bmp.isEmpty()) return true;
     Record thumbnail;
-    FillThumbnailRecord(file, thumbnail, kSmallThumbnailBox);
+    FillThumbnailRecord(file, thumbnail, bmp);
     return stored.found ? table.updateRecord(&thumbnail) : table.insertRecord(&thumbnail);
+}
+
+bool IsReadablePicture(const QFileInfo& file)
+{
+    const win::SIZE size = QorlibHelper().GetPictureSize(reinterpret_cast<const char16_t*>(file.absoluteFilePath().utf16()));
+    return size.cx > 0 && size.cy > 0;
 }
 
 // Hands a new row to its collection, wrapped in the collection's item; false without a collection.
@@ -160,6 +170,7 @@ bool SearchFolder::getOnlineImageFileInfo(const QFileInfo& file)
     OnlineImageInfoDB& table = *getDatabaseService()->getOnlineImageInfoDB();
     const StoredRow stored = FindRow(table, "select mediaModifyDate, id from %1 where fullPath=?", file.absoluteFilePath());
     if (stored.found && collections::SameSecond(stored.modified, file.lastModified())) return true;
+    if (!IsReadablePicture(file)) return true;
     DBOnlineImageInfo info;
     getDBOnlineImageInfoFromImageFile(file, info);
     if (stored.found) {

@@ -110,9 +110,11 @@ const char* CUPnPControler::SearchCriterion(int type)
 unsigned CUPnPControler::Browse(void* server, const char* container)
 {
     if (!container) return 0;
+    // Never waits for the server: while its answer is out, the agent searches only if it says so.
     std::uint32_t caps = 0;
-    ucaGetSearchCapabilities(server, &caps);
-    const char* criterion = (caps & UCA_CAN_SEARCH_CLASS) ? SearchCriterion(m_type) : nullptr;
+    const int asked = ucaGetSearchCapabilities(server, &caps);
+    const bool search = (caps & UCA_CAN_SEARCH_CLASS) || asked == UCA_E_PENDING;
+    const char* criterion = search ? SearchCriterion(m_type) : nullptr;
     const std::uint32_t handle = std::uint32_t(reinterpret_cast<std::uintptr_t>(server));
     {
         std::lock_guard lock(m_mutex);
@@ -238,7 +240,8 @@ std::vector<UPnPFileInfo> CUPnPControler::ConvertItems(const UPnPItemInfo* items
         vCheckAndAdjustURLFile(record.url);
         record.resourceInfo = Utf8(resource->info);
         record.mediaClass = item.mediaClass;
-        record.mediaDate = QDateTime::fromSecsSinceEpoch(item.date);
+        // No date given (0): the item has none, not 1970-01-01.
+        if (item.date != 0) record.mediaDate = QDateTime::fromSecsSinceEpoch(item.date);
         record.name = Utf8(item.title);
         record.width = resource->width;
         record.height = resource->height;

@@ -38,5 +38,23 @@ void QVXUPnPFile::saveMemory()
 int QVXUPnPFile::IsSameFile(const QVXUPnPFile* other) const
 {
     if (!other) return 0;
-    return info.url == other->info.url || info.id == other->info.id;
+    return info.url == other->info.url || SameItem(other->info);
+}
+
+QVXUPnPFile* QVXUPnPFile::makeShared(const QVXUPnPFile& from)
+{
+    auto* item = new QVXUPnPFile(from);
+    item->m_freedByHolders = true;
+    item->m_holders = 1;
+    return item;
+}
+
+void QVXUPnPFile::hold()
+{
+    m_holders.fetch_add(1, std::memory_order_relaxed);
+}
+
+void QVXUPnPFile::letGo()
+{
+    if (m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1 && m_freedByHolders) delete this;
 }

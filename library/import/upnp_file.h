@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include <atomic>
 #include <mutex>
 
 class QVXUPnPFile : public ISlideShowFile {
@@ -31,15 +32,28 @@ public:
     // Drops the decoded thumbnail; the bytes stay.
     void saveMemory();
     QStringList getPhotoFileTagList() { return {}; }
-    // Nonzero when the other item has the same address or the same id.
+    // Nonzero when the other item has the same address, or the same id on the same server.
     int IsSameFile(const QVXUPnPFile* other) const;
+    // Whether the other item is the same item of the same server (ids are the servers' own).
+    bool SameItem(const UPnPFileInfo& other) const { return info.serverHandle == other.serverHandle && info.id == other.id; }
+
+    // Views that show an item hold it. An item of a collection is freed when the collection has let
+    // it go (cleared or deleted it) and the last view has too; other items are never freed by this.
+    void hold();
+    void letGo();
 
     UPnPFileInfo info;
     QByteArray thumbnailBytes;
 
 private:
+    friend class QVXUPnPFiles;
+    // A new item owned by its holders, the collection that makes it being the first.
+    static QVXUPnPFile* makeShared(const QVXUPnPFile& from);
+
     std::mutex m_lock;  // the thumbnail and assignment
     QPixmap m_thumbnail;
+    std::atomic<int> m_holders{0};
+    bool m_freedByHolders = false;  // set before the item is shared, never changed
 };
 
 Q_DECLARE_METATYPE(QVXUPnPFile*)

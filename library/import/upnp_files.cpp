@@ -51,14 +51,20 @@ QVXUPnPFiles::~QVXUPnPFiles()
 {
     m_controler.reset();
     m_worker.reset();
-    clearPhotoFiles();
-    m_removed.clear();
+    clearPhotoFiles();  // items that views still hold live on with them
     // The temporary folder goes with its files.
 }
 
 void QVXUPnPFiles::LoadUPnPFileList(void* server, const char* container)
 {
-    if (m_worker && m_worker->isFinished()) m_worker->Start(this);
+    if (m_worker && m_worker->isFinished()) {
+        {
+            // What the stopped worker had taken and not given back is to do again.
+            std::lock_guard lock(m_buffer);
+            m_handedOut.clear();
+        }
+        m_worker->Start(this);
+    }
     if (m_controler) m_controler->Browse(server, container);
 }
 
@@ -81,13 +87,15 @@ std::unique_ptr<QVXUPnPFile> QVXUPnPFiles::GetNextFileToDO()
     std::lock_guard lock(m_buffer);
     const int count = m_items.size();
     const int first = std::min(m_firstShowIndex, count);
-    const auto pending = [this](int i) { return !m_items[i]->info.isDone; };
+    // An item given out is not given out again while its result is on the way back.
+    const auto pending = [this](int i) { return !m_items[i]->info.isDone && !m_handedOut.contains(keyOf(m_items[i]->info)); };
     int found = -1;
     for (int i = first; i < count && found < 0; ++i)
         if (pending(i)) found = i;
     for (int i = 0; i < first && found < 0; ++i)
         if (pending(i)) found = i;
     if (found < 0) return nullptr;
+    m_handedOut.insert(keyOf(m_items[found]->info));
     auto copy = std::make_unique<QVXUPnPFile>();
     copy->info = m_items[found]->info;
     copy->thumbnailBytes = m_items[found]->thumbnailBytes;
@@ -107,12 +115,12 @@ bool QVXUPnPFiles::addPhotoFile(QVXUPnPFile* file)
     int index = 0;
     {
         std::lock_guard lock(m_buffer);
-        if (m_urls.contains(file->info.url) || m_ids.contains(file->info.id)) return false;
-        item = new QVXUPnPFile(*file);
+        if (m_urls.contains(file->info.url) || m_ids.contains(keyOf(file->info))) return false;
+        item = QVXUPnPFile::makeShared(*file);
         index = findInsertPosition(m_items, item, &QVXUPnPFiles::sortByFileNameAscending);
         m_items.insert(index, item);
         m_urls.insert(item->info.url);
-        m_ids.insert(item->info.id);
+        m_ids.insert(keyOf(item->info));
     }
     emit photoFileAdded(index, item);
     return true;
@@ -137,8 +145,9 @@ void QVXUPnPFiles::applyUpdate(const QVXUPnPFile& file)
     int index = -1;
     {
         std::lock_guard lock(m_buffer);
+        m_handedOut.remove(keyOf(file.info));
         for (int i = 0; i < m_items.size() && !item; ++i)
-            if (m_items[i]->info.id == file.info.id) {
+            if (m_items[i]->SameItem(file.info)) {
                 index = i;
                 item = m_items[i];
             }
@@ -154,25 +163,25 @@ void QVXUPnPFiles::applyUpdate(const QVXUPnPFile& file)
 bool QVXUPnPFiles::deletePhotoFile(QVXUPnPFile* file)
 {
     if (!file) return false;
+    QVXUPnPFile* taken = nullptr;
     {
         std::lock_guard lock(m_buffer);
-        for (int i = 0; i < m_items.size(); ++i)
-            if (m_items[i]->info.id == file->info.id) {
-                retire(m_items.takeAt(i));
-                break;
+        for (int i = 0; i < m_items.size() && !taken; ++i)
+            if (m_items[i]->SameItem(file->info)) {
+                taken = m_items.takeAt(i);
+                forget(*taken);
             }
     }
+    // The receivers may read the item (the caller's may be it); it goes once no view holds it.
     emit photoFileDeleted(file);
+    if (taken) taken->letGo();
     return true;
 }
 
-void QVXUPnPFiles::retire(QVXUPnPFile* item)
+void QVXUPnPFiles::forget(const QVXUPnPFile& item)
 {
-    m_urls.remove(item->info.url);
-    m_ids.remove(item->info.id);
-    item->thumbnailBytes.clear();
-    item->saveMemory();
-    m_removed.emplace_back(item);
+    m_urls.remove(item.info.url);
+    m_ids.remove(keyOf(item.info));
 }
 
 int QVXUPnPFiles::photoFilesCount()
@@ -241,7 +250,13 @@ void QVXUPnPFiles::_BrowseContentResult(const std::vector<UPnPFileInfo>& records
 
 void QVXUPnPFiles::clearPhotoFiles()
 {
-    std::lock_guard lock(m_buffer);
-    for (QVXUPnPFile* item : qAsConst(m_items)) retire(item);
-    m_items.clear();
+    QList<QVXUPnPFile*> items;
+    {
+        std::lock_guard lock(m_buffer);
+        items.swap(m_items);
+        m_urls.clear();
+        m_ids.clear();
+        m_handedOut.clear();
+    }
+    for (QVXUPnPFile* item : qAsConst(items)) item->letGo();
 }

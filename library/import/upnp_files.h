@@ -7,6 +7,7 @@
 #include "library/import/upnp_file.h"
 
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -34,7 +35,8 @@ public:
     // Browses the server's container; the items come through photoFileAdded, the end through
     // signal_browseFinish.
     void LoadUPnPFileList(void* server, const char* container);
-    // Abandons the browses, stops the worker, empties the collection and emits signal_clear.
+    // Abandons the browses, stops the worker, empties the collection and emits signal_clear. The
+    // items are freed as the views let them go.
     void CancelLoadingUPnPFiles();
     // Where the worker looks for its next item first; 0 for a negative index.
     void SetFirstShowIndex(int index);
@@ -42,13 +44,14 @@ public:
     // the start), without its decoded thumbnail; null when every item is handled.
     std::unique_ptr<QVXUPnPFile> GetNextFileToDO();
 
-    // Lists a copy of the item at its place by name, unless an item of the same address or id is
-    // listed; whether it was listed.
+    // Lists a copy of the item at its place by name, unless an item of the same address, or of the
+    // same id on the same server, is listed; whether it was listed.
     bool addPhotoFile(QVXUPnPFile* file);
-    // Copies the item over the listed one of the same id; true. Safe from any thread: the change
-    // and its signal happen on the collection's thread.
+    // Copies the item over the listed one of the same id and server; true. Safe from any thread: the
+    // change and its signal happen on the collection's thread.
     bool updatePhotoFile(QVXUPnPFile* file);
-    // Takes the listed item of the same id out of the list; it lives on until the collection goes.
+    // Takes the listed item of the same id and server out of the list; it is freed once no view
+    // holds it (QVXUPnPFile::hold).
     bool deletePhotoFile(QVXUPnPFile* file);
 
     int photoFilesCount();
@@ -83,19 +86,20 @@ private:
     void _BrowseContentResult(const std::vector<UPnPFileInfo>& records);
     void applyUpdate(const QVXUPnPFile& file);
     int indexOfId(const QString& id);
-    void retire(QVXUPnPFile* item);
+    // Items are the same by server and id: each server chooses its ids alone.
+    using ItemKey = QPair<std::uint32_t, QString>;
+    static ItemKey keyOf(const UPnPFileInfo& info) { return {info.serverHandle, info.id}; }
+    void forget(const QVXUPnPFile& item);
     void clearPhotoFiles();
 
     MEDIA_ITEM_TYPE m_kind;
-    QList<QVXUPnPFile*> m_items;
+    QList<QVXUPnPFile*> m_items;  // each held by the collection
     QSet<QString> m_urls;  // of the listed items
-    QSet<QString> m_ids;
+    QSet<ItemKey> m_ids;
+    QSet<ItemKey> m_handedOut;  // given to the worker, its result not back yet
     std::mutex m_buffer;
     std::unique_ptr<CUPnPControler> m_controler;
     QTemporaryDir m_tempFolder;
     std::unique_ptr<BackgroundDownloadFile> m_worker;
     int m_firstShowIndex = 0;
-    // Items taken out of the list: views may still point to them until the collection goes. They
-    // keep their record only.
-    std::vector<std::unique_ptr<QVXUPnPFile>> m_removed;
 };

@@ -67,7 +67,16 @@ void UPnPServerViewTraits::release(ViewItem& item)
 
 QVXUPnPFilesSort::QVXUPnPFilesSort(QObject*) : QObject(nullptr) {}
 
-QVXUPnPFilesSort::~QVXUPnPFilesSort() = default;
+QVXUPnPFilesSort::~QVXUPnPFilesSort()
+{
+    letGoOfAll();
+}
+
+void QVXUPnPFilesSort::letGoOfAll()
+{
+    for (QVXUPnPFile* file : targets())
+        if (file) file->letGo();
+}
 
 void QVXUPnPFilesSort::sortBy(int type, Qt::SortOrder order, bool force)
 {
@@ -83,6 +92,7 @@ QVXUPnPFilesSort& QVXUPnPFilesSort::operator=(QVXUPnPFilesSort& other)
 
 void QVXUPnPFilesSort::addPhotoFile(int, QVXUPnPFile* pPhotoFile)
 {
+    if (pPhotoFile) pPhotoFile->hold();
     placeNew(pPhotoFile);
     emit photoFileAdded(pPhotoFile);
 }
@@ -97,17 +107,21 @@ void QVXUPnPFilesSort::deletePhotoFile(QVXUPnPFile* pPhotoFile)
 {
     if (pPhotoFile)
         deletePhotoFileByIndex(
-            indexOfSame(pPhotoFile, [](const QVXUPnPFile& a, const QVXUPnPFile& b) { return a.info.id == b.info.id; }));
+            indexOfSame(pPhotoFile, [](const QVXUPnPFile& a, const QVXUPnPFile& b) { return a.SameItem(b.info); }));
     m_view.needUpdate().set();
 }
 
 void QVXUPnPFilesSort::deletePhotoFileByIndex(int iIndex)
 {
-    if (m_view.removeAt(iIndex)) emit photoFileDeleted();
+    const std::unique_ptr<QVXViewUPnPFile> removed = m_view.removeAt(iIndex);
+    if (!removed) return;
+    if (QVXUPnPFile* file = removed->getQVXPhotoFile()) file->letGo();
+    emit photoFileDeleted();
 }
 
 void QVXUPnPFilesSort::slot_clear()
 {
+    letGoOfAll();
     m_view.reset();
 }
 

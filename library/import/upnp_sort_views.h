@@ -80,6 +80,7 @@ protected:
     }
 };
 
+// A view holds the items it lists (QVXUPnPFile::hold) until it drops them.
 class QVXUPnPFilesSort : public QObject,
                          public UPnPSortedView<UPnPFileViewTraits, IEnumViewUPnPFiles, IEnumSelectedUPnPFiles> {
     Q_OBJECT
@@ -102,10 +103,14 @@ signals:
 public slots:
     void addPhotoFile(int iIndex, QVXUPnPFile* pPhotoFile);
     void updatePhotoFile(int iIndex, QVXUPnPFile* pPhotoFile);
-    // Removes the first view item of an item with the same id.
+    // Removes the first view item of an item with the same id and server.
     void deletePhotoFile(QVXUPnPFile* pPhotoFile);
     void deletePhotoFileByIndex(int iIndex);
+    // Lets go of every item (the collection's cleared items are freed with it) and starts afresh.
     void slot_clear();
+
+private:
+    void letGoOfAll();
 };
 
 class QVXUPnPServersSort

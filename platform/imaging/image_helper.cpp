@@ -1,11 +1,14 @@
 #include "platform/imaging/image_helper.h"
 
+#include "platform/imaging/picture_file.h"
 #include "platform/win/dib.h"
 #include "platform/win/dib_image.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcImageHelper, "qz.imaging.helper")
 
 namespace {
 
@@ -44,12 +47,12 @@ win::HGLOBAL IxDibResampleHQ(win::HGLOBAL dib, int width, int height)
 win::HGLOBAL IxOpenFileThumbnail(const char16_t* path, int maxWidth, int maxHeight, int, int)
 {
     if (!path || maxWidth < 1 || maxHeight < 1) return nullptr;
-    QImageReader reader(QString::fromUtf16(path));
-    reader.setAutoTransform(true);
-    QImage picture = reader.read();
-    if (picture.isNull()) return nullptr;
-    if (picture.width() > maxWidth || picture.height() > maxHeight)
-        picture = picture.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    Canvora::PictureFile file(QString::fromUtf16(path));
+    const QImage picture = file.read(QSize(maxWidth, maxHeight), true);
+    if (picture.isNull()) {
+        qCDebug(lcImageHelper) << "no thumbnail of" << QString::fromUtf16(path) << ":" << file.statusText();
+        return nullptr;
+    }
     const QByteArray dib = win::ImageToPackedDib(picture, 24);
     return dib.isEmpty() ? nullptr : win::GlobalCopy(dib.constData(), std::size_t(dib.size()));
 }

@@ -5,12 +5,12 @@
 #include "platform/imaging/exif_store_impl.h"
 #include "platform/imaging/exiv2_setup.h"
 #include "platform/imaging/jpeg_encoder.h"
+#include "platform/imaging/picture_file.h"
 #include "platform/imaging/picture_formats.h"
 #include "platform/imaging/sound_file.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QLoggingCategory>
 
@@ -49,64 +49,55 @@ bool readMetadata(ImagePtr image, Loaded& out)
     }
 }
 
-bool readMetadata(const QByteArray& bytes, Loaded& out)
+// The metadata of the opened file, for formats with a place for an EXIF block.
+void readMetadata(const PictureFile& file, Loaded& out)
 {
+    if (!out.format || !out.format->carriesExif) return;
     try {
-        return readMetadata(ImagePtr(Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
-                                                               bytes.size()).release()),
-                            out);
+        readMetadata(ImagePtr(Exiv2::ImageFactory::open(QFile::encodeName(file.openedPath()).toStdString(), false).release()),
+                     out);
     } catch (const std::exception& e) {
-        qCDebug(lcCodec) << "no metadata:" << e.what();
-        return false;
+        qCDebug(lcCodec) << "exiv2 cannot open the file:" << e.what();
     }
 }
 
+int errorOf(const PictureFile& file, const QString& path)
+{
+    qCDebug(lcCodec) << "cannot read" << path << ":" << file.statusText();
+    switch (file.status()) {
+    case PictureFile::Status::Ok: return 0;
+    case PictureFile::Status::NoFile:
+    case PictureFile::Status::NotRegular: return kQorErrorRead;
+    case PictureFile::Status::FileTooLarge:
+    case PictureFile::Status::TooManyPixels: return kQorErrorTooLarge;
+    case PictureFile::Status::NotAPicture:
+    case PictureFile::Status::Undecodable: return kQorErrorFormat;
+    }
+    return kQorErrorFormat;
+}
+
+// Size, format and metadata from the header; no pixels.
 int loadHeader(const QString& path, Loaded& out)
 {
-    bool read = false;
-    try {
-        read = readMetadata(ImagePtr(Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString(), false).release()), out);
-    } catch (const std::exception& e) {
-        qCDebug(lcCodec) << "exiv2 cannot open" << path << e.what();
-    }
-    if (read && out.format && out.size.isValid()) return 0;
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();  // reads the header only
-    if (!size.isValid()) return QFile::exists(path) ? kQorErrorFormat : kQorErrorRead;
-    out.size = size;
-    if (!out.format) out.format = FormatByQtName(reader.format());
+    PictureFile file(path);
+    if (!file.ok()) return errorOf(file, path);
+    out.size = file.size();
+    out.format = FormatByQtName(file.format());
+    readMetadata(file, out);
     return 0;
 }
 
+// The pixels, whole or reduced to fit the box, read from the file as they are decoded.
 int loadPixels(const QString& path, const LoadOptions& options, Loaded& out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return kQorErrorRead;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    if (!reader.canRead()) return kQorErrorFormat;
-    out.format = FormatByQtName(reader.format());
-    if (options.mode == LoadMode::Reduced && !options.box.isEmpty()) {
-        const QSize full = reader.size();
-        if (full.isValid() && (full.width() > options.box.width() || full.height() > options.box.height())) {
-            reader.setScaledSize(full.scaled(options.box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-            reader.setQuality(75);  // scales smoothly after decoding at the nearest smaller size
-        }
-    }
-    QImage image = reader.read();
-    if (image.isNull()) {
-        qCDebug(lcCodec) << "cannot decode" << path << reader.errorString();
-        return kQorErrorFormat;
-    }
+    PictureFile file(path);
+    if (!file.ok()) return errorOf(file, path);
+    out.format = FormatByQtName(file.format());
+    readMetadata(file, out);
+    const QImage image = file.read(options.mode == LoadMode::Reduced ? options.box : QSize());
+    if (image.isNull()) return errorOf(file, path);
     out.pixels = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     out.size = out.pixels.size();
-    if (out.format && out.format->carriesExif) readMetadata(bytes, out);
     return 0;
 }
 

@@ -18,7 +18,7 @@ namespace Canvora {
 
 // How much of a file a load reads.
 enum class LoadMode : int {
-    Full = 1,        // every pixel
+    Full = 1,        // every pixel (refused above the pixel limit of PictureFile)
     Reduced = 2,     // decoded at a reduced size that fits the box (never larger than the file)
     HeaderOnly = 3,  // size, format and metadata; no pixels are decoded
 };
@@ -41,6 +41,8 @@ inline constexpr int kQorErrorArgument = -22;
 inline constexpr int kQorErrorRead = -5;
 inline constexpr int kQorErrorFormat = -2;
 inline constexpr int kQorErrorWrite = -28;
+// The file or its pixels are above the limits of what is read (PictureFile).
+inline constexpr int kQorErrorTooLarge = -27;
 
 class QorPicture final : public QorObject {
 public:

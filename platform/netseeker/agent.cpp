@@ -217,7 +217,11 @@ void Agent::deviceAvailable(GUPnPDeviceProxy* device)
     server.name = Bounded(name, int(sizeof(UPnPDeviceInfo::name)) - 1);
     g_free(name);
     server.directory = GUPNP_SERVICE_PROXY(gupnp_device_info_get_service(info, kContentDirectoryType));
-    server.caps.reset();
+    {
+        // A server that comes (back) is asked afresh, unless a question is out.
+        std::lock_guard lock(m_capabilitiesMutex);
+        if (m_capabilities[handle].state != Capabilities::State::Asking) m_capabilities.erase(handle);
+    }
     announce(server, handle, true);
 }
 
@@ -265,55 +269,84 @@ void Agent::removeServerCallback(void* user)
     m_serverUser = nullptr;
 }
 
-void Agent::askCapabilities(std::uint32_t handle, std::function<void(std::optional<std::uint32_t>)> answer)
+std::optional<std::optional<std::uint32_t>> Agent::knownCapabilities(std::uint32_t server)
+{
+    std::lock_guard lock(m_capabilitiesMutex);
+    const Capabilities& known = m_capabilities[server];
+    if (known.state == Capabilities::State::Known) return std::optional<std::uint32_t>(known.bits);
+    if (known.state == Capabilities::State::Failed &&
+        std::chrono::steady_clock::now() - known.failedAt < AgentLimits::capabilitiesRetry)
+        return std::optional<std::uint32_t>();
+    return std::nullopt;
+}
+
+void Agent::askCapabilities(std::uint32_t handle, CapabilitiesAnswer answer)
 {
     auto it = m_servers.find(handle);
-    if (it == m_servers.end() || !it->second.directory) return answer(std::nullopt);
-    if (it->second.caps) return answer(it->second.caps);
+    if (it == m_servers.end() || !it->second.directory) {
+        std::lock_guard lock(m_capabilitiesMutex);
+        m_capabilities.erase(handle);  // nothing to remember of a server that is not there
+        return answer(std::nullopt);
+    }
+    if (const auto known = knownCapabilities(handle)) return answer(*known);
+    std::vector<CapabilitiesAnswer>& waiting = m_capabilityWaiters[handle];
+    waiting.push_back(std::move(answer));
+    if (waiting.size() > 1) return;  // the question is out already
+    {
+        std::lock_guard lock(m_capabilitiesMutex);
+        m_capabilities[handle].state = Capabilities::State::Asking;
+    }
     GUPnPServiceProxyAction* action = gupnp_service_proxy_action_new("GetSearchCapabilities", nullptr);
-    auto* call = new ActionCall{this, action, [this, handle, answer](GUPnPServiceProxyAction* done, GError* error) {
+    auto* call = new ActionCall{this, action, [this, handle](GUPnPServiceProxyAction* done, GError* error) {
                                     char* searchCaps = nullptr;
                                     if (done && !error)
                                         gupnp_service_proxy_action_get_result(done, &error, "SearchCaps", G_TYPE_STRING,
                                                                               &searchCaps, nullptr);
-                                    if (error || !done) return answer(std::nullopt);
+                                    if (error || !done) {
+                                        if (error) qDebug() << "UPnP capabilities question failed:" << error->message;
+                                        return capabilitiesArrived(handle, std::nullopt);
+                                    }
                                     const QByteArray caps(searchCaps ? searchCaps : "");
                                     g_free(searchCaps);
-                                    const std::uint32_t bits =
-                                        caps.trimmed() == "*" || caps.split(',').contains("upnp:class")
-                                            ? UCA_CAN_SEARCH_CLASS
-                                            : 0;
-                                    auto server = m_servers.find(handle);
-                                    if (server != m_servers.end()) server->second.caps = bits;
-                                    answer(bits);
+                                    const bool byClass = caps.trimmed() == "*" || caps.split(',').contains("upnp:class");
+                                    capabilitiesArrived(handle, byClass ? UCA_CAN_SEARCH_CLASS : 0);
                                 }};
     ++m_pendingCalls;
     gupnp_service_proxy_call_action_async(it->second.directory, action, m_shutdown, ActionCall::Completed, call);
 }
 
+void Agent::capabilitiesArrived(std::uint32_t handle, std::optional<std::uint32_t> bits)
+{
+    {
+        std::lock_guard lock(m_capabilitiesMutex);
+        Capabilities& known = m_capabilities[handle];
+        known.state = bits ? Capabilities::State::Known : Capabilities::State::Failed;
+        known.bits = bits.value_or(0);
+        known.failedAt = std::chrono::steady_clock::now();
+    }
+    std::vector<CapabilitiesAnswer> waiting;
+    waiting.swap(m_capabilityWaiters[handle]);
+    m_capabilityWaiters.erase(handle);
+    for (CapabilitiesAnswer& answer : waiting) answer(bits);
+}
+
 int Agent::searchCapabilities(std::uint32_t server, std::uint32_t& caps)
 {
-    if (onAgentThread()) return UCA_E_INVALID;  // the answer would need the loop this call blocks
-    struct Answer {
-        std::mutex mutex;
-        std::condition_variable ready;
-        bool done = false;
-        std::optional<std::uint32_t> bits;
-    };
-    auto answer = std::make_shared<Answer>();
-    post([this, server, answer] {
-        askCapabilities(server, [answer](std::optional<std::uint32_t> bits) {
-            std::lock_guard lock(answer->mutex);
-            answer->done = true;
-            answer->bits = bits;
-            answer->ready.notify_all();
-        });
-    });
-    std::unique_lock lock(answer->mutex);
-    if (!answer->ready.wait_for(lock, AgentLimits::capabilitiesWait, [&] { return answer->done; })) return UCA_E_TIMEOUT;
-    if (!answer->bits) return UCA_E_FAILED;
-    caps = *answer->bits;
-    return 0;
+    {
+        std::lock_guard lock(m_capabilitiesMutex);
+        Capabilities& known = m_capabilities[server];
+        switch (known.state) {
+        case Capabilities::State::Known: caps = known.bits; return 0;
+        case Capabilities::State::Asking: return UCA_E_PENDING;
+        case Capabilities::State::Failed:
+            if (std::chrono::steady_clock::now() - known.failedAt < AgentLimits::capabilitiesRetry) return UCA_E_FAILED;
+            break;
+        case Capabilities::State::Unknown: break;
+        }
+        known.state = Capabilities::State::Asking;  // so that a caller that polls puts one question
+    }
+    post([this, server] { askCapabilities(server, [](std::optional<std::uint32_t>) {}); });
+    return UCA_E_PENDING;
 }
 
 unsigned Agent::browse(UcaBrowseCallback callback, void* user, const _BrowseContentParams& params)
@@ -349,6 +382,15 @@ void Agent::requestPage(unsigned handle)
 {
     std::shared_ptr<Browse> request = findBrowse(handle);
     if (!request) return;
+    if (request->search && !request->capabilitiesChecked) {
+        request->capabilitiesChecked = true;
+        return askCapabilities(request->server, [this, handle](std::optional<std::uint32_t> bits) {
+            std::shared_ptr<Browse> asked = findBrowse(handle);
+            if (!asked) return;
+            if (!bits || !(*bits & UCA_CAN_SEARCH_CLASS)) asked->search = false;
+            requestPage(handle);
+        });
+    }
     auto server = m_servers.find(request->server);
     if (server == m_servers.end() || !server->second.directory) return finish(handle, UCA_E_NO_SERVER);
     GUPnPServiceProxyAction* action =

@@ -38,7 +38,8 @@ struct AgentLimits {
     static constexpr int maxPages = 1000;                  // requests per browse
     static constexpr qsizetype maxResponseBytes = 64 << 20;  // of one page's DIDL-Lite
     static constexpr int actionTimeoutSeconds = 20;        // of each request to a server
-    static constexpr auto capabilitiesWait = std::chrono::seconds(5);
+    // A server that did not answer the capabilities question is not asked again for this long.
+    static constexpr auto capabilitiesRetry = std::chrono::seconds(60);
 };
 
 class Agent {
@@ -52,6 +53,8 @@ public:
 
     void setServerCallback(UcaServerCallback callback, void* user);
     void removeServerCallback(void* user);
+    // The server's capabilities as far as known; never waits. UCA_E_PENDING while the question is
+    // out (it is put when nothing is known), UCA_E_FAILED while a failure is remembered.
     int searchCapabilities(std::uint32_t server, std::uint32_t& caps);
     unsigned browse(UcaBrowseCallback callback, void* user, const _BrowseContentParams& params);
     void cancel(void* user);
@@ -62,9 +65,15 @@ private:
         std::string udn;
         QByteArray name;
         GUPnPServiceProxy* directory = nullptr;  // owned reference
-        std::optional<std::uint32_t> caps;
         int proxies = 0;  // the same server seen through several interfaces
     };
+    // What is known of a server's search capabilities; read by any thread.
+    struct Capabilities {
+        enum class State { Unknown, Asking, Known, Failed } state = State::Unknown;
+        std::uint32_t bits = 0;
+        std::chrono::steady_clock::time_point failedAt;
+    };
+    using CapabilitiesAnswer = std::function<void(std::optional<std::uint32_t>)>;
     struct Browse {
         UcaBrowseCallback callback = nullptr;
         void* user = nullptr;
@@ -72,6 +81,7 @@ private:
         QByteArray container;
         QByteArray criterion;
         bool search = false;
+        bool capabilitiesChecked = false;  // a search is sent only to a server that can search
         unsigned start = 0;
         int pages = 0;
         GCancellable* cancellable = nullptr;  // owned
@@ -93,7 +103,12 @@ private:
     void requestPage(unsigned handle);
     void pageArrived(unsigned handle, bool ok, const QByteArray& didl, unsigned returned, unsigned total);
     void finish(unsigned handle, int status);
-    void askCapabilities(std::uint32_t server, std::function<void(std::optional<std::uint32_t>)> answer);
+    // Answers at once from what is known, else when the server answers (questions in flight are
+    // shared); agent thread.
+    void askCapabilities(std::uint32_t server, CapabilitiesAnswer answer);
+    void capabilitiesArrived(std::uint32_t server, std::optional<std::uint32_t> bits);
+    // The known answer, or nothing when the server must be asked.
+    std::optional<std::optional<std::uint32_t>> knownCapabilities(std::uint32_t server);
     std::shared_ptr<Browse> findBrowse(unsigned handle);
 
     static void onContextAvailable(GUPnPContextManager*, GUPnPContext* context, void* self);
@@ -111,6 +126,10 @@ private:
 
     // Agent thread only.
     std::map<std::uint32_t, Server> m_servers;
+    std::map<std::uint32_t, std::vector<CapabilitiesAnswer>> m_capabilityWaiters;  // by server, while asked
+
+    std::mutex m_capabilitiesMutex;
+    std::map<std::uint32_t, Capabilities> m_capabilities;
     std::map<GUPnPContext*, GUPnPControlPoint*> m_controlPoints;
 
     // Held while a callback runs; a cancel takes it, so that it returns only after a running

@@ -69,6 +69,7 @@ inline constexpr int UCA_E_NO_SERVER = -2;
 inline constexpr int UCA_E_TIMEOUT = -3;
 inline constexpr int UCA_E_FAILED = -4;
 inline constexpr int UCA_E_INVALID = -5;
+inline constexpr int UCA_E_PENDING = -6;
 
 // Starts the agent (when it is not running) and makes `callback` with `user` its server callback.
 // Every server seen afterwards is reported once when it comes and once when it goes; a new user also
@@ -80,12 +81,15 @@ int ucaInitialize(const char* clientName, int mode, UcaServerCallback callback, 
 int ucaRemoveServerCallback(void* user);
 
 // The server's search capabilities into *caps (set to 0 first): UCA_CAN_SEARCH_CLASS when it can
-// search by class. Asks the server once and keeps the answer; waits a few seconds at most.
+// search by class. Never waits: the server is asked once in the background and its answer kept;
+// UCA_E_PENDING while the question is out, UCA_E_FAILED for a minute after it went unanswered.
 int ucaGetSearchCapabilities(void* server, std::uint32_t* caps);
 
 // Starts a browse (or, with a criterion, a search) of one container; the whole result, fetched page
-// by page, comes in one call of `callback` on the agent's thread. A nonzero browse handle, or 0 when
-// the request is refused, in which case no callback comes.
+// by page, comes in one call of `callback` on the agent's thread. A criterion is used only when the
+// server's capabilities say that it can search by class (the agent asks first, without blocking the
+// caller); otherwise the container is browsed. A nonzero browse handle, or 0 when the request is
+// refused, in which case no callback comes.
 unsigned ucaBrowseServerContent(UcaBrowseCallback callback, void* user, _BrowseContentParams* params, int flags);
 
 // Abandons the browses in progress: all of them for a null `user`, else those started with that user

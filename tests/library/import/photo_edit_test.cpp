@@ -3,12 +3,15 @@
 #include "shell/common/suite_folders.h"
 #include "tests/library/import/import_test_util.h"
 #include "tests/support/exiftool.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/temp_home.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTransform>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,98 @@ TEST_F(PhotoEditTest, CropCancelAndTheDepthLimit)
     while (editor.DoUndo(pixmap)) ++undone;
     EXPECT_EQ(undone, 20);
     EXPECT_EQ(shown(), turned(original, 180));
+}
+
+TEST_F(PhotoEditTest, CropsAreCutToThePictureAndCropsOfNothingChangeNothing)
+{
+    const QImage original = dullPhoto(64, 48);
+    const QString file = photo(QStringLiteral("cut.png"), original);
+    struct Case {
+        QRect asked;
+        QRect kept;  // null: refused
+    };
+    constexpr int kFar = std::numeric_limits<int>::max() - 1;
+    const Case cases[] = {
+        {QRect(-10, -5, 40, 30), QRect(0, 0, 30, 25)},  // over the top left corner: no black band
+        {QRect(50, 40, 100, 100), QRect(50, 40, 14, 8)},
+        {QRect(-5, -5, 80, 60), QRect()},  // all of it
+        {QRect(64, 0, 10, 10), QRect()},   // beside it
+        {QRect(-20, -20, 10, 10), QRect()},
+        {QRect(10, 10, 0, 20), QRect()},  // empty
+        {QRect(10, 10, -5, 5), QRect()},
+        {QRect(QPoint(kFar - 99, 0), QPoint(kFar, 99)), QRect()},  // far away, its right edge at the end of int
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.asked.x() << "," << c.asked.y() << " " << c.asked.width() << "x"
+                                        << c.asked.height());
+        ASSERT_TRUE(editor.Init(file, 0));
+        EXPECT_EQ(editor.DoCrop(c.asked, pixmap), !c.kept.isNull());
+        EXPECT_EQ(editor.CanUndo(), !c.kept.isNull());
+        ASSERT_TRUE(editor.GetPhotoPixmap(file, pixmap));
+        EXPECT_EQ(shown(), Rgb(c.kept.isNull() ? original : original.copy(c.kept)));
+    }
+}
+
+TEST_F(PhotoEditTest, FreeAnglesTurnTheWholePictureAndUndoExactly)
+{
+    // Four quarters of their own colours: every one of them must be whole after the turn.
+    QImage original(120, 80, QImage::Format_RGB888);
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)};
+    for (int y = 0; y < original.height(); ++y)
+        for (int x = 0; x < original.width(); ++x) original.setPixel(x, y, colours[(y / 40) * 2 + x / 60]);
+    const QString file = photo(QStringLiteral("tilt.png"), original);
+    const auto quarterPixels = [](const QImage& image, QRgb colour) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += (qAbs(qRed(image.pixel(x, y)) - qRed(colour)) < 8 && qAbs(qGreen(image.pixel(x, y)) - qGreen(colour)) < 8
+                          && qAbs(qBlue(image.pixel(x, y)) - qBlue(colour)) < 8);
+        return count;
+    };
+    ASSERT_TRUE(editor.Init(file, 0));
+    for (const int angle : {45, 30, -100}) {
+        SCOPED_TRACE(angle);
+        ASSERT_TRUE(editor.DoRotatePicture(file, angle, pixmap));
+        const QImage turned = shown();
+        // The canvas holds the turned picture (at least its bounding box; smoothing costs edges).
+        const QRectF box = QTransform().rotate(-angle).mapRect(QRectF(original.rect()));
+        EXPECT_GE(turned.width(), int(box.width()));
+        EXPECT_GE(turned.height(), int(box.height()));
+        EXPECT_LE(turned.width(), int(box.width()) + 2);
+        for (const QRgb colour : colours) EXPECT_GT(quarterPixels(turned, colour), 40 * 60 * 85 / 100);
+        ASSERT_TRUE(editor.DoUndo(pixmap));
+        EXPECT_EQ(shown(), Rgb(original));
+        ASSERT_TRUE(editor.DoRedo(pixmap));
+        EXPECT_EQ(shown(), turned);
+        ASSERT_TRUE(editor.DoUndo(pixmap));
+    }
+    // Turns upon turns, then Cancel: the very photo comes back.
+    ASSERT_TRUE(editor.DoRotatePicture(file, 30, pixmap));
+    ASSERT_TRUE(editor.DoRotatePicture(file, 90, pixmap));
+    ASSERT_TRUE(editor.DoRotatePicture(file, 45, pixmap));
+    ASSERT_TRUE(editor.DoCancel(pixmap));
+    EXPECT_EQ(shown(), Rgb(original));
+    EXPECT_FALSE(editor.CanUndo());
+}
+
+TEST_F(PhotoEditTest, PicturesAboveThePixelLimitAreRefusedForEditing)
+{
+    const QString good = photo(QStringLiteral("good.png"), Pattern(32, 24));
+    const QString above = home.filePath(QStringLiteral("above.jpg"));  // 110 megapixels: 440 MB decoded
+    const QString huge = home.filePath(QStringLiteral("huge.jpg"));    // 400 megapixels
+    const QString bomb = home.filePath(QStringLiteral("bomb.jpg"));    // 4.3 gigapixels
+    ASSERT_TRUE(testsupport::WriteFile(above, testsupport::JpegClaiming({11000, 10000})));
+    ASSERT_TRUE(testsupport::WriteFile(huge, testsupport::JpegClaiming({20000, 20000})));
+    ASSERT_TRUE(testsupport::WriteFile(bomb, testsupport::JpegClaiming({65500, 65500})));
+    const testsupport::AddressSpaceCap cap;
+    for (const QString& file : {above, huge, bomb}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(editor.Init(file, 0));
+        EXPECT_FALSE(editor.GetPhotoPixmap(file, pixmap));
+        EXPECT_FALSE(editor.DoRotatePicture(file, 90, pixmap));
+    }
+    EXPECT_TRUE(editor.Init(good, 0));
+    EXPECT_FALSE(editor.DoRotatePicture(huge, 90, pixmap));  // another photo's path reads it first
 }
 
 TEST_F(PhotoEditTest, SavesTheEditUnderMyPicturesModifiedWithTheSaveStepsExif)

@@ -5,12 +5,16 @@
 #include "library/import/photo_exif_fields.h"
 #include "shell/common/suite_folders.h"
 #include "tests/library/import/import_threads_support.h"
+#include "tests/support/hostile_files.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <array>
+
+#include <cstdio>
 
 using namespace importthreads;
 
@@ -129,16 +133,53 @@ TEST_F(PhotoImportTest, ThePositionDateAndCommentOfTheExifBlockGoIntoTheRow)
     EXPECT_EQ(altitude, QStringLiteral("unchanged"));  // the photo has no altitude
 }
 
-TEST_F(PhotoImportTest, GoneFilesAreSkippedAndUnreadableOnesKeepTheirRowWithEmptyThumbnails)
+TEST_F(PhotoImportTest, FilesThatAreNoReadablePicturesAreLeftOutAndCostLittle)
 {
-    const QString notAPicture = QDir(pictures).filePath(QStringLiteral("notes.jpg"));
-    testsupport::WriteFile(notAPicture, "just text");
+    // What a photo folder may hold besides photos: pictures whose header promises billions of pixels
+    // (or hundreds of millions, which no reduced decode spares), a gigabyte file, a FIFO, and files
+    // that are no pictures at all.
+    const auto at = [&](const char* name) { return QDir(pictures).filePath(QString::fromLatin1(name)); };
+    QByteArray noise(4096, '\0');
+    quint32 seed = 7;
+    for (char& byte : noise) byte = char((seed = seed * 1664525u + 1013904223u) >> 24);
     SavePhoto(photo(1), 320, 240);
-    import({photo(0), notAPicture, photo(1)});
+    SavePhoto(photo(2), 640, 480);
+    ASSERT_TRUE(testsupport::WriteFile(at("bomb.jpg"), testsupport::JpegClaiming({65500, 65500})));
+    ASSERT_TRUE(testsupport::WriteFile(at("bits.png"), testsupport::PngOfBlackBits({16000, 16000})));
+    ASSERT_TRUE(testsupport::WriteSparseFile(at("sparse.jpg"), qint64(1) << 30));
+    ASSERT_TRUE(testsupport::MakeFifo(at("fifo.jpg")));
+    ASSERT_TRUE(testsupport::WriteFile(at("empty.jpg"), ""));
+    ASSERT_TRUE(testsupport::WriteFile(at("notes.jpg"), "just text"));
+    ASSERT_TRUE(testsupport::WriteFile(at("noise.jpg"), noise));
+    ASSERT_TRUE(testsupport::WriteFile(at("cut.jpg"), testsupport::ReadFile(photo(2)).left(12)));
+    const QList<QString> batch = {at("bomb.jpg"), photo(0), at("bits.png"), at("sparse.jpg"), at("fifo.jpg"), photo(1),
+                                  at("empty.jpg"), at("notes.jpg"), at("noise.jpg"), at("cut.jpg"), photo(2)};
+    {
+        const testsupport::AddressSpaceCap cap;
+        import(batch);
+    }
+    // Only the two photos have rows; the missing photo(0) and every other file have none.
     EXPECT_EQ(Count(infos), 2);
-    EXPECT_EQ(Count(infos, where(photo(0))), 0);
-    EXPECT_EQ(Count(*thumbnailTables[1], where(notAPicture)), 1);
-    EXPECT_TRUE(Column(*thumbnailTables[1], QStringLiteral("thumbnail"), where(notAPicture)).toByteArray().isEmpty());
+    EXPECT_EQ(Count(infos, where(photo(1))), 1);
+    EXPECT_EQ(Count(infos, where(photo(2))), 1);
+    for (SQLiteDatabase* table : thumbnailTables) EXPECT_EQ(Count(*table), 2);
+    EXPECT_EQ(thumbnail(3, photo(2)).size(), QSize(384, 288));
+}
+
+TEST_F(PhotoImportTest, APhotoWhoseNameIsNotUtf8IsImportedUnderItsOwnName)
+{
+    SavePhoto(photo(0), 320, 240);
+    const QByteArray latin1 = QFile::encodeName(pictures) + "/Caf\xe9 am Meer.jpg";
+    ASSERT_EQ(::rename(QFile::encodeName(photo(0)).constData(), latin1.constData()), 0);
+    // The name as a folder listing gives it.
+    const QFileInfoList listed = QDir(pictures).entryInfoList({QStringLiteral("Caf*")}, QDir::Files);
+    ASSERT_EQ(listed.size(), 1);
+    const QString path = listed[0].absoluteFilePath();
+    import({path});
+    ASSERT_EQ(Count(infos), 1);
+    const QString stored = Column(infos, QStringLiteral("fullPath"), QStringLiteral("1=1")).toString();
+    EXPECT_EQ(QFile::encodeName(stored), latin1);
+    EXPECT_EQ(thumbnail(3, stored).size(), QSize(320, 240));
 }
 
 TEST_F(PhotoImportTest, AnEmptyBatchWritesNothingAndStopWithoutAStartReturns)

@@ -3,6 +3,7 @@
 #include "platform/imaging/sound_file.h"
 #include "tests/platform/imaging/imaging_test_util.h"
 #include "tests/support/exiftool.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>
@@ -116,6 +117,53 @@ TEST_F(CodecTest, BadFilesAreRefused)
     EXPECT_NE(target->Load({LoadMode::Full, {}, 0}, QString()), 0);
     EXPECT_NE(picture->Save(path("a.unknown")), 0);
     EXPECT_NE(QorRef<QorPicture>(QorPicture::Create())->Save(path("nothing.jpg")), 0);
+}
+
+TEST_F(CodecTest, HostileFilesCostNeitherMemoryNorTimeAndTheHeaderIsReadFirst)
+{
+    // Headers that promise far more pixels than the files hold, a giant file, a FIFO, a folder.
+    ASSERT_TRUE(WriteFile(path("bomb.jpg"), testsupport::JpegClaiming({65500, 65500})));
+    ASSERT_TRUE(WriteFile(path("huge.jpg"), testsupport::JpegClaiming({20000, 20000})));
+    ASSERT_TRUE(WriteFile(path("bits.png"), testsupport::PngOfBlackBits({16000, 16000})));
+    ASSERT_TRUE(testsupport::WriteSparseFile(path("sparse.jpg"), qint64(1) << 30));
+    ASSERT_TRUE(testsupport::MakeFifo(path("fifo.jpg")));
+    ASSERT_TRUE(QDir().mkdir(path("folder.jpg")));
+    // A picture whose extension lies is read by its content.
+    ASSERT_EQ(PictureOf(Pattern(40, 30))->Save(path("jpeg.jpg")), 0);
+    ASSERT_TRUE(QFile::rename(path("jpeg.jpg"), path("jpeg.png")));
+
+    constexpr int kRead = kQorErrorRead;
+    constexpr int kLarge = kQorErrorTooLarge;
+    struct Case {
+        const char* file;
+        int header, full, reduced;  // results of the three load modes
+        QSize headerSize;
+    };
+    const Case cases[] = {
+        {"bomb.jpg", 0, kLarge, kLarge, {65500, 65500}},  // too many pixels even for a reduced decode
+        {"huge.jpg", 0, kLarge, 0, {20000, 20000}},       // libjpeg decodes it at an eighth
+        {"bits.png", 0, kLarge, kLarge, {16000, 16000}},  // PNG has no reduced decode
+        {"sparse.jpg", kLarge, kLarge, kLarge, {}},
+        {"fifo.jpg", kRead, kRead, kRead, {}},
+        {"folder.jpg", kRead, kRead, kRead, {}},
+        {"jpeg.png", 0, 0, 0, {40, 30}},
+    };
+    const testsupport::AddressSpaceCap cap;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QorRef<QorPicture> picture(QorPicture::Create());
+        EXPECT_EQ(picture->Load({LoadMode::HeaderOnly, {}, kLoadEverything}, path(c.file)), c.header);
+        if (c.header == 0) {
+            EXPECT_EQ(QSize(picture->Width(), picture->Height()), c.headerSize);
+        }
+        EXPECT_EQ(picture->Load({LoadMode::Full, {}, kLoadEverything}, path(c.file)), c.full);
+        EXPECT_EQ(picture->Load({LoadMode::Reduced, {384, 384}, kLoadEverything}, path(c.file)), c.reduced);
+        if (c.reduced == 0) {
+            EXPECT_LE(std::max(picture->Width(), picture->Height()), 384);
+            EXPECT_EQ(picture->Layer(1)->Pixels().size(), QSize(picture->Width(), picture->Height()));
+        }
+    }
+    EXPECT_EQ(load(path("jpeg.png"), LoadMode::Full)->Format(), PictureFormat::Jpeg);
 }
 
 TEST_F(CodecTest, ExifPropertiesRoundTripInTheirForms)

@@ -171,10 +171,9 @@ void OnSearch(GUPnPService*, GUPnPServiceAction* action, gpointer self)
     static_cast<FakeMediaServer*>(self)->answer(action, true);
 }
 
-void OnCapabilities(GUPnPService*, GUPnPServiceAction* action, gpointer caps)
+void OnCapabilities(GUPnPService*, GUPnPServiceAction* action, gpointer self)
 {
-    gupnp_service_action_set(action, "SearchCaps", G_TYPE_STRING, static_cast<QByteArray*>(caps)->constData(), nullptr);
-    gupnp_service_action_return_success(action);
+    static_cast<FakeMediaServer*>(self)->answerCapabilities(action);
 }
 
 void OnQuery(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self)
@@ -287,7 +286,7 @@ void FakeMediaServer::run(const QString& descriptionFolder)
         gupnp_device_info_get_service(GUPNP_DEVICE_INFO(device), "urn:schemas-upnp-org:service:ContentDirectory");
     g_signal_connect(service, "action-invoked::Browse", G_CALLBACK(OnBrowse), this);
     g_signal_connect(service, "action-invoked::Search", G_CALLBACK(OnSearch), this);
-    g_signal_connect(service, "action-invoked::GetSearchCapabilities", G_CALLBACK(OnCapabilities), &m_caps);
+    g_signal_connect(service, "action-invoked::GetSearchCapabilities", G_CALLBACK(OnCapabilities), this);
     // The device keeps its service alive; the reference we hold is handed to the device's data.
     g_object_set_data_full(G_OBJECT(device), "cds", service, g_object_unref);
     gssdp_resource_group_set_message_delay(gupnp_root_device_get_ssdp_resource_group(device), 0);
@@ -295,6 +294,12 @@ void FakeMediaServer::run(const QString& descriptionFolder)
 
 FakeMediaServer::~FakeMediaServer()
 {
+    // Withheld requests get their fault before the service goes.
+    onServerThreadAndSent([](FakeMediaServer& server) {
+        for (void* action : server.m_held)
+            gupnp_service_action_return_error(static_cast<GUPnPServiceAction*>(action), 501, "Server gone");
+        server.m_held.clear();
+    });
     GMainLoop* loop = static_cast<GMainLoop*>(m_loop);
     g_main_context_invoke(static_cast<GMainContext*>(m_context), [](gpointer l) -> gboolean {
         g_main_loop_quit(static_cast<GMainLoop*>(l));
@@ -348,10 +353,30 @@ QStringList FakeMediaServer::criteria() const
     return m_criteria;
 }
 
+void FakeMediaServer::answerCapabilities(void* actionWord)
+{
+    auto* action = static_cast<GUPnPServiceAction*>(actionWord);
+    ++m_capabilityRequests;
+    if (m_silent) {
+        m_held.push_back(action);
+        return;
+    }
+    if (m_capsFailing) {
+        gupnp_service_action_return_error(action, 501, "Action Failed");
+        return;
+    }
+    gupnp_service_action_set(action, "SearchCaps", G_TYPE_STRING, m_caps.constData(), nullptr);
+    gupnp_service_action_return_success(action);
+}
+
 void FakeMediaServer::answer(void* actionWord, bool search)
 {
     auto* action = static_cast<GUPnPServiceAction*>(actionWord);
     ++m_received;
+    if (m_silent) {
+        m_held.push_back(action);
+        return;
+    }
     char* id = nullptr;
     gupnp_service_action_get(action, search ? "ContainerID" : "ObjectID", G_TYPE_STRING, &id, nullptr);
     int delay = 0;

@@ -1,6 +1,6 @@
 // A media server for the tests: a GUPnP root device on loopback, with a content directory held in
-// memory, run on a thread of its own. Its answers can be slowed down and its search capabilities
-// chosen; it counts the requests it answers.
+// memory, run on a thread of its own. Its answers can be slowed down or withheld and its search
+// capabilities chosen or refused; it counts the requests it answers.
 #pragma once
 
 #include <QByteArray>
@@ -44,6 +44,11 @@ public:
     // The content: the children of each container, by container id ("0" is the root).
     void setChildren(const QString& container, std::vector<FakeObject> children);
     void setSearchCapabilities(const QString& caps) { m_caps = caps.toUtf8(); }
+    // The capabilities question is answered with a fault.
+    void setCapabilitiesFailing(bool failing) { m_capsFailing = failing; }
+    // No request of the content directory is answered (until the server goes).
+    void setSilent(bool silent) { m_silent = silent; }
+    int capabilityRequests() const { return m_capabilityRequests; }
     // Answers for the container are delayed by this many milliseconds.
     void setSlowContainer(const QString& container, int milliseconds);
     // Requests received, answered or not.
@@ -59,6 +64,7 @@ public:
     QStringList criteria() const;
 
     // Handlers on the server's thread.
+    void answerCapabilities(void* action);
     void answer(void* action, bool search);
     void reply(void* action, bool search);
     void serveQuery(void* message, const char* path, void* query);
@@ -83,6 +89,10 @@ private:
     std::atomic<int> m_browses{0};
     std::atomic<int> m_searches{0};
     QByteArray m_caps;
+    std::atomic<bool> m_capsFailing{false};
+    std::atomic<bool> m_silent{false};
+    std::atomic<int> m_capabilityRequests{0};
+    std::vector<void*> m_held;  // actions withheld (server thread)
     mutable std::mutex m_mutex;
     std::map<QString, std::vector<FakeObject>> m_children;
     std::map<QString, std::pair<QByteArray, QByteArray>> m_queryBodies;

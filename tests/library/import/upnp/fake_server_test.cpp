@@ -5,6 +5,7 @@
 #include "tests/library/import/upnp/fake_media_server.h"
 #include "tests/library/import/upnp/private_network.h"
 #include "tests/library/import/upnp/upnp_test_support.h"
+#include "tests/support/hostile_files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,10 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -67,6 +72,59 @@ FakeObject Container(const QString& id, const QString& title)
     o.container = true;
     return o;
 }
+
+// Whether the download worker has handled every item.
+bool AllHandled(QVXUPnPFiles& files)
+{
+    for (int i = 0; i < files.photoFilesCount(); ++i)
+        if (!files.getPhotoFile(i)->info.isDone) return false;
+    return true;
+}
+
+// An HTTP server that answers every request with a flood of bytes that starts like a JPEG, fed as
+// the client takes them; with or without a Content-Length.
+class FloodServer {
+public:
+    FloodServer(qint64 bytes, bool declareLength) : m_bytes(bytes), m_declareLength(declareLength)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) serve(socket);
+        });
+    }
+    QString url(const QString& name) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(name); }
+
+private:
+    void serve(QTcpSocket* socket)
+    {
+        auto request = std::make_shared<QByteArray>();
+        auto sent = std::make_shared<qint64>(-1);  // body bytes, once the header is out
+        const auto feed = [this, socket, sent] {
+            static const QByteArray chunk = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray((1 << 20) - 4, '\0');
+            while (*sent >= 0 && *sent < m_bytes && socket->bytesToWrite() < 4 * chunk.size()) {
+                const QByteArray part = chunk.left(int(std::min<qint64>(chunk.size(), m_bytes - *sent)));
+                socket->write(part);
+                *sent += part.size();
+            }
+            if (*sent == m_bytes && socket->bytesToWrite() == 0) socket->disconnectFromHost();
+        };
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, request, sent, feed, this] {
+            request->append(socket->readAll());
+            if (*sent >= 0 || !request->contains("\r\n\r\n")) return;
+            QByteArray header = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n";
+            if (m_declareLength) header += "Content-Length: " + QByteArray::number(m_bytes) + "\r\n";
+            socket->write(header + "\r\n");
+            *sent = 0;
+            feed();
+        });
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+    QTcpServer m_server;
+    qint64 m_bytes;
+    bool m_declareLength;
+};
 
 class FakeServerTest : public ::testing::Test {
 protected:
@@ -215,22 +273,18 @@ TEST_F(FakeServerTest, DownloadsPicturesSafelyAndCompletely)
     m_server->setSearchCapabilities(QString());
     m_server->setChildren(
         QStringLiteral("downloads"),
-        {Picture(QStringLiteral("d1"), QStringLiteral("Beach"), {{QStringLiteral("/media/beach.jpg"), 1, {}, {}}}),
+        {Picture(QStringLiteral("d1"), QStringLiteral("Beach"), {{QStringLiteral("/media/beach.jpg"), m_beach.size(), {}, {}}}),
          Picture(QStringLiteral("d2"), QStringLiteral("../../escape/..\\x\u200e:*"),
-                 {{QStringLiteral("/query/q.jpg?token=a%20b&n=1"), 1, {}, {}}}),
+                 {{QStringLiteral("/query/q.jpg?token=a%20b&n=1"), queried.size(), {}, {}}}),
          Picture(QStringLiteral("d3"), QStringLiteral("Missing"), {{QStringLiteral("/media/missing.jpg"), 1, {}, {}}}),
          Picture(QStringLiteral("d4"), QStringLiteral("Stalled"),
                  {{QStringLiteral("http://127.0.0.1:%1/s.jpg").arg(stalled.serverPort()), 1, {}, {}}}),
          // The same title and extension as the first, another picture: a file of its own.
-         Picture(QStringLiteral("d5"), QStringLiteral("Beach"), {{QStringLiteral("/query/q.jpg?token=a%20b&n=1#x"), 1, {}, {}}})});
+         Picture(QStringLiteral("d5"), QStringLiteral("Beach"), {{QStringLiteral("/query/q.jpg?token=a%20b&n=1#x"), 0, {}, {}}})});
     QVXUPnPFiles pictures(nullptr, MEDIA_ITEM_IMAGE);
     ASSERT_TRUE(upnptest::BrowseAndWait(pictures, m_handle, "downloads"));
     ASSERT_EQ(pictures.photoFilesCount(), 5);
-    ASSERT_TRUE(upnptest::WaitFor([&] {
-        for (int i = 0; i < pictures.photoFilesCount(); ++i)
-            if (!pictures.getPhotoFile(i)->info.isDone) return false;
-        return true;
-    }));
+    ASSERT_TRUE(upnptest::WaitFor([&] { return AllHandled(pictures); }));
 
     const QString folder = pictures.tempFolder();
     struct stat status {};
@@ -258,6 +312,75 @@ TEST_F(FakeServerTest, DownloadsPicturesSafelyAndCompletely)
     EXPECT_EQ(local.removeDuplicates(), 0);
     // Only the complete files are in the folder: no partial or temporary file of a failed fetch.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+TEST_F(FakeServerTest, DownloadsStopAtTheDeclaredSizeOrTheCapAndLeaveNothing)
+{
+    constexpr qint64 kFlood = qint64(300) << 20;
+    FloodServer unannounced(kFlood, false);
+    FloodServer announced(kFlood, true);
+    m_server->setSearchCapabilities(QString());
+    m_server->setChildren(
+        QStringLiteral("flood"),
+        {Picture(QStringLiteral("f1"), QStringLiteral("Declared small"), {{unannounced.url(QStringLiteral("a.jpg")), 1000, {}, {}}}),
+         Picture(QStringLiteral("f2"), QStringLiteral("Undeclared, long body"), {{announced.url(QStringLiteral("b.jpg")), 0, {}, {}}}),
+         Picture(QStringLiteral("f3"), QStringLiteral("Beach"), {{QStringLiteral("/media/beach.jpg"), 0, {}, {}}})});
+    QVXUPnPFiles pictures(nullptr, MEDIA_ITEM_IMAGE);
+    QTemporaryDir folder;
+    QNetworkAccessManager network;
+    {
+        const testsupport::AddressSpaceCap cap;
+        ASSERT_TRUE(upnptest::BrowseAndWait(pictures, m_handle, "flood"));
+        ASSERT_EQ(pictures.photoFilesCount(), 3);
+        ASSERT_TRUE(upnptest::WaitFor([&] { return AllHandled(pictures); }));
+        // A body without a length, for an item without a size, stops at the cap (here a small one).
+        EXPECT_FALSE(BackgroundDownloadFile::FetchToFile(network, unannounced.url(QStringLiteral("c.jpg")),
+                                                         folder.filePath(QStringLiteral("c.jpg")), 3 << 20));
+    }
+    for (int i = 0; i < pictures.photoFilesCount(); ++i) {
+        const QVXUPnPFile& item = *pictures.getPhotoFile(i);
+        SCOPED_TRACE(item.info.name.toStdString());
+        const bool good = item.info.id == QLatin1String("f3");
+        EXPECT_EQ(item.info.fullPath.isEmpty(), !good);
+        EXPECT_EQ(item.thumbnailBytes.isEmpty(), !good);
+    }
+    // Nothing of the floods stays, not even a partial file.
+    EXPECT_EQ(QDir(pictures.tempFolder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    UPnPFileInfo undeclared;
+    EXPECT_EQ(BackgroundDownloadFile::MaxDownloadBytes(undeclared), qint64(256) << 20);
+}
+
+TEST_F(FakeServerTest, AServerThatNeverAnswersBlocksNoCaller)
+{
+    m_server->setSilent(true);
+    QVXUPnPFiles videos(nullptr, MEDIA_ITEM_VIDEO);
+    QElapsedTimer calls;
+    calls.start();
+    for (int i = 0; i < 3; ++i) videos.LoadUPnPFileList(m_handle, "videos");
+    // Each call waited for the capabilities before (5 s); now the question goes out once, in the
+    // background.
+    EXPECT_LT(calls.elapsed(), 2500);
+    ASSERT_TRUE(upnptest::WaitFor([&] { return m_server->capabilityRequests() > 0; }));
+    std::uint32_t caps = 0;
+    EXPECT_EQ(ucaGetSearchCapabilities(m_handle, &caps), UCA_E_PENDING);
+    videos.CancelLoadingUPnPFiles();
+    EXPECT_EQ(m_server->capabilityRequests(), 1);
+}
+
+TEST_F(FakeServerTest, AFailedCapabilitiesQuestionIsRememberedAndTheServerBrowsed)
+{
+    m_server->setCapabilitiesFailing(true);
+    QVXUPnPFiles videos(nullptr, MEDIA_ITEM_VIDEO);
+    ASSERT_TRUE(upnptest::BrowseAndWait(videos, m_handle, "videos"));
+    EXPECT_EQ(Names(videos), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
+    videos.CancelLoadingUPnPFiles();
+    ASSERT_TRUE(upnptest::BrowseAndWait(videos, m_handle, "videos"));
+    EXPECT_EQ(videos.photoFilesCount(), 2);
+    std::uint32_t caps = 0;
+    EXPECT_EQ(ucaGetSearchCapabilities(m_handle, &caps), UCA_E_FAILED);
+    EXPECT_EQ(m_server->capabilityRequests(), 1);
+    EXPECT_EQ(m_server->searchRequests(), 0);
 }
 
 TEST_F(FakeServerTest, CancelDuringAStalledFetchLeavesNoFile)

@@ -171,7 +171,7 @@ TEST_F(MediaServerTest, EveryItemReadsAsTheServerStoresItAndDownloadsByteForByte
             ASSERT_TRUE(original.open(QIODevice::ReadOnly));
             const QByteArray bytes = original.readAll();
             const QString copy = QDir(m_root.path()).filePath(QStringLiteral("copy-%1").arg(seen));
-            ASSERT_TRUE(BackgroundDownloadFile::FetchToFile(network, info.url, copy));
+            ASSERT_TRUE(BackgroundDownloadFile::FetchToFile(network, info.url, copy, BackgroundDownloadFile::MaxDownloadBytes(info)));
             QFile fetched(copy);
             ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
             EXPECT_EQ(fetched.readAll(), bytes);

@@ -10,6 +10,8 @@
 
 #include <deque>
 
+#include <malloc.h>
+
 namespace {
 
 QVXUPnPFile File(const QString& name, const QString& id = {})
@@ -58,11 +60,73 @@ TEST(UPnPFiles, KeepsNameOrderAndRefusesTheSameFile)
 
     // A removed item lives on for the views that still point to it.
     QVXUPnPFile* listed = files.getPhotoFile(0);
+    QVXUPnPFilesSort view;
+    view.addPhotoFile(0, listed);
     QSignalSpy deleted(&files, &QVXUPnPFiles::photoFileDeleted);
     files.deletePhotoFile(listed);
     EXPECT_EQ(files.photoFilesCount(), 2);
-    EXPECT_EQ(listed->info.name, QStringLiteral("A"));
+    EXPECT_EQ(view.getQVXPhotoFile(0)->info.name, QStringLiteral("A"));
     EXPECT_EQ(deleted.count(), 1);
+}
+
+TEST(UPnPFiles, ItemsOfTwoServersWithTheSameIdStayApart)
+{
+    // Boxes of one make number their items alike ("64$0").
+    QVXUPnPFiles files(nullptr, MEDIA_ITEM_VIDEO);
+    QVXUPnPFile first = File(QStringLiteral("first"), QStringLiteral("64$0"));
+    first.info.serverHandle = 1;
+    QVXUPnPFile second = File(QStringLiteral("second"), QStringLiteral("64$0"));
+    second.info.serverHandle = 2;
+    second.info.url = QStringLiteral("http://other/64.mp4");
+    ASSERT_TRUE(files.addPhotoFile(&first));
+    ASSERT_TRUE(files.addPhotoFile(&second));
+    QVXUPnPFile again = first;
+    again.info.url = QStringLiteral("http://h/moved.mp4");
+    EXPECT_FALSE(files.addPhotoFile(&again));  // the same item of the same server
+
+    QVXUPnPFilesSort view;
+    for (int i = 0; i < files.photoFilesCount(); ++i) view.addPhotoFile(i, files.getPhotoFile(i));
+    QVXUPnPFile done = second;
+    done.info.isDone = true;
+    files.updatePhotoFile(&done);
+    EXPECT_FALSE(upnptest::ItemNamed(files, QStringLiteral("first"))->info.isDone);
+    EXPECT_TRUE(upnptest::ItemNamed(files, QStringLiteral("second"))->info.isDone);
+
+    view.deletePhotoFile(&second);
+    ASSERT_EQ(view.photoFilesCount(), 1);
+    EXPECT_EQ(view.getQVXPhotoFile(0)->info.name, QStringLiteral("first"));
+    files.deletePhotoFile(&second);
+    EXPECT_EQ(upnptest::Names(files), QStringList{QStringLiteral("first")});
+}
+
+TEST(UPnPFiles, CancelledItemsAreFreedOnceNoViewHoldsThem)
+{
+    QVXUPnPFiles files(nullptr, MEDIA_ITEM_VIDEO);
+    QVXUPnPFilesSort view;
+    QObject::connect(&files, &QVXUPnPFiles::photoFileAdded, &view, &QVXUPnPFilesSort::addPhotoFile);
+    QObject::connect(&files, &QVXUPnPFiles::signal_clear, &view, &QVXUPnPFilesSort::slot_clear);
+    const auto heapInUse = [] { return qint64(mallinfo2().uordblks); };
+    qint64 afterFirstRound = 0;
+    for (int round = 0; round < 10; ++round) {
+        for (int i = 0; i < 12000; ++i) {
+            QVXUPnPFile file = File(QStringLiteral("item %1 of round %2").arg(i).arg(round));
+            file.info.resourceInfo = QStringLiteral("http-get:*:video/mp4:DLNA.ORG_PN=AVC_MP4_MP_SD");
+            files.addPhotoFile(&file);
+        }
+        ASSERT_EQ(view.photoFilesCount(), 12000);
+        files.CancelLoadingUPnPFiles();
+        ASSERT_EQ(view.photoFilesCount(), 0);
+        if (round == 0) afterFirstRound = heapInUse();
+    }
+    EXPECT_LT(heapInUse() - afterFirstRound, qint64(4) << 20);
+
+    // A view that has not let go yet still reads its items after the cancel.
+    QVXUPnPFile kept = File(QStringLiteral("kept"));
+    files.addPhotoFile(&kept);
+    QVXUPnPFilesSort slow;
+    slow.addPhotoFile(0, files.getPhotoFile(0));
+    files.CancelLoadingUPnPFiles();
+    EXPECT_EQ(slow.getQVXPhotoFile(0)->info.name, QStringLiteral("kept"));
 }
 
 TEST(UPnPFiles, HandsOutUndoneItemsFromTheFirstShownOne)
@@ -74,11 +138,16 @@ TEST(UPnPFiles, HandsOutUndoneItemsFromTheFirstShownOne)
         files.addPhotoFile(&file);
     }
     files.SetFirstShowIndex(7);
-    EXPECT_EQ(files.GetNextFileToDO()->info.name, QStringLiteral("item0"));
+    const std::unique_ptr<QVXUPnPFile> first = files.GetNextFileToDO();
+    EXPECT_EQ(first->info.name, QStringLiteral("item0"));
     files.SetFirstShowIndex(3);
     EXPECT_EQ(files.GetNextFileToDO()->info.name, QStringLiteral("item3"));
+    // Items out with the worker are not given out again while their results are on the way.
     files.SetFirstShowIndex(-5);
-    EXPECT_EQ(files.GetNextFileToDO()->info.name, QStringLiteral("item0"));
+    EXPECT_EQ(files.GetNextFileToDO()->info.name, QStringLiteral("item1"));
+    first->info.isDone = true;
+    files.updatePhotoFile(first.get());
+    EXPECT_TRUE(files.getPhotoFile(0)->info.isDone);
     for (int i = 0; i < 10; ++i) files.getPhotoFile(i)->info.isDone = true;
     EXPECT_EQ(files.GetNextFileToDO(), nullptr);
 }

@@ -204,6 +204,7 @@ TEST_F(Conversion, FillsTheRecord)
     EXPECT_EQ(r.mediaDate.toSecsSinceEpoch(), 86400);
     const ItemBuilder plain(3, "a}.b", {{1, 1, "http://h/a.jpg"}});
     EXPECT_EQ(convert(plain).at(0).id, QStringLiteral("a}.b"));
+    EXPECT_FALSE(convert(plain).at(0).mediaDate.isValid());  // no date given: none, not 1970
 }
 
 // Receives a controller's events.
