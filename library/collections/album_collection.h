@@ -18,7 +18,8 @@ public:
     using Items = typename Kind::Items;
 
 protected:
-    explicit AlbumCollection(Items* photos) : m_photos(photos) {}
+    // `self` is the collection object, on whose thread removed albums are freed.
+    AlbumCollection(QObject& self, Items* photos) : m_albums(self), m_photos(photos) {}
     virtual ~AlbumCollection() = default;
 
     virtual void announceAdded(int index, Album* album) = 0;
@@ -48,8 +49,7 @@ protected:
     bool remove(Album* album)
     {
         if (!album) return false;
-        m_albums.removeFirstWithId(album->recordId());
-        announceDeleted(album);
+        m_albums.removeFirstWithId(album->recordId(), [&](bool) { announceDeleted(album); });
         return true;
     }
 
@@ -72,13 +72,14 @@ protected:
         }
     }
 
-    // The first save, the new id read back into the caller's record, and a stored copy.
-    void addToDB(Album* album)
+    // The first save (all rows or none), the new id read back into the caller's record, and a
+    // stored copy; false, with nothing stored, when the rows were not written.
+    bool addToDB(Album* album)
     {
-        collections::SaveNewAlbum<Kind>(album->record(), Kind::viewOf(*album).targets());
+        if (!collections::SaveNewAlbum<Kind>(album->record(), Kind::viewOf(*album).targets())) return false;
         const int id = collections::AlbumIdOf<Kind>(album->record().albumGUID);
         if (id) album->record().id = id;
-        add(album);
+        return add(album);
     }
 
     bool setTrashMark(Album* album, bool inTrash)

@@ -1,11 +1,15 @@
 // The list of a collection of albums or playlists: the collection's own copies in the order they
 // were added, guarded by one non-recursive lock. An album is known by its record's id (Album has
 // `int recordId() const`); lookups give the first in list order. An album taken out of the list
-// stays allocated until the list goes, as receivers of a queued signal may still hold its pointer.
+// stays allocated until the notices queued to the collection's thread before its removal, which
+// may carry its pointer, have been delivered there; then it is freed.
 #pragma once
+
+#include "library/collections/owner_thread.h"
 
 #include <QVector>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,10 +22,11 @@ public:
         Album* album = nullptr;
     };
 
-    AlbumList() = default;
+    explicit AlbumList(QObject& owner) : m_owner(owner) {}
     ~AlbumList()
     {
         for (Album* album : m_albums) delete album;
+        collections::FreeRetired(m_retired.takeAll());
     }
     AlbumList(const AlbumList&) = delete;
     AlbumList& operator=(const AlbumList&) = delete;
@@ -76,21 +81,38 @@ public:
         return {};
     }
 
-    // Takes the first held album with that id out of the list; false when none has it.
-    bool removeFirstWithId(int id)
+    // Takes the first held album with that id out of the list, then runs `announce` with whether
+    // one was taken, without the lock; false when none has the id.
+    template <class Announce>
+    bool removeFirstWithId(int id, Announce&& announce)
     {
-        std::lock_guard lock(m_mutex);
-        for (int i = 0; i < m_albums.size(); ++i) {
-            if (m_albums[i]->recordId() != id) continue;
-            m_removed.emplace_back(m_albums[i]);
-            m_albums.remove(i);
-            return true;
+        quint64 retired = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = std::find_if(m_albums.begin(), m_albums.end(),
+                                            [id](const Album* album) { return album->recordId() == id; });
+            if (found != m_albums.end()) {
+                retired = m_retired.retire(std::unique_ptr<Album>(*found));
+                m_albums.erase(found);
+            }
         }
-        return false;
+        announce(retired != 0);
+        if (!retired) return false;
+        // Queued behind the notices of this removal and of everything before it.
+        collections::QueueOnThreadOf(m_owner, [this, retired] {
+            std::vector<std::unique_ptr<Album>> freed;
+            {
+                std::lock_guard lock(m_mutex);
+                freed = m_retired.takeUpTo(retired);
+            }
+            collections::FreeRetired(std::move(freed));
+        });
+        return true;
     }
 
 private:
+    QObject& m_owner;
     std::mutex m_mutex;
     QVector<Album*> m_albums;
-    std::vector<std::unique_ptr<Album>> m_removed;
+    collections::RetiredItems<Album> m_retired;
 };

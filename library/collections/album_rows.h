@@ -19,10 +19,12 @@
 
 namespace collections {
 
-// A member row whose photo was found by path under another id: its fileID becomes that id.
+// A member row whose photo was found under another id (by the row's path) or another path (by
+// the row's id): the row takes the photo's id and path.
 struct MemberRepair {
     int rowId;
     int fileId;
+    QString fullPath;
 };
 
 // A member row whose photo the collection does not hold.
@@ -73,9 +75,10 @@ MemberRowsByAlbum ReadAllMemberRows()
     return rows;
 }
 
-// Hands each row's photo to `place`, in row order. With `idOnly`, only a photo found by id counts;
-// otherwise a row whose photo is found by path instead is listed for repair, and a row whose photo
-// is not found at all is listed as lost. `cancel` is asked after each row.
+// Hands each row's photo to `place`, in row order. With `idOnly`, only a photo found by id counts.
+// Otherwise a row whose photo is found by path under another id, or, when no photo has the row's
+// path, by its id under another path (the photo moved), is listed for repair, and a row whose
+// photo is found neither way is listed as lost. `cancel` is asked after each row.
 template <class Kind, class Place>
 MemberLoad PlaceMembers(const QVector<MemberRow>& rows, typename Kind::Items& items, bool idOnly,
                         CIsLoadCancled* cancel, Place&& place)
@@ -85,8 +88,8 @@ MemberLoad PlaceMembers(const QVector<MemberRow>& rows, typename Kind::Items& it
         QString rowPath = row.fullPath;
         typename Kind::Item* photo = Kind::findById(items, row.fileId);
         if (!idOnly && !(photo && Kind::isRowPhoto(*photo, rowPath))) {
-            photo = Kind::findByPath(items, rowPath);
-            if (photo) load.repairs.append({row.id, Kind::idOf(*photo)});
+            if (typename Kind::Item* byPath = Kind::findByPath(items, rowPath)) photo = byPath;
+            if (photo) load.repairs.append({row.id, Kind::idOf(*photo), Kind::pathOf(*photo)});
             else load.lost.append({row.id, rowPath});
         }
         if (photo) place(photo);
@@ -98,53 +101,45 @@ MemberLoad PlaceMembers(const QVector<MemberRow>& rows, typename Kind::Items& it
     return load;
 }
 
-// Sets the fileID of each repaired row.
+// Gives each repaired row its photo's id and path, in one savepoint.
 template <class Kind>
 void WriteRepairs(const QVector<MemberRepair>& repairs)
 {
+    if (repairs.isEmpty()) return;
     auto& list = Kind::listTable();
-    for (const MemberRepair& repair : repairs) {
-        typename Kind::Member row;
-        row.id = repair.rowId;
-        row.fileID = repair.fileId;
-        list.updateRecord(&row);
-    }
+    const QString repair = OnTable(list, "update %1 set fileID=?, fullPath=? where id=?");
+    AllOrNothing(list, [&] {
+        for (const MemberRepair& r : repairs) Execute(list, repair, {r.fileId, r.fullPath, r.rowId});
+        return true;
+    });
 }
 
 template <class Kind>
-void InsertMember(const QString& albumGUID, const typename Kind::Item& photo)
+bool InsertMember(const QString& albumGUID, const typename Kind::Item& photo)
 {
     typename Kind::Member row;
     row.albumGUID = albumGUID;
     row.fullPath = Kind::pathOf(photo);
     row.fileID = Kind::idOf(photo);
-    Kind::listTable().insertRecord(&row);
+    return Kind::listTable().insertRecord(&row);
 }
 
-// Runs `write` inside a transaction of the table's connection when one can be begun; inside a
-// caller's transaction it simply runs, and the caller's transaction stays the caller's to commit.
-template <class Write>
-void InOwnTransaction(SQLiteDatabase& table, Write&& write)
-{
-    QSqlDatabase db = table.getDatabase();
-    const bool own = db.isValid() && db.transaction();
-    write();
-    if (own) db.commit();
-}
-
-// The first save: the info row, then one member row per photo of the album.
+// The first save: the info row and one member row per photo of the album, in one savepoint of the
+// file's connection: all of them, or none when one fails. Whether they were written.
 template <class Kind>
-void SaveNewAlbum(typename Kind::Record& record, const QVector<typename Kind::Item*>& photos)
+bool SaveNewAlbum(typename Kind::Record& record, const QVector<typename Kind::Item*>& photos)
 {
-    InOwnTransaction(Kind::infoTable(), [&] { Kind::infoTable().insertRecord(&record); });
-    InOwnTransaction(Kind::listTable(), [&] {
+    return AllOrNothing(Kind::infoTable(), [&] {
+        if (!Kind::infoTable().insertRecord(&record)) return false;
         for (const typename Kind::Item* photo : photos)
-            if (photo) InsertMember<Kind>(record.albumGUID, *photo);
+            if (photo && !InsertMember<Kind>(record.albumGUID, *photo)) return false;
+        return true;
     });
 }
 
 // Brings the member rows of `ownGUID` in line with `photos`: rows whose fileID no photo has go, a
-// photo without a row of its path under `albumGUID` gets one.
+// photo without a row under `albumGUID` gets one, and a photo's row of another path (the photo
+// moved) takes the photo's path.
 template <class Kind>
 void SyncMembers(const QString& ownGUID, const QString& albumGUID, const QVector<typename Kind::Item*>& photos)
 {
@@ -160,26 +155,34 @@ void SyncMembers(const QString& ownGUID, const QString& albumGUID, const QVector
     rows.finish();
     for (int rowId : stale) Execute(list, OnTable(list, "delete from %1 where id=?"), {rowId});
 
-    const QString hasRow = OnTable(list, "select id from %1 where albumGUID=? and fullPath=?");
+    const QString rowOf = OnTable(list, "select id, fullPath from %1 where albumGUID=? and (fullPath=? or fileID=?) "
+                                        "order by fullPath=? desc, id");
+    const QString movePath = OnTable(list, "update %1 set fullPath=? where id=?");
     for (const typename Kind::Item* photo : photos) {
-        if (photo && !HasRow(list, hasRow, {albumGUID, Kind::pathOf(*photo)})) InsertMember<Kind>(albumGUID, *photo);
+        if (!photo) continue;
+        const QString path = Kind::pathOf(*photo);
+        QSqlQuery row = Select(list, rowOf, {albumGUID, path, QString::number(Kind::idOf(*photo)), path});
+        if (!row.next()) {
+            row.finish();
+            InsertMember<Kind>(albumGUID, *photo);
+        } else if (row.value(1).toString() != path) {
+            const int rowId = row.value(0).toInt();
+            row.finish();
+            Execute(list, movePath, {path, rowId});
+        }
     }
 }
 
-// Deletes the info row by id and, when that ran, every member row of the album; whether the info
-// row's statement ran.
+// Deletes the info row by id and every member row of the album, all or nothing; whether they went.
 template <class Kind>
 bool DeleteAlbumRows(const typename Kind::Record& record)
 {
     auto& info = Kind::infoTable();
-    if (!Execute(info, OnTable(info, "delete from %1 where id=%2").arg(record.id))) return false;
     auto& list = Kind::listTable();
-    QVector<int> rowIds;
-    QSqlQuery rows = Select(list, OnTable(list, "select id from %1 where albumGUID=?"), {record.albumGUID});
-    while (rows.next()) rowIds.append(rows.value(0).toInt());
-    rows.finish();
-    for (int rowId : rowIds) Execute(list, OnTable(list, "delete from %1 where id=%2").arg(rowId));
-    return true;
+    return AllOrNothing(info, [&] {
+        return Execute(info, OnTable(info, "delete from %1 where id=%2").arg(record.id)) &&
+               Execute(list, OnTable(list, "delete from %1 where albumGUID=?"), {record.albumGUID});
+    });
 }
 
 // Marks the info row as in the trash can or not; whether the statement ran.

@@ -1,10 +1,12 @@
 // What the two album views share: their keys (1 date and time of creation, 2 name, 3 description,
 // 4 rating, 5 number of photos; 0 keeps arrival order), their focus (the mark alone) and their
-// release pass, over photo albums and online albums alike.
+// release pass, over photo albums and online albums alike; and how they, and the playlist view,
+// follow what their containers hold.
 #pragma once
 
 #include "library/collections/photo_online_album.h"
 #include "library/collections/photo_album.h"
+#include "library/collections/video_playlist.h"
 #include "library/collections/sorted_view.h"
 #include "library/collections/view_items.h"
 
@@ -36,6 +38,56 @@ inline int PhotoCountOf(QVXPhotoOnlineAlbum& album)
     return album.getPhotoOnlineFilesCount();
 }
 
+// The container's own view of what it holds.
+inline const QObject* ContentsOf(QVXPhotoAlbum& album)
+{
+    return album.getQVXPhotoFilesSort();
+}
+
+inline const QObject* ContentsOf(QVXPhotoOnlineAlbum& album)
+{
+    return album.getQVXPhotoOnlineFilesSort();
+}
+
+inline const QObject* ContentsOf(QVXVideoPlaylist& playlist)
+{
+    return playlist.getQVXPhotoFilesSort();
+}
+
+// Makes `changed` of the view run whenever the container's contents gain or lose an item, once
+// however often it is asked.
+template <class View>
+void FollowContents(View* view, QVXPhotoAlbum* album, void (View::*changed)())
+{
+    QVXPhotoFilesSort* contents = album->getQVXPhotoFilesSort();
+    QObject::connect(contents, &QVXPhotoFilesSort::photoFileAdded, view, changed, Qt::UniqueConnection);
+    QObject::connect(contents, &QVXPhotoFilesSort::photoFileDeleted, view, changed, Qt::UniqueConnection);
+}
+
+template <class View>
+void FollowContents(View* view, QVXPhotoOnlineAlbum* album, void (View::*changed)())
+{
+    QVXPhotoOnlineFilesSort* contents = album->getQVXPhotoOnlineFilesSort();
+    QObject::connect(contents, &QVXPhotoOnlineFilesSort::photoOnlineFileAdded, view, changed, Qt::UniqueConnection);
+    QObject::connect(contents, &QVXPhotoOnlineFilesSort::photoOnlineFileDeleted, view, changed, Qt::UniqueConnection);
+}
+
+template <class View>
+void FollowContents(View* view, QVXVideoPlaylist* playlist, void (View::*changed)())
+{
+    QVXVideoFilesSort* contents = playlist->getQVXPhotoFilesSort();
+    QObject::connect(contents, &QVXVideoFilesSort::photoFileAdded, view, changed, Qt::UniqueConnection);
+    QObject::connect(contents, &QVXVideoFilesSort::photoFileDeleted, view, changed, Qt::UniqueConnection);
+}
+
+// Stops following the container once the view holds it no more.
+template <class View, class Container>
+void UnfollowContents(View* view, Container* container)
+{
+    if (container && view->holdsTarget(container)) return;
+    if (container) QObject::disconnect(ContentsOf(*container), nullptr, view, nullptr);
+}
+
 }  // namespace albumviews
 
 template <class Item>
@@ -63,6 +115,12 @@ struct AlbumViewTraits : MarkFocusViewRules {
     static void release(ViewItem& item)
     {
         if (auto* album = item.target()) album->saveMemory();
+    }
+
+    template <class Album>
+    static const QObject* contentsOf(Album& album)
+    {
+        return albumviews::ContentsOf(album);
     }
 
     static void* selectedObject(ViewItem* item) { return TargetOf(item); }

@@ -44,6 +44,8 @@ void CQVXImageFaceInfo::load(const char* select, const QString& key)
         if (!face) return;
         face->id = rows.value(0).toInt();
         face->fullPath = rows.value(1).toString();
+        face->fileID = rows.value(2).toInt();
+        face->peopleGUID = rows.value(3).toString();
         face->left = rows.value(4).toInt();
         face->top = rows.value(5).toInt();
         face->right = rows.value(6).toInt();
@@ -101,11 +103,7 @@ void CQVXImageFaceInfo::deleteImageFaceInfo(QString fullPath, DBImageFaceInfo* r
 {
     std::lock_guard lock(m_mutex);
     if (!rec) return;
-    if (const auto id = findStoredFace(fullPath, *rec)) {
-        FaceTable().deleteRecord(*id);
-    } else {
-        FaceTable().insertRecord(rec);
-    }
+    if (const auto id = findStoredFace(fullPath, *rec)) FaceTable().deleteRecord(*id);
 }
 
 int CQVXImageFaceInfo::getFaceCount()

@@ -19,7 +19,6 @@ public:
     ~CQVXImageFaceInfo() override;
 
     // Replace the list by the faces of that photo, or of that name; an empty argument keeps the list.
-    // A loaded record's fileID and peopleGUID are not read (0 and empty).
     void loadImageFaceInfo(QString fullPath);
     void loadImageFaceInfoByName(QString name);
     // Stores the record as a new row; the record carries its own path.
@@ -27,7 +26,7 @@ public:
     // For the stored face of the path and the record's rectangle: gives the record the row's id and
     // writes the columns that `flags` choose (ImageFaceInfoDB::Field bits).
     void UpdateImageFaceInfo(QString fullPath, DBImageFaceInfo* rec, int flags);
-    // Removes the stored face of the path and the record's rectangle; stores the record when none matches.
+    // Removes the stored face of the path and the record's rectangle; nothing when none matches.
     void deleteImageFaceInfo(QString fullPath, DBImageFaceInfo* rec);
     int getFaceCount();
     DBImageFaceInfo* getFaceInfo(int index);  // null outside 0 to count - 1; the collection keeps it

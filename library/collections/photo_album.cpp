@@ -44,6 +44,7 @@ void QVXPhotoAlbum::loadAlbumInfoFromRows(const QVector<collections::MemberRow>&
         DBAlbumFileList row;
         row.id = repair.rowId;
         row.fileID = repair.fileId;
+        row.fullPath = repair.fullPath;
         m_updateList.append(row);
     }
     for (const collections::LostMember& lost : load.lost) {

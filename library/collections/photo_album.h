@@ -1,7 +1,7 @@
 // A photo album in memory: its "AlbumInfo" row and its own sorted view of its photos, which point to
 // the items of the library's photo collection; the view follows that collection's updates, and a
 // photo deleted from it leaves the view. Rows of "AlbumFileList" whose photo the load found under
-// another id or not at all are kept for the album collection to repair after its load.
+// another id or path, or not at all, are kept for the album collection to repair after its load.
 #pragma once
 
 #include "library/collections/album_rows.h"
@@ -29,8 +29,8 @@ public:
     QVXPhotoAlbum& operator=(QVXPhotoAlbum& other);
 
     // Adds the photos of the album's member rows to its view. Unless `idOnly`, a row whose photo is
-    // found by path under another id is listed for repair, one whose photo is not found at all for
-    // removal.
+    // found by path under another id, or by id under another path, is listed for repair (the
+    // update list carries the photo's id and path), one whose photo is not found at all for removal.
     void loadAlbumInfoFromDatabase(QVXPhotoFiles* photoFiles, bool idOnly, CIsLoadCancled* cancel);
     // The same with the album's member rows already read.
     void loadAlbumInfoFromRows(const QVector<collections::MemberRow>& rows, QVXPhotoFiles* photoFiles, bool idOnly,
@@ -38,7 +38,7 @@ public:
     QList<DBAlbumFileList> returnUpdateList();
     QList<int> returnDelList();
 
-    // The first save: the album row and one member row per photo.
+    // The first save: the album row and one member row per photo, all or none.
     void saveNewAlbumToDatabase();
     // Writes the flagged columns of `album`'s record and, with AlbumUpdate::Members, brings the
     // member rows in line with its view; whether the row's statement ran (false when no column is

@@ -33,7 +33,7 @@ bool PhotoStillStored(const QString& fullPath)
 }  // namespace
 
 QVXPhotoAlbums::QVXPhotoAlbums(QVXPhotoFiles* photoFiles, QObject* parent)
-    : QObject(parent), AlbumCollection(photoFiles)
+    : QObject(parent), AlbumCollection(*this, photoFiles)
 {
 }
 
@@ -100,10 +100,12 @@ void QVXPhotoAlbums::loadAlbumsFromDatabase(CIsLoadCancled* cancel)
     });
 
     // Written once every query of the load has ended.
-    AlbumFileListDB& list = Rows::listTable();
-    for (DBAlbumFileList& update : updates) list.updateRecord(&update);
+    QVector<collections::MemberRepair> repairs;
+    for (const DBAlbumFileList& update : updates) repairs.append({update.id, update.fileID, update.fullPath});
+    collections::WriteRepairs<Rows>(repairs);
     // A row is removed only once its photo has left the library for good: a photo in the trash
     // can, or one that a cancelled or not yet made photo load left out, keeps its rows.
+    AlbumFileListDB& list = Rows::listTable();
     const bool photosKnown = m_photos && m_photos->photoFilesCount() > 0;
     for (int i = 0; photosKnown && i < lostRows.size(); ++i)
         if (!PhotoStillStored(lostPaths[i])) list.delRecordBy(lostRows[i]);
@@ -119,8 +121,7 @@ void QVXPhotoAlbums::loadDeletedAlbumsFromDatabase()
 
 bool QVXPhotoAlbums::addPhotoAlbumToDB(QVXPhotoAlbum* album)
 {
-    if (album) addToDB(album);
-    return true;
+    return !album || addToDB(album);
 }
 
 bool QVXPhotoAlbums::updatePhotoAlbumToDB(QVXPhotoAlbum* album, QAlbumUpdateFlag flags)

@@ -1,8 +1,8 @@
 // The library's photo albums in memory: QVXPhotoAlbum copies loaded from "AlbumInfo" with their
 // photos from "AlbumFileList", kept in step with both tables, every addition, update and removal
 // announced by a signal. The stored albums live on the application's main thread. The library load
-// repairs member rows whose photo moved to another id, and removes those whose photo has left the
-// library for good.
+// repairs member rows whose photo moved to another id or path, and removes those whose photo has
+// left the library for good.
 #pragma once
 
 #include "library/collections/album_collection.h"
@@ -46,7 +46,8 @@ public:
     // The albums in the trash can, their photos found by id; adds them again on every call.
     void loadDeletedAlbumsFromDatabase();
 
-    // The first save of a new album: its rows, its new id (into the caller's record), a stored copy.
+    // The first save of a new album: its rows (all or none), its new id (into the caller's record),
+    // a stored copy; false, with nothing stored, when the rows were not written. True for null.
     bool addPhotoAlbumToDB(QVXPhotoAlbum* album);
     // Writes the flagged columns (and member rows) and replaces the stored album. Always true.
     bool updatePhotoAlbumToDB(QVXPhotoAlbum* album, QAlbumUpdateFlag flags);

@@ -13,6 +13,7 @@ void QVXPhotoAlbumsSort::setupDataWithAllAlbums(AlbumsSortType type, Qt::SortOrd
     QVXPhotoAlbums* albums = getAlbumory()->getQVXPhotoAlbums();
     if (!albums) return;
     albumviews::FillFrom<QVXPhotoAlbums, QVXPhotoAlbum>(*albums, m_view, [&] {
+        for (QVXPhotoAlbum* album : targets()) albumviews::FollowContents(this, album, &QVXPhotoAlbumsSort::albumContentsChanged);
         sortBy(type, order, false);
         const auto unique = Qt::ConnectionType(Qt::AutoConnection | Qt::UniqueConnection);
         connect(albums, &QVXPhotoAlbums::photoAlbumAdded, this, &QVXPhotoAlbumsSort::addPhotoAlbum, unique);
@@ -63,19 +64,30 @@ QVXViewPhotoAlbum* QVXPhotoAlbumsSort::getQVXViewPhotoAlbum(int index)
 
 void QVXPhotoAlbumsSort::addPhotoAlbum(int iIndex, QVXPhotoAlbum* pPhotoAlbum)
 {
+    if (pPhotoAlbum) albumviews::FollowContents(this, pPhotoAlbum, &QVXPhotoAlbumsSort::albumContentsChanged);
     placeNew(pPhotoAlbum);
     emit photoAlbumAdded(iIndex, pPhotoAlbum);
 }
 
 void QVXPhotoAlbumsSort::updatePhotoAlbum(int iIndex, QVXPhotoAlbum* pPhotoAlbum)
 {
-    noteItemChanged();
+    const int index = pPhotoAlbum ? indexOfRecord(pPhotoAlbum->dbAlbumInfo.id) : -1;
+    if (index >= 0) placeAgain(index);
+    else noteItemChanged();
     emit photoAlbumUpdated(iIndex, pPhotoAlbum);
 }
 
 void QVXPhotoAlbumsSort::deletePhotoAlbum(QVXPhotoAlbum* pPhotoAlbum)
 {
-    if (pPhotoAlbum) m_view.removeAt(indexOfRecord(pPhotoAlbum->dbAlbumInfo.id));
+    if (pPhotoAlbum) {
+        const auto removed = m_view.removeAt(indexOfRecord(pPhotoAlbum->dbAlbumInfo.id));
+        if (removed) albumviews::UnfollowContents(this, removed->target());
+    }
     m_view.needUpdate().set();
     emit photoAlbumDeleted(pPhotoAlbum);
+}
+
+void QVXPhotoAlbumsSort::albumContentsChanged()
+{
+    contentsChanged(*this, sender(), [this](int index, QVXPhotoAlbum* album) { emit photoAlbumUpdated(index, album); });
 }

@@ -48,7 +48,12 @@ signals:
 
 public slots:
     void addPhotoAlbum(int iIndex, QVXPhotoAlbum* pPhotoAlbum);
+    // The album is placed again by its keys read anew and announced (with the slot's index).
     void updatePhotoAlbum(int iIndex, QVXPhotoAlbum* pPhotoAlbum);
     // Removes the first item of that album (same record id); announced whether or not it was held.
     void deletePhotoAlbum(QVXPhotoAlbum* pPhotoAlbum);
+
+private:
+    // An album's photos changed: it is placed again by its new number of photos and announced.
+    void albumContentsChanged();
 };

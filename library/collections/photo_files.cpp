@@ -2,15 +2,8 @@
 
 #include "library/collections/collection_factory.h"
 #include "library/collections/photo_row_columns.h"
-#include "library/collections/photo_tables.h"
-#include "library/collections/table_sql.h"
 
 #include <QSqlQuery>
-
-#include <mutex>
-
-using collections::OnTable;
-using collections::Select;
 
 namespace {
 
@@ -20,8 +13,9 @@ namespace {
 const CollectionRegistration registration(
     [](CollectionFactory& factory) { factory.photoFiles = MakerOf<QVXPhotoFiles>(); });
 
-// An "ImageInfo" row read by column position, in the table's column order.
-DBImageInfo ImageInfoFromRow(const QSqlQuery& row)
+}  // namespace
+
+PhotoFileKind::Record PhotoFileKind::readRow(const QSqlQuery& row)
 {
     DBImageInfo info;
     collections::ReadPhotoLeadingColumns(row, info);
@@ -35,9 +29,7 @@ DBImageInfo ImageInfoFromRow(const QSqlQuery& row)
     return info;
 }
 
-}  // namespace
-
-QVXPhotoFiles::QVXPhotoFiles(QObject* parent) : QObject(parent) {}
+QVXPhotoFiles::QVXPhotoFiles(QObject* parent) : QObject(parent), PhotoCollection(static_cast<QObject&>(*this)) {}
 
 QVXPhotoFiles::~QVXPhotoFiles() = default;
 
@@ -66,34 +58,19 @@ QVXPhotoFile* QVXPhotoFiles::findPhotoFileByID(int id)
     return m_items.findById(id);
 }
 
-void QVXPhotoFiles::add(std::unique_ptr<QVXPhotoFile> item)
-{
-    const Items::Placed placed = m_items.append(std::move(item));
-    emit photoFileAdded(placed.index, placed.item);
-}
-
 bool QVXPhotoFiles::addPhotoFile(QVXPhotoFile* photoFile)
 {
-    if (!photoFile) return false;
-    auto copy = std::unique_ptr<QVXPhotoFile>(new (std::nothrow) QVXPhotoFile);
-    if (!copy) return false;
-    *copy = *photoFile;
-    add(std::move(copy));
-    return true;
+    return add(photoFile);
 }
 
 bool QVXPhotoFiles::updatePhotoFile(QVXPhotoFile* photoFile)
 {
-    const Items::Placed placed = photoFile ? m_items.assignTo(*photoFile) : Items::Placed{};
-    emit photoFileUpdated(placed.index, placed.item);
-    return true;
+    return update(photoFile);
 }
 
 bool QVXPhotoFiles::deletePhotoFile(QVXPhotoFile* photoFile)
 {
-    if (photoFile) m_items.removeFirstWithId(photoFile->dbImageInfo.id);
-    emit photoFileDeleted(photoFile);
-    return true;
+    return remove(photoFile);
 }
 
 bool QVXPhotoFiles::updatePhotoFile4FaceDetected(QVXPhotoFile*)
@@ -103,38 +80,22 @@ bool QVXPhotoFiles::updatePhotoFile4FaceDetected(QVXPhotoFile*)
 
 void QVXPhotoFiles::lockBuffer()
 {
-    m_items.mutex().lock();
+    PhotoCollection::lockBuffer();
 }
 
 void QVXPhotoFiles::unlockBuffer()
 {
-    m_items.mutex().unlock();
+    PhotoCollection::unlockBuffer();
 }
 
 void QVXPhotoFiles::copyBuffer(QVector<QVXPhotoFile*>& buffer)
 {
-    buffer = m_items.itemsUnlocked();
+    PhotoCollection::copyBuffer(buffer);
 }
 
 void QVXPhotoFiles::copyBuffer(QList<QVXPhotoFile*>& buffer)
 {
-    const QVector<QVXPhotoFile*>& items = m_items.itemsUnlocked();
-    buffer = QList<QVXPhotoFile*>(items.begin(), items.end());
-}
-
-void QVXPhotoFiles::loadRows(const char* select, CIsLoadCancled* cancel, bool skipHeldIds)
-{
-    ImageInfoDB& infos = ImageInfoTable();
-    QSqlQuery rows = Select(infos, OnTable(infos, select));
-    bool cancelled = false;
-    while (!cancelled && rows.next()) {
-        if (skipHeldIds && m_items.findById(rows.value(0).toInt())) continue;
-        auto item = std::unique_ptr<QVXPhotoFile>(new (std::nothrow) QVXPhotoFile);
-        if (!item) return;
-        item->dbImageInfo = ImageInfoFromRow(rows);
-        add(std::move(item));
-        if (cancel) cancelled = cancel->isLoadCancled();
-    }
+    PhotoCollection::copyBuffer(buffer);
 }
 
 void QVXPhotoFiles::loadImageInfoFromDatabase(CIsLoadCancled* cancel)

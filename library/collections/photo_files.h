@@ -1,13 +1,14 @@
 // The library's photos in memory: QVXPhotoFile items loaded from "ImageInfo", kept in step with it,
 // every addition, update and removal announced by a signal. The service root holds two: the library
-// and the trash can. Workers (the folder scanner, the import threads) call it from their own threads;
-// signals emitted there reach receivers on other threads queued, and are emitted with the buffer lock
-// released, so a receiver may call back into the collection.
+// and the trash can. Workers (the folder scanner, the import threads) call it from their own threads:
+// a change of a held item is handed to the collection's thread and made and announced there, since
+// the views read the items there; additions and removals are announced on the calling thread and
+// reach receivers on other threads queued. Signals are emitted with the buffer lock released, so a
+// receiver may call back into the collection.
 #pragma once
 
-#include "library/collections/load_cancel.h"
-#include "library/collections/owned_item_list.h"
-#include "library/collections/photo_file.h"
+#include "library/collections/photo_collection.h"
+#include "library/collections/photo_kinds.h"
 #include "library/collections/photo_update_flag.h"
 #include "library/storage/image_thumbnail_db.h"
 
@@ -15,19 +16,15 @@
 #include <QObject>
 #include <QVector>
 
-struct PhotoFileKeys {
-    static int id(const QVXPhotoFile& item) { return item.dbImageInfo.id; }
-    static QString path(const QVXPhotoFile& item) { return item.dbImageInfo.fullPath; }
-};
-
-class QVXPhotoFiles : public QObject {
+class QVXPhotoFiles : public QObject, private PhotoCollection<PhotoFileKind> {
     Q_OBJECT
 
 public:
     explicit QVXPhotoFiles(QObject* parent = nullptr);
     ~QVXPhotoFiles() override;
 
-    // Contents. Items stay the collection's: a removed item stays readable until the collection goes.
+    // Contents. Items stay the collection's: a removed item stays readable until the notices queued
+    // to the collection's thread before its removal have been delivered there.
     int photoFilesCount();
     QVXPhotoFile* getPhotoFile(int index);  // null outside 0 to count - 1
     // The first item with that exact (case-sensitive) path, its index, the first with that id.
@@ -38,7 +35,7 @@ public:
     // Stores a copy of the item (record only) and announces it; false when it cannot be allocated.
     bool addPhotoFile(QVXPhotoFile* photoFile);
     // Copies the item's record into the first stored item with its id; announces the index and the
-    // stored item, or -1 and null when none has the id. Always true.
+    // stored item, or -1 and null when none has the id, on the collection's thread. Always true.
     bool updatePhotoFile(QVXPhotoFile* photoFile);
     // Takes the first stored item with the item's id out of the list and announces the argument.
     bool deletePhotoFile(QVXPhotoFile* photoFile);
@@ -59,7 +56,8 @@ public:
     QStringList getAllPhotoFilesPlaceList();
 
     // Storing a photo: the decision by path between new, changed, unchanged and in the trash can.
-    // Both leave the stored row's id in the record's id.
+    // Both leave the stored row's id in the record's id. A new photo's row and thumbnail rows are
+    // written all or nothing; false when they were not.
     bool addPhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini, DBImageThumbnail& small,
                           DBImageThumbnail& medium, DBImageThumbnail& large);
     bool _savePhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini, DBImageThumbnail& small,
@@ -104,19 +102,12 @@ signals:
     void sgnSelPhotoFile(QVXPhotoFile* pPhotoFile, bool bSelected);
 
 private:
-    using Items = OwnedItemList<QVXPhotoFile, PhotoFileKeys>;
+    void announceAdded(int index, QVXPhotoFile* item) override { emit photoFileAdded(index, item); }
+    void announceUpdated(int index, QVXPhotoFile* item) override { emit photoFileUpdated(index, item); }
+    void announceDeleted(QVXPhotoFile* item) override { emit photoFileDeleted(item); }
 
-    // Appends `item` and announces it.
-    void add(std::unique_ptr<QVXPhotoFile> item);
-    // Appends every row of `select`; asks `cancel` after each row; skips rows whose id is held when asked.
-    void loadRows(const char* select, CIsLoadCancled* cancel, bool skipHeldIds);
-    // Writes the flagged columns of `info` into its row; whether the statement ran.
-    bool writeColumns(const DBImageInfo& info, QPhotoUpdateFlag flags);
-    bool setTrashMark(QVXPhotoFile* photoFile, bool inTrash);
     // Announces the held item of that id as selected.
     void selectStored(int id);
     // Adds an item of the record and announces it as selected.
     void addAndSelect(const DBImageInfo& info);
-
-    Items m_items;
 };

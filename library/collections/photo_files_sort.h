@@ -4,6 +4,7 @@
 #pragma once
 
 #include "library/collections/photo_file.h"
+#include "library/collections/photo_view_keys.h"
 #include "library/collections/sorted_view_base.h"
 #include "library/collections/view_items.h"
 
@@ -28,6 +29,7 @@ struct PhotoFileViewTraits : PhotoViewRules {
     static bool sorts(int type);
     static SortKeySource key(const ViewItem& item, int type);
     static void release(ViewItem& item);
+    static photoviews::PhotoSortScope sortScope(int type) { return photoviews::PhotoSortScope(type); }
     static void* selectedObject(ViewItem* item) { return TargetOf(item); }
     static int idOf(const QVXPhotoFile& file) { return file.dbImageInfo.id; }
 };

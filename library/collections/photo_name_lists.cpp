@@ -5,7 +5,6 @@
 #include "library/storage/database_service.h"
 
 #include <algorithm>
-#include <optional>
 
 using collections::OnTable;
 using collections::Select;
@@ -17,22 +16,66 @@ const CollectionRegistration registration([](CollectionFactory& factory) {
     factory.photoAddresses = MakerOf<QVXPhotoAddresses>();
 });
 
-// The first row of a name: its id and use count.
-struct NameUse {
-    int id = 0;
-    int count = 0;
+// The names of one table: its name column, and the statements that count a name up and down.
+// Each statement reads and writes in one step, so that two threads counting one name at the same
+// moment lose neither step; a count never goes below 1, as the row goes instead.
+struct NameColumn {
+    const char* column;
+
+    QString lookup(SQLiteDatabase& table) const { return statement(table, "select id, count from %1 where %2=?"); }
+    QString countUp(SQLiteDatabase& table) const
+    {
+        return statement(table, "update %1 set count=ifnull(count, 0)+1 where id=(select id from %1 where %2=? limit 1)");
+    }
+    QString endUse(SQLiteDatabase& table) const
+    {
+        return statement(table, "delete from %1 where %2=? and ifnull(count, 0)<=1");
+    }
+    QString countDown(SQLiteDatabase& table) const
+    {
+        return statement(table, "update %1 set count=count-1 where id=(select id from %1 where %2=? and count>1 limit 1)");
+    }
+
+private:
+    QString statement(SQLiteDatabase& table, const char* text) const
+    {
+        return OnTable(table, text).arg(QLatin1String(column));
+    }
 };
 
-std::optional<NameUse> FindNameUse(SQLiteDatabase& table, const char* lookup, const QString& name)
+constexpr NameColumn kTag{"tag"};
+constexpr NameColumn kAddress{"addr"};
+
+// How often a count is tried again when other threads add or remove the name in between.
+constexpr int kAttempts = 16;
+
+// Counts the name up, or adds it with `insertNew` (an "insert ... where not exists" that gives the
+// number of rows it added) when it has no row: tried again when another thread added or removed
+// the name in between. False when a statement failed.
+template <class InsertNew>
+bool CountUp(SQLiteDatabase& table, const NameColumn& names, const QString& name, InsertNew insertNew)
 {
-    QSqlQuery row = Select(table, OnTable(table, lookup), {name});
-    if (!row.next()) return std::nullopt;
-    return NameUse{row.value(0).toInt(), row.value(1).toInt()};
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const int counted = collections::ExecuteCounting(table, names.countUp(table), {name});
+        if (counted != 0) return counted > 0;
+        const int added = insertNew();
+        if (added != 0) return added > 0;
+    }
+    return false;
 }
 
-void WriteUseCount(SQLiteDatabase& table, const NameUse& use)
+// Counts the name down; its rows go when their count would reach 0 (or is below, or empty). A
+// name without a row changes nothing. False when a statement failed.
+bool CountDown(SQLiteDatabase& table, const NameColumn& names, const QString& name)
 {
-    collections::Execute(table, OnTable(table, "update %1 set count=%2 where id=%3").arg(use.count).arg(use.id));
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const int ended = collections::ExecuteCounting(table, names.endUse(table), {name});
+        if (ended != 0) return ended > 0;
+        const int lowered = collections::ExecuteCounting(table, names.countDown(table), {name});
+        if (lowered != 0) return lowered > 0;
+        if (!collections::HasRow(table, names.lookup(table), {name})) return true;
+    }
+    return false;
 }
 
 template <class Less>
@@ -42,24 +85,6 @@ void ListNames(SQLiteDatabase& table, const char* list, QStringList& names, Less
     QSqlQuery rows = Select(table, OnTable(table, list));
     while (rows.next()) names.append(rows.value(0).toString());
     std::stable_sort(names.begin(), names.end(), less);
-}
-
-constexpr const char* kTagLookup = "select id, count from %1 where tag=?";
-constexpr const char* kAddressLookup = "select id, count from %1 where addr=?";
-
-// Counts a name down: when the lowered count ends the row, `remove` deletes it; otherwise the
-// lowered count is written. A name without a row changes nothing.
-template <class Ends, class Remove>
-void CountDown(SQLiteDatabase& table, const char* lookup, const QString& name, Ends ends, Remove remove)
-{
-    const auto use = FindNameUse(table, lookup, name);
-    if (!use) return;
-    const int lowered = use->count - 1;
-    if (ends(lowered)) {
-        remove();
-    } else {
-        WriteUseCount(table, {use->id, lowered});
-    }
 }
 
 TagListDB& TagTable()
@@ -92,12 +117,9 @@ QStringList& QVXPhotoTags::getAllPhotoFilesTagList()
 bool QVXPhotoTags::addPhotoTagToDB(QString& tag)
 {
     TagListDB& table = TagTable();
-    if (const auto use = FindNameUse(table, kTagLookup, tag)) {
-        WriteUseCount(table, {use->id, use->count + 1});
-    } else {
-        table.insertRecord(tag);
-    }
-    return true;
+    const QString insertNew = OnTable(table, "insert into %1(id, tag, count) select NULL, ?, 1 "
+                                             "where not exists (select 1 from %1 where tag=?)");
+    return CountUp(table, kTag, tag, [&] { return collections::ExecuteCounting(table, insertNew, {tag, tag}); });
 }
 
 bool QVXPhotoTags::updatePhotoTagToDB(QString& tag)
@@ -107,10 +129,7 @@ bool QVXPhotoTags::updatePhotoTagToDB(QString& tag)
 
 bool QVXPhotoTags::deletePhotoTagToDB(QString& tag)
 {
-    TagListDB& table = TagTable();
-    // A count already at 0 or below goes on down and the row stays.
-    CountDown(table, kTagLookup, tag, [](int lowered) { return lowered == 0; }, [&] { table.deleteRecord(tag); });
-    return true;
+    return CountDown(TagTable(), kTag, tag);
 }
 
 QVXPhotoAddresses::QVXPhotoAddresses(QObject* parent) : QObject(parent) {}
@@ -131,19 +150,19 @@ QStringList& QVXPhotoAddresses::getAllPhotoFilesAddressList()
 bool QVXPhotoAddresses::addPhotoAddressToDB(DBAddressInfo& info)
 {
     AddrListDB& table = AddressTable();
-    std::optional<NameUse> use = FindNameUse(table, kAddressLookup, info.addr);
-    if (use) {
-        ++use->count;
-        WriteUseCount(table, *use);
-    } else {
-        table.insertRecord(info);
-        use = FindNameUse(table, kAddressLookup, info.addr);
+    const QString insertNew =
+        OnTable(table, "insert into %1(id, addr, count, latitude, longitude, altitude) select NULL, ?, 1, ?, ?, ? "
+                       "where not exists (select 1 from %1 where addr=?)");
+    const bool counted = CountUp(table, kAddress, info.addr, [&] {
+        return collections::ExecuteCounting(table, insertNew,
+                                            {info.addr, info.latitude, info.longitude, info.altitude, info.addr});
+    });
+    QSqlQuery row = Select(table, kAddress.lookup(table), {info.addr});
+    if (row.next()) {
+        info.id = row.value(0).toInt();
+        info.count = row.value(1).toInt();
     }
-    if (use) {
-        info.id = use->id;
-        info.count = use->count;
-    }
-    return true;
+    return counted;
 }
 
 bool QVXPhotoAddresses::updatePhotoAddressToDB(DBAddressInfo& info)
@@ -153,9 +172,7 @@ bool QVXPhotoAddresses::updatePhotoAddressToDB(DBAddressInfo& info)
 
 bool QVXPhotoAddresses::deletePhotoAddressToDB(QString& addr)
 {
-    AddrListDB& table = AddressTable();
-    CountDown(table, kAddressLookup, addr, [](int lowered) { return lowered <= 0; }, [&] { table.deleteRecord(addr); });
-    return true;
+    return CountDown(AddressTable(), kAddress, addr);
 }
 
 bool QVXPhotoAddresses::GetGPSBy(QString& addr, DBAddressInfo& out)

@@ -13,7 +13,7 @@ const CollectionRegistration registration([](CollectionFactory& factory) {
 }  // namespace
 
 QVXPhotoOnlineAlbums::QVXPhotoOnlineAlbums(QVXPhotoOnlineFiles* photoOnlineFiles, QObject* parent)
-    : QObject(parent), AlbumCollection(photoOnlineFiles)
+    : QObject(parent), AlbumCollection(*this, photoOnlineFiles)
 {
 }
 
@@ -77,8 +77,7 @@ void QVXPhotoOnlineAlbums::loadDeletedOnlineAlbumsFromDatabase()
 
 bool QVXPhotoOnlineAlbums::addPhotoOnlineAlbumToDB(QVXPhotoOnlineAlbum* album)
 {
-    if (album) addToDB(album);
-    return true;
+    return !album || addToDB(album);
 }
 
 bool QVXPhotoOnlineAlbums::updatePhotoOnlineAlbumToDB(QVXPhotoOnlineAlbum* album, QOnlineAlbumUpdateFlag flags)

@@ -18,18 +18,14 @@ public:
     explicit QVXPhotoOnlineAlbums(QVXPhotoOnlineFiles* photoOnlineFiles, QObject* parent = nullptr);
     ~QVXPhotoOnlineAlbums() override;
 
+    // The list, its changes, its buffer access, the first save, the update, the trash can and the
+    // removal work as those of QVXPhotoAlbums (album_collection.h serves both); there is no lookup
+    // by GUID, and the library load writes its repairs album by album.
     int photoOnlineAlbumsCount();
-    QVXPhotoOnlineAlbum* getOnlineAlbum(int index);  // null outside 0 to count - 1
-
-    // Stores a copy and announces it (with the lock held); false when it cannot be allocated.
+    QVXPhotoOnlineAlbum* getOnlineAlbum(int index);
     bool addPhotoOnlineAlbum(QVXPhotoOnlineAlbum* album);
-    // Copies the album over the first stored album with its id and announces that one, or -1 and
-    // null when none has it. Always true.
     bool updatePhotoOnlineAlbum(QVXPhotoOnlineAlbum* album);
-    // Takes the first stored album with the album's id out of the list and announces the argument.
     bool deletePhotoOnlineAlbum(QVXPhotoOnlineAlbum* album);
-
-    // copyBuffer takes no lock of its own: the caller holds lockBuffer around it.
     void lockBuffer();
     void unlockBuffer();
     void copyBuffer(QVector<QVXPhotoOnlineAlbum*>& buffer);

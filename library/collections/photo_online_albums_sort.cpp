@@ -13,6 +13,8 @@ void QVXPhotoOnlineAlbumsSort::setupDataWithAllOnlineAlbums(OnlineAlbumsSortType
     QVXPhotoOnlineAlbums* albums = getAlbumory()->getQVXPhotoOnlineAlbums();
     if (!albums) return;
     albumviews::FillFrom<QVXPhotoOnlineAlbums, QVXPhotoOnlineAlbum>(*albums, m_view, [&] {
+        for (QVXPhotoOnlineAlbum* album : targets())
+            albumviews::FollowContents(this, album, &QVXPhotoOnlineAlbumsSort::albumContentsChanged);
         sortBy(type, order, false);
         const auto unique = Qt::ConnectionType(Qt::AutoConnection | Qt::UniqueConnection);
         connect(albums, &QVXPhotoOnlineAlbums::photoOnlineAlbumAdded, this, &QVXPhotoOnlineAlbumsSort::addPhotoOnlineAlbum, unique);
@@ -63,19 +65,32 @@ QVXViewPhotoOnlineAlbum* QVXPhotoOnlineAlbumsSort::getQVXViewPhotoOnlineAlbum(in
 
 void QVXPhotoOnlineAlbumsSort::addPhotoOnlineAlbum(int iIndex, QVXPhotoOnlineAlbum* pPhotoOnlineAlbum)
 {
+    if (pPhotoOnlineAlbum)
+        albumviews::FollowContents(this, pPhotoOnlineAlbum, &QVXPhotoOnlineAlbumsSort::albumContentsChanged);
     placeNew(pPhotoOnlineAlbum);
     emit photoOnlineAlbumAdded(iIndex, pPhotoOnlineAlbum);
 }
 
 void QVXPhotoOnlineAlbumsSort::updatePhotoOnlineAlbum(int iIndex, QVXPhotoOnlineAlbum* pPhotoOnlineAlbum)
 {
-    noteItemChanged();
+    const int index = pPhotoOnlineAlbum ? indexOfRecord(pPhotoOnlineAlbum->dbOnlineAlbumInfo.id) : -1;
+    if (index >= 0) placeAgain(index);
+    else noteItemChanged();
     emit photoOnlineAlbumUpdated(iIndex, pPhotoOnlineAlbum);
 }
 
 void QVXPhotoOnlineAlbumsSort::deletePhotoOnlineAlbum(QVXPhotoOnlineAlbum* pPhotoOnlineAlbum)
 {
-    if (pPhotoOnlineAlbum) m_view.removeAt(indexOfRecord(pPhotoOnlineAlbum->dbOnlineAlbumInfo.id));
+    if (pPhotoOnlineAlbum) {
+        const auto removed = m_view.removeAt(indexOfRecord(pPhotoOnlineAlbum->dbOnlineAlbumInfo.id));
+        if (removed) albumviews::UnfollowContents(this, removed->target());
+    }
     m_view.needUpdate().set();
     emit photoOnlineAlbumDeleted(pPhotoOnlineAlbum);
+}
+
+void QVXPhotoOnlineAlbumsSort::albumContentsChanged()
+{
+    contentsChanged(*this, sender(),
+                    [this](int index, QVXPhotoOnlineAlbum* album) { emit photoOnlineAlbumUpdated(index, album); });
 }

@@ -51,4 +51,8 @@ public slots:
     void updatePhotoOnlineAlbum(int iIndex, QVXPhotoOnlineAlbum* pPhotoOnlineAlbum);
     // Removes the first item of that album (same record id); announced whether or not it was held.
     void deletePhotoOnlineAlbum(QVXPhotoOnlineAlbum* pPhotoOnlineAlbum);
+
+private:
+    // An album's photos changed: it is placed again by its new number of photos and announced.
+    void albumContentsChanged();
 };

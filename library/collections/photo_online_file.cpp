@@ -3,17 +3,6 @@
 #include "library/collections/photo_tables.h"
 #include "library/collections/thumbnail_pixmap.h"
 
-namespace {
-
-std::array<SQLiteDatabase*, 4> OnlineThumbnailTables()
-{
-    DatabaseService& service = *getDatabaseService();
-    return {service.getOnlineImageThumbnailMiniDB(), service.getOnlineImageThumbnailSmallDB(),
-            service.getOnlineImageThumbnailMediumDB(), service.getOnlineImageThumbnailLargeDB()};
-}
-
-}  // namespace
-
 QVXPhotoOnlineFile::QVXPhotoOnlineFile() = default;
 
 QVXPhotoOnlineFile::QVXPhotoOnlineFile(const QVXPhotoOnlineFile& other)

@@ -2,15 +2,8 @@
 
 #include "library/collections/collection_factory.h"
 #include "library/collections/photo_row_columns.h"
-#include "library/collections/table_sql.h"
-#include "library/storage/database_service.h"
 
 #include <QSqlQuery>
-
-#include <mutex>
-
-using collections::OnTable;
-using collections::Select;
 
 namespace {
 
@@ -20,8 +13,9 @@ namespace {
 const CollectionRegistration registration(
     [](CollectionFactory& factory) { factory.photoOnlineFiles = MakerOf<QVXPhotoOnlineFiles>(); });
 
-// An "OnlineImageInfo" row read by column position, in the table's column order.
-DBOnlineImageInfo OnlineImageInfoFromRow(const QSqlQuery& row)
+}  // namespace
+
+PhotoOnlineFileKind::Record PhotoOnlineFileKind::readRow(const QSqlQuery& row)
 {
     DBOnlineImageInfo info;
     collections::ReadPhotoLeadingColumns(row, info);
@@ -37,9 +31,14 @@ DBOnlineImageInfo OnlineImageInfoFromRow(const QSqlQuery& row)
     return info;
 }
 
-}  // namespace
+void PhotoOnlineFileKind::deleteMemberships(const Record& record)
+{
+    OnlineAlbumFileListDB& lists = *getDatabaseService()->getOnlineAlbumFileListDB();
+    collections::Execute(lists, collections::OnTable(lists, "delete from %1 where fileID=? or fullPath=?"),
+                         {QString::number(record.id), record.fullPath});
+}
 
-QVXPhotoOnlineFiles::QVXPhotoOnlineFiles(QObject* parent) : QObject(parent) {}
+QVXPhotoOnlineFiles::QVXPhotoOnlineFiles(QObject* parent) : QObject(parent), PhotoCollection(static_cast<QObject&>(*this)) {}
 
 QVXPhotoOnlineFiles::~QVXPhotoOnlineFiles() = default;
 
@@ -70,73 +69,47 @@ QVXPhotoOnlineFile* QVXPhotoOnlineFiles::findPhotoOnlineFileByID(int id)
 
 bool QVXPhotoOnlineFiles::addPhotoOnlineFile(QVXPhotoOnlineFile* photoOnlineFile)
 {
-    if (!photoOnlineFile) return false;
-    auto copy = std::unique_ptr<QVXPhotoOnlineFile>(new (std::nothrow) QVXPhotoOnlineFile);
-    if (!copy) return false;
-    *copy = *photoOnlineFile;
-    const Items::Placed placed = m_items.append(std::move(copy));
-    emit photoOnlineFileAdded(placed.index, placed.item);
-    return true;
+    return add(photoOnlineFile);
 }
 
 bool QVXPhotoOnlineFiles::updatePhotoOnlineFile(QVXPhotoOnlineFile* photoOnlineFile)
 {
-    const Items::Placed placed = photoOnlineFile ? m_items.assignTo(*photoOnlineFile) : Items::Placed{};
-    emit photoOnlineFileUpdated(placed.index, placed.item);
-    return true;
+    return update(photoOnlineFile);
 }
 
 bool QVXPhotoOnlineFiles::deletePhotoOnlineFile(QVXPhotoOnlineFile* photoOnlineFile)
 {
-    if (photoOnlineFile) m_items.removeFirstWithId(photoOnlineFile->dbOnlineImageInfo.id);
-    emit photoOnlineFileDeleted(photoOnlineFile);
-    return true;
+    return remove(photoOnlineFile);
 }
 
 void QVXPhotoOnlineFiles::lockBuffer()
 {
-    m_items.mutex().lock();
+    PhotoCollection::lockBuffer();
 }
 
 void QVXPhotoOnlineFiles::unlockBuffer()
 {
-    m_items.mutex().unlock();
+    PhotoCollection::unlockBuffer();
 }
 
 void QVXPhotoOnlineFiles::copyBuffer(QVector<QVXPhotoOnlineFile*>& buffer)
 {
-    buffer = m_items.itemsUnlocked();
+    PhotoCollection::copyBuffer(buffer);
 }
 
 void QVXPhotoOnlineFiles::copyBuffer(QList<QVXPhotoOnlineFile*>& buffer)
 {
-    const QVector<QVXPhotoOnlineFile*>& items = m_items.itemsUnlocked();
-    buffer = QList<QVXPhotoOnlineFile*>(items.begin(), items.end());
-}
-
-void QVXPhotoOnlineFiles::loadRows(const char* select, CIsLoadCancled* cancel)
-{
-    OnlineImageInfoDB& infos = *getDatabaseService()->getOnlineImageInfoDB();
-    QSqlQuery rows = Select(infos, OnTable(infos, select));
-    bool cancelled = false;
-    while (!cancelled && rows.next()) {
-        auto item = std::unique_ptr<QVXPhotoOnlineFile>(new (std::nothrow) QVXPhotoOnlineFile);
-        if (!item) return;
-        item->dbOnlineImageInfo = OnlineImageInfoFromRow(rows);
-        const Items::Placed placed = m_items.append(std::move(item));
-        emit photoOnlineFileAdded(placed.index, placed.item);
-        if (cancel) cancelled = cancel->isLoadCancled();
-    }
+    PhotoCollection::copyBuffer(buffer);
 }
 
 void QVXPhotoOnlineFiles::loadOnlineImageInfoFromDatabase(CIsLoadCancled* cancel)
 {
-    loadRows("select * from %1 where fIsDeleted=0 ", cancel);
+    loadRows("select * from %1 where fIsDeleted=0 ", cancel, false);
 }
 
 void QVXPhotoOnlineFiles::loadDeletedOnlineImageInfoFromDatabase()
 {
-    loadRows("select * from %1 where fIsDeleted=1 ", nullptr);
+    loadRows("select * from %1 where fIsDeleted=1 ", nullptr, false);
 }
 
 QStringList QVXPhotoOnlineFiles::getAllPhotoOnlineFilesTagList()

@@ -1,5 +1,5 @@
-// The tables of the library's photos: "ImageInfo" and the four thumbnail tables, one file per size,
-// by their size codes.
+// The tables of the library's photos and of the online albums' photos: "ImageInfo" or
+// "OnlineImageInfo", and the four thumbnail tables of each, one file per size, by their size codes.
 #pragma once
 
 #include "library/storage/database_service.h"
@@ -25,4 +25,17 @@ inline std::array<ImageThumbnailDB*, 4> PhotoThumbnailTables()
     DatabaseService& service = *getDatabaseService();
     return {service.getImageThumbnailMiniDB(), service.getImageThumbnailSmallDB(),
             service.getImageThumbnailMediumDB(), service.getImageThumbnailLargeDB()};
+}
+
+// The service's "OnlineImageInfo" table.
+inline OnlineImageInfoDB& OnlineImageInfoTable()
+{
+    return *getDatabaseService()->getOnlineImageInfoDB();
+}
+
+inline std::array<OnlineImageThumbnailDB*, 4> OnlineThumbnailTables()
+{
+    DatabaseService& service = *getDatabaseService();
+    return {service.getOnlineImageThumbnailMiniDB(), service.getOnlineImageThumbnailSmallDB(),
+            service.getOnlineImageThumbnailMediumDB(), service.getOnlineImageThumbnailLargeDB()};
 }

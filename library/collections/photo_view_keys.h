@@ -6,9 +6,33 @@
 
 #include "library/collections/sorted_view.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace photoviews {
+
+// While one lives on a thread, the who keys of that thread's sorts come from the people of every
+// photo read in one pass, instead of one query per photo.
+class PeopleOfAllPhotos {
+public:
+    PeopleOfAllPhotos();
+    ~PeopleOfAllPhotos();
+    PeopleOfAllPhotos(const PeopleOfAllPhotos&) = delete;
+    PeopleOfAllPhotos& operator=(const PeopleOfAllPhotos&) = delete;
+
+    // The people of the photo in force on this thread; null when none is.
+    static const QStringList* of(const QString& fullPath, bool& inForce);
+
+private:
+    QHash<QString, QStringList> m_names;
+    PeopleOfAllPhotos* m_outer;
+};
+
+// What a sort by `type` needs read first: the people of every photo for a sort by who.
+struct PhotoSortScope {
+    explicit PhotoSortScope(int type);
+    std::unique_ptr<PeopleOfAllPhotos> people;
+};
 
 constexpr int kLastPhotoSortType = 6;
 
@@ -30,7 +54,12 @@ SortKeySource RecordKey(const Record& record, int type, People people)
     switch (type) {
     case 1: return SortKeySource::Date(record.mediaModifyDate);
     case 2: return SortKeySource::Text(record.name);
-    case 3: return SortKeySource::OwnedText(people().join(QLatin1Char(',')));
+    case 3: {
+        bool inForce = false;
+        const QStringList* read = PeopleOfAllPhotos::of(record.fullPath, inForce);
+        if (inForce) return SortKeySource::OwnedText(read ? read->join(QLatin1Char(',')) : QString());
+        return SortKeySource::OwnedText(people().join(QLatin1Char(',')));
+    }
     case 4: return SortKeySource::Text(record.address);
     case 5: return SortKeySource::Text(record.mediaTag);
     case 6: return SortKeySource::Number(record.mediaRating);

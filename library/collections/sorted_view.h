@@ -12,8 +12,10 @@
 //   static bool sorts(int type);                      whether that type orders anything
 //   static SortKeySource key(const ViewItem&, int type);
 //   static void release(ViewItem&);                   drops the item's decoded pictures
+//   static auto sortScope(int type);                  optional: lives while a sort reads every key
 #pragma once
 
+#include "library/collections/chunked_sequence.h"
 #include "library/collections/view_sort_key.h"
 
 #include <QList>
@@ -99,7 +101,11 @@ public:
     SortedView(const SortedView&) = delete;
     SortedView& operator=(const SortedView&) = delete;
 
-    int count() const { return int(m_entries.size()); }
+    int count() const
+    {
+        settle();
+        return size();
+    }
 
     // The view item at the index, or null outside 0..count-1; `at` makes a valid index the
     // access index (the centre of the release window), `peek` does not.
@@ -119,41 +125,60 @@ public:
     // keys are equal keep their order); a type that orders nothing leaves the order as it is.
     void sort(int type, Qt::SortOrder order)
     {
+        settle();
         std::lock_guard lock(m_orderMutex);
         // Keys depend on the type alone: a new direction reads none again.
         if (type != m_sortType) ++m_keyGeneration;
         m_sortType = type;
         m_sortOrder = order;
         if (!Traits::sorts(type)) return;
-        for (int i = 0; i < count(); ++i) keyed(i);
-        std::stable_sort(m_entries.begin(), m_entries.end(), [order](const Entry& a, const Entry& b) {
+        // What the keys of every item need, read once for all of them (Traits::sortScope, optional).
+        if constexpr (requires { Traits::sortScope(type); }) {
+            const auto scope = Traits::sortScope(type);
+            readAllKeys();
+        } else {
+            readAllKeys();
+        }
+        m_entries.stableSort([order](const Entry& a, const Entry& b) {
             return CachedSortKey::goesBefore(a.key, b.key, order);
         });
     }
 
-    // Adds the view item where the current type puts it (at the end, in front of every item, or
-    // at its sorted place) and gives its index.
-    int place(std::unique_ptr<ViewItem> item)
+    // Adds the view item where the current type puts it: at the end, in front of every item, or
+    // at its sorted place. Items that arrive for their sorted places wait, their keys read, until
+    // the view is next looked at: many of them then go in by one sort and one merge instead of a
+    // search and an insertion each, to the same places.
+    void place(std::unique_ptr<ViewItem> item)
     {
-        std::lock_guard lock(m_orderMutex);
         Entry entry{std::move(item), {}};
-        int index = count();
-        switch (Traits::newItemPlace(m_sortType)) {
-        case NewItemPlace::End: break;
-        case NewItemPlace::Front: index = 0; break;
-        case NewItemPlace::Sorted: index = sortedPosition(entry); break;
+        if (Traits::newItemPlace(m_sortType) == NewItemPlace::Sorted) {
+            refresh(entry);
+            m_arrivals.push_back(std::move(entry));
+            return;
         }
-        m_entries.insert(m_entries.begin() + index, std::move(entry));
-        return index;
+        settle();
+        std::lock_guard lock(m_orderMutex);
+        m_entries.insert(Traits::newItemPlace(m_sortType) == NewItemPlace::Front ? 0 : size(), std::move(entry));
     }
 
     // Inserts the view item at the index, kept within 0..count; gives the index.
     int insertAt(int index, std::unique_ptr<ViewItem> item)
     {
+        settle();
         std::lock_guard lock(m_orderMutex);
-        index = std::clamp(index, 0, count());
-        m_entries.insert(m_entries.begin() + index, Entry{std::move(item), {}});
+        index = std::clamp(index, 0, size());
+        m_entries.insert(index, Entry{std::move(item), {}});
         return index;
+    }
+
+    // Takes the view item at the index out and places it again by its key read anew (after a
+    // change that may move it); marks stay. Its new index, or -1 outside 0..count-1.
+    int replace(int index)
+    {
+        std::unique_ptr<ViewItem> item = takeAt(index);
+        if (!item) return -1;
+        std::lock_guard lock(m_orderMutex);
+        return insertSorted(Entry{std::move(item), {}});
     }
 
     // Takes the view item at the index out; when it holds the focus, the focus first moves to
@@ -170,9 +195,7 @@ public:
     {
         if (!valid(index)) return nullptr;
         std::lock_guard lock(m_orderMutex);
-        std::unique_ptr<ViewItem> item = std::move(m_entries[index].item);
-        m_entries.erase(m_entries.begin() + index);
-        return item;
+        return m_entries.take(index).item;
     }
 
     // The items changed in ways that may move them under the sort type (an update notice, new
@@ -184,6 +207,7 @@ public:
     {
         std::lock_guard lock(m_orderMutex);
         m_entries.clear();
+        m_arrivals.clear();
     }
 
     // Empties the view and returns it to its first state: unsorted, no focus, no walk, the release
@@ -204,7 +228,8 @@ public:
     template <class Matches>
     int indexOfFirst(Matches matches) const
     {
-        for (int i = 0; i < count(); ++i)
+        settle();
+        for (int i = 0; i < size(); ++i)
             if (matches(*m_entries[i].item)) return i;
         return -1;
     }
@@ -341,6 +366,84 @@ private:
     };
 
     bool valid(int index) const { return index >= 0 && index < count(); }
+    // The placed items, without the arrivals that wait.
+    int size() const { return m_entries.size(); }
+
+    bool less(const Entry& a, const Entry& b) const { return CachedSortKey::goesBefore(a.key, b.key, m_sortOrder); }
+
+    // Puts the waiting arrivals in, in the order they came, each where a search of the items
+    // before it would have put it (sortedPosition). A few go in one by one; many are sorted
+    // among themselves and merged in one pass. Under the order lock.
+    void settle() const { const_cast<SortedView*>(this)->settleArrivals(); }
+    void settleArrivals()
+    {
+        if (m_arrivals.empty()) return;
+        std::lock_guard lock(m_orderMutex);
+        std::vector<Entry> arrivals = std::exchange(m_arrivals, {});
+        // The merge gives the places the searches would only while the held items are in order
+        // (their keys may have changed since they were sorted).
+        if (arrivals.size() * kMergeFactor < size_t(size()) || !heldInOrder()) {
+            for (Entry& entry : arrivals) insertSorted(std::move(entry));
+            return;
+        }
+        for (Entry& entry : arrivals)
+            if (entry.keyGeneration != m_keyGeneration) refresh(entry);
+        // The arrivals in key order, equal keys in the order they came.
+        std::stable_sort(arrivals.begin(), arrivals.end(),
+                         [this](const Entry& a, const Entry& b) { return less(a, b); });
+        m_entries = mergeArrivals(arrivals);
+    }
+
+    // Whether no held item goes before the one in front of it, their keys read anew as needed.
+    bool heldInOrder()
+    {
+        for (int i = 1; i < size(); ++i)
+            if (less(keyed(i), keyed(i - 1))) return false;
+        return true;
+    }
+
+    // Where one arrival after another goes, for a sorted list and arrivals in key order: in front
+    // of every item it goes before and after every item that goes before it. Of a run of equal
+    // keys, the arrivals go in front of the last item already held with that key and, when none is
+    // held, the first of them goes behind the others. Takes the held entries and the arrivals.
+    ChunkedSequence<Entry> mergeArrivals(std::vector<Entry>& arrivals)
+    {
+        ChunkedSequence<Entry> out;
+        const int held = size();
+        const auto arrival = [&](size_t rank) -> Entry& { return arrivals[rank]; };
+        int h = 0;
+        size_t a = 0;
+        while (a < arrivals.size()) {
+            if (h < held && less(m_entries[h], arrival(a))) {
+                out.append(std::move(m_entries[h++]));
+                continue;
+            }
+            size_t runEnd = a + 1;  // the arrivals with the key of arrival(a)
+            while (runEnd < arrivals.size() && !less(arrival(a), arrival(runEnd))) ++runEnd;
+            int heldEnd = h;  // the held items with that key
+            while (heldEnd < held && !less(arrival(a), m_entries[heldEnd])) ++heldEnd;
+            if (heldEnd > h) {
+                while (h + 1 < heldEnd) out.append(std::move(m_entries[h++]));
+                for (; a < runEnd; ++a) out.append(std::move(arrival(a)));
+                out.append(std::move(m_entries[h++]));
+            } else {
+                for (size_t next = a + 1; next < runEnd; ++next) out.append(std::move(arrival(next)));
+                out.append(std::move(arrival(a)));
+                a = runEnd;
+            }
+        }
+        while (h < held) out.append(std::move(m_entries[h++]));
+        return out;
+    }
+
+    // Inserts the entry at its sorted place (sortedPosition) and gives its index. Under the order
+    // lock.
+    int insertSorted(Entry entry)
+    {
+        const int index = sortedPosition(entry);
+        m_entries.insert(index, std::move(entry));
+        return index;
+    }
 
     // Where the new entry goes among the sorted ones: after every entry that goes before it and
     // in front of every entry that it goes before; among entries with its key, in front of the
@@ -348,12 +451,9 @@ private:
     // after every other.
     int sortedPosition(Entry& entry)
     {
-        const int n = count();
+        const int n = size();
         if (n == 0) return 0;
         refresh(entry);
-        const auto less = [this](Entry& a, Entry& b) {
-            return CachedSortKey::goesBefore(a.key, b.key, m_sortOrder);
-        };
         // Items that arrive in order go to the end without a search; in a sorted list that is where
         // the search puts them.
         if (less(keyed(n - 1), entry)) return n;
@@ -367,6 +467,11 @@ private:
                 lo = mid;
         }
         return less(keyed(lo), entry) ? lo + 1 : lo;
+    }
+
+    void readAllKeys()
+    {
+        for (int i = 0; i < size(); ++i) keyed(i);
     }
 
     // The entry at the index, its key read from its item unless nothing changed since it was.
@@ -383,7 +488,11 @@ private:
         entry.keyGeneration = m_keyGeneration;
     }
 
-    std::vector<Entry> m_entries;
+    // Arrivals waiting, per item already placed, before a merge is cheaper than searching for each.
+    static constexpr size_t kMergeFactor = 256;
+
+    ChunkedSequence<Entry> m_entries;
+    std::vector<Entry> m_arrivals;  // in the order they came, their keys read
     quint64 m_keyGeneration = 1;
     int m_sortType = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -12,7 +12,12 @@
 #include "library/collections/sorted_view.h"
 #include "library/collections/view_interfaces.h"
 
+#include <QMetaObject>
+#include <QObject>
+#include <QSet>
 #include <QVector>
+
+#include <utility>
 
 template <class Traits, class FirstInterface, class SecondInterface>
 class SortedViewBase : public FirstInterface, public SecondInterface, public ISelectedObjectList2 {
@@ -33,6 +38,13 @@ public:
 
     int getSortType() const { return m_view.sortType(); }
     Qt::SortOrder getSortOrder() const { return m_view.sortOrder(); }
+
+    // Whether a view item points to the target.
+    template <class Target>
+    bool holdsTarget(const Target* target) const
+    {
+        return m_view.indexOfFirst([target](const auto& item) { return item.target() == target; }) >= 0;
+    }
 
     // The items the view points to, in display order; the access index stays where it is.
     auto targets() const
@@ -61,15 +73,14 @@ protected:
         return true;
     }
 
-    // A new view item for `target`, placed by the current key; its index.
+    // A new view item for `target`, placed by the current key.
     template <class Target>
-    int placeNew(Target* target)
+    void placeNew(Target* target)
     {
         auto item = std::make_unique<typename Traits::ViewItem>();
         item->setTarget(target);
-        const int index = m_view.place(std::move(item));
+        m_view.place(std::move(item));
         m_view.needUpdate().set();
-        return index;
     }
 
     // An update notice: the page is to look again, and the items' keys are read again when next
@@ -92,5 +103,42 @@ protected:
         return m_view.indexesFromLast([id](const auto& item) { return item.target() && Traits::idOf(*item.target()) == id; });
     }
 
+    // The target at the index changed in a way that may move it: its keys are read again and,
+    // while the view is sorted, it goes to its new place; the page is to look again. Its index.
+    int placeAgain(int index)
+    {
+        noteItemChanged();
+        return Traits::sorts(m_view.sortType()) ? m_view.replace(index) : index;
+    }
+
+    // Views of containers (albums, playlists): what a container holds orders it (its number of
+    // photos, its duration) and changes without an update notice, so the view follows each
+    // container's own view of its contents (Traits::contentsOf). A change is noted at once; the
+    // changed containers are placed again when the view's thread is next free, each once, and
+    // `announce` tells the page of each with its new index.
+    template <class Announce>
+    void contentsChanged(QObject& self, const QObject* contents, Announce announce)
+    {
+        m_changedContents.insert(contents);
+        if (m_changedContents.size() > 1) return;  // already due
+        QMetaObject::invokeMethod(
+            &self,
+            [this, announce] {
+                const QSet<const QObject*> changed = std::exchange(m_changedContents, {});
+                QVector<decltype(m_view.peek(0)->target())> moved;
+                for (int i = 0; i < m_view.count(); ++i) {
+                    auto* target = m_view.peek(i)->target();
+                    if (target && changed.contains(Traits::contentsOf(*target))) moved.append(target);
+                }
+                for (auto* target : moved) {
+                    const int index = m_view.indexOfFirst([target](const auto& item) { return item.target() == target; });
+                    announce(placeAgain(index), target);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    // The containers' contents objects that changed since the view last placed them again.
+    QSet<const QObject*> m_changedContents;
     SortedView<Traits> m_view;
 };

@@ -1,4 +1,4 @@
-// How a caller groups a collection's writes: one transaction per table file, the engine's flushing
+// How a caller groups a collection's writes: one transaction per database file, the engine's flushing
 // to disk, and a worker thread's own connections, over the collection's tables in their order.
 // Transactions and flushing belong to the calling thread's connections; nothing is reported.
 #pragma once

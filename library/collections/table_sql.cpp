@@ -49,6 +49,12 @@ bool Execute(SQLiteDatabase& table, const QString& statement, const storage::Sql
     return Run(table, query, statement, values);
 }
 
+int ExecuteCounting(SQLiteDatabase& table, const QString& statement, const storage::SqlValues& values)
+{
+    QSqlQuery query;
+    return Run(table, query, statement, values) ? query.numRowsAffected() : -1;
+}
+
 bool HasRow(SQLiteDatabase& table, const QString& statement, const storage::SqlValues& values)
 {
     return Select(table, statement, values).next();

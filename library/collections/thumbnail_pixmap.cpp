@@ -29,4 +29,20 @@ QStringList PeopleNamesOf(const QString& fullPath)
     return names;
 }
 
+QHash<QString, QStringList> PeopleNamesOfAllPhotos()
+{
+    ImageFaceInfoDB& faces = *getDatabaseService()->getImageFaceInfoDB();
+    PeopleInfoDB& people = *getDatabaseService()->getPeopleInfoDB();
+    QHash<QString, QString> nameOf;
+    QSqlQuery person = Select(people, OnTable(people, "select peopleGUID, name from %1 order by id"));
+    while (person.next()) {
+        const QString guid = person.value(0).toString();
+        if (!nameOf.contains(guid)) nameOf.insert(guid, person.value(1).toString());
+    }
+    QHash<QString, QStringList> names;
+    QSqlQuery face = Select(faces, OnTable(faces, "select fullPath, peopleGUID from %1 order by id"));
+    while (face.next()) names[face.value(0).toString()].append(nameOf.value(face.value(1).toString()));
+    return names;
+}
+
 }  // namespace collections

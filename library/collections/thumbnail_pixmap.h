@@ -4,6 +4,7 @@
 
 #include "library/storage/sqlite_database.h"
 
+#include <QHash>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -17,5 +18,8 @@ QPixmap LoadThumbnail(SQLiteDatabase& table, const QString& fullPath);
 // The names of the people of the photo's face rows ("ImageFaceInfo"), one per face in the order of
 // the rows; an empty name for a face whose person has no "PeopleInfo" row.
 QStringList PeopleNamesOf(const QString& fullPath);
+
+// The same for every photo that has face rows, by path, read in one pass over each table.
+QHash<QString, QStringList> PeopleNamesOfAllPhotos();
 
 }  // namespace collections

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -102,12 +103,12 @@ QVXVideoFile* QVXVideoFiles::getPhotoFile(int index)
 
 QVXVideoFile* QVXVideoFiles::findPhotoFile(QString& fullPath)
 {
-    return m_items.findByPath(VideoFileKeys::wholeFileKey(fullPath));
+    return m_items.findByPath(fullPath);
 }
 
 int QVXVideoFiles::getPhotoFileIndex(QString& fullPath)
 {
-    return m_items.indexOfPath(VideoFileKeys::wholeFileKey(fullPath));
+    return m_items.indexOfPath(fullPath);
 }
 
 QVXVideoFile* QVXVideoFiles::findPhotoFileByID(int id)
@@ -120,7 +121,10 @@ bool QVXVideoFiles::addPhotoFile(QVXVideoFile* photoFile)
     if (!photoFile) return false;
     auto copy = std::unique_ptr<QVXVideoFile>(new (std::nothrow) QVXVideoFile);
     if (!copy) return false;
-    *copy = *photoFile;
+    m_items.copyOf(*photoFile, [&](const QVXVideoFile& item) {
+        *copy = item;
+        return 0;
+    });
     copy->fileExists = QFileInfo::exists(copy->videoInfo.fullPath);
     const bool toDo = copy->videoInfo.thumbnail.isNull() && !copy->videoInfo.fIsDeleted;
     if (toDo) copy->infoComplete = false;
@@ -132,16 +136,18 @@ bool QVXVideoFiles::addPhotoFile(QVXVideoFile* photoFile)
 
 bool QVXVideoFiles::updatePhotoFile(QVXVideoFile* photoFile)
 {
-    const Items::Placed placed = photoFile ? m_items.assignTo(*photoFile) : Items::Placed{};
-    if (placed.item) emit photoFileUpdated(placed.index, placed.item);
+    if (!photoFile) return true;
+    const auto source =
+        std::make_shared<QVXVideoFile>(m_items.copyOf(*photoFile, [](const QVXVideoFile& item) { return item; }));
+    changeHeld(source->videoInfo.id, source->infoComplete, [source](QVXVideoFile& held) { held = *source; });
     return true;
 }
 
 bool QVXVideoFiles::deletePhotoFile(QVXVideoFile* photoFile)
 {
-    if (!photoFile || !m_items.removeFirstWithId(photoFile->videoInfo.id)) return false;
-    emit photoFileDeleted(photoFile);
-    return true;
+    return photoFile && m_items.removeFirstWithId(photoFile->videoInfo.id, [&](bool removed) {
+        if (removed) emit photoFileDeleted(photoFile);
+    });
 }
 
 void QVXVideoFiles::lockBuffer()
@@ -168,8 +174,9 @@ void QVXVideoFiles::loadRows(const char* select, bool capturedColumn, bool skipH
 {
     VideoInfoDB& videos = *getDatabaseService()->getVideoInfoDB();
     QSqlQuery rows = collections::Select(videos, collections::OnTable(videos, select));
+    const QSet<int> held = skipHeldIds ? m_items.heldIds() : QSet<int>();
     while (rows.next()) {
-        if (skipHeldIds && findPhotoFileByID(rows.value(0).toInt())) continue;
+        if (held.contains(rows.value(0).toInt())) continue;
         QVXVideoFile item;
         ReadRow(rows, capturedColumn, item.videoInfo);
         if (!addPhotoFile(&item)) break;
@@ -195,7 +202,7 @@ QVXVideoFile* QVXVideoFiles::GetNextFileToDO()
 {
     std::lock_guard lock(m_items.mutex());
     for (QVXVideoFile* item : m_items.itemsUnlocked()) {
-        if (!item || item->infoComplete) continue;
+        if (!item || item->infoComplete || m_completing.contains(item->videoInfo.id)) continue;
         auto* copy = new (std::nothrow) QVXVideoFile(*item);
         if (copy) restartWorker();
         return copy;
@@ -206,9 +213,7 @@ QVXVideoFile* QVXVideoFiles::GetNextFileToDO()
 void QVXVideoFiles::completeToDo(QVXVideoFile* photoFile)
 {
     if (!photoFile) return;
-    const Items::Placed placed =
-        m_items.changeFirstWithId(photoFile->videoInfo.id, [](QVXVideoFile& held) { held.infoComplete = true; });
-    if (placed.item) emit photoFileUpdated(placed.index, placed.item);
+    changeHeld(photoFile->videoInfo.id, true, [](QVXVideoFile& held) { held.infoComplete = true; });
 }
 
 void QVXVideoFiles::restartWorker()

@@ -1,8 +1,9 @@
 // The library's videos in memory: QVXVideoFile items of "VideoInfo" rows (whole files and clips),
 // kept in step with the table, every addition, update and removal announced by a signal. An item
 // added without a thumbnail is still to do: the collection's worker reads its information and
-// thumbnail and writes them back. Workers call in from their own threads; signals are emitted with
-// the buffer lock released and reach receivers on other threads queued.
+// thumbnail and writes them back. Workers call in from their own threads: a change of a held item
+// is made and announced on the collection's thread, where the views read the items. Signals are
+// emitted with the buffer lock released and reach receivers on other threads queued.
 #pragma once
 
 #include "library/collections/owned_item_list.h"
@@ -12,19 +13,19 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QVector>
 
 #include <memory>
 
-// Whole files are found by their path in any case; clips are found by id only.
+// Whole files are found by their exact path; clips are found by id only.
 struct VideoFileKeys {
     static int id(const QVXVideoFile& item) { return item.videoInfo.id; }
-    static QString path(const QVXVideoFile& item)
+    static const QString* path(const QVXVideoFile& item)
     {
         const DBVideoInfo& v = item.videoInfo;
-        return v.markIn < 0 && v.markOut < 0 ? wholeFileKey(v.fullPath) : QStringLiteral("clip:%1").arg(v.id);
+        return v.markIn < 0 && v.markOut < 0 ? &v.fullPath : nullptr;
     }
-    static QString wholeFileKey(const QString& fullPath) { return QLatin1String("file:") + fullPath.toCaseFolded(); }
 };
 
 class QVXVideoFiles : public QObject {
@@ -36,10 +37,11 @@ public:
     // Stops the worker (waiting for it), then frees the items.
     ~QVXVideoFiles() override;
 
-    // Contents. Items stay the collection's: a removed item stays readable until the collection goes.
+    // Contents. Items stay the collection's: a removed item stays readable until the notices queued
+    // to the collection's thread before its removal have been delivered there.
     int photoFilesCount();
     QVXVideoFile* getPhotoFile(int index);  // null outside 0 to count - 1
-    // The first whole-file item with the path in any case, its index; the first item with the id.
+    // The first whole-file item with exactly that path, its index; the first item with the id.
     QVXVideoFile* findPhotoFile(QString& fullPath);
     int getPhotoFileIndex(QString& fullPath);
     QVXVideoFile* findPhotoFileByID(int id);
@@ -80,7 +82,8 @@ public:
     // The trash can: each takes the item out of this collection once its statement ran.
     bool sendPhotoFileToTrashcan(QVXVideoFile* photoFile);
     bool RestorePhotoFileFromTrashcan(QVXVideoFile* photoFile);
-    // Deletes the row for good when its trash mark is `deleted`.
+    // Deletes the row for good when its trash mark is `deleted`, with the video's entries in the
+    // playlists; false, the item kept, when no row was deleted.
     bool EmptyPhotoFile(QVXVideoFile* photoFile, bool deleted);
 
     // The worker's feed: a new copy (the caller's) of the first video still to do, which also wakes
@@ -105,7 +108,35 @@ private:
     // Appends every row of `select`; skips rows whose id is held when asked.
     void loadRows(const char* select, bool capturedColumn, bool skipHeldIds);
     void restartWorker();
+    // Hands the change of the held item of that id to the collection's thread and announces it
+    // there. A copy whose to-do state ends is not handed out again meanwhile.
+    template <class Change>
+    void changeHeld(int id, bool endsToDo, Change change);
 
-    Items m_items;
+    Items m_items{*this};
+    // The videos whose completed copy is on its way to the collection's thread (under the buffer lock).
+    QSet<int> m_completing;
     std::unique_ptr<VideoToDoWorker> m_worker;
 };
+
+template <class Change>
+void QVXVideoFiles::changeHeld(int id, bool endsToDo, Change change)
+{
+    if (endsToDo) {
+        std::lock_guard lock(m_items.mutex());
+        m_completing.insert(id);
+    }
+    m_items.changeFirstWithId(
+        id,
+        [this, id, endsToDo, change](QVXVideoFile& held) {
+            change(held);
+            if (endsToDo) m_completing.remove(id);  // the lock is held
+        },
+        [this, id, endsToDo](Items::Placed placed) {
+            if (endsToDo && !placed.item) {
+                std::lock_guard lock(m_items.mutex());
+                m_completing.remove(id);
+            }
+            if (placed.item) emit photoFileUpdated(placed.index, placed.item);
+        });
+}

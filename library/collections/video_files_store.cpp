@@ -6,6 +6,7 @@
 #include "library/storage/database_service.h"
 
 #include <array>
+#include <memory>
 
 using collections::Column;
 using collections::OnTable;
@@ -115,16 +116,16 @@ bool QVXVideoFiles::updatePhotoFileToDB(QVXVideoFile* photoFile, QVFileUpdateFla
 {
     if (!photoFile) return false;
     VideoInfoDB& videos = VideoInfoTable();
-    const DBVideoInfo& info = photoFile->videoInfo;
+    const auto source =
+        std::make_shared<QVXVideoFile>(m_items.copyOf(*photoFile, [](const QVXVideoFile& item) { return item; }));
     const collections::UpdateStatement update =
-        collections::BuildUpdate<DBVideoInfo>(videos.getTableName(), info, flags, kVideoColumns);
+        collections::BuildUpdate<DBVideoInfo>(videos.getTableName(), source->videoInfo, flags, kVideoColumns);
     if (update.text.isEmpty() || !collections::Execute(videos, update.text, update.values)) return false;
-    const Items::Placed placed = m_items.changeFirstWithId(info.id, [&](QVXVideoFile& held) {
-        collections::CopyFlaggedFields<DBVideoInfo>(held.videoInfo, info, flags, kVideoColumns);
-        held.fileExists = photoFile->fileExists;
-        held.infoComplete = photoFile->infoComplete;
+    changeHeld(source->videoInfo.id, source->infoComplete, [source, flags](QVXVideoFile& held) {
+        collections::CopyFlaggedFields<DBVideoInfo>(held.videoInfo, source->videoInfo, flags, kVideoColumns);
+        held.fileExists = source->fileExists;
+        held.infoComplete = source->infoComplete;
     });
-    if (placed.item) emit photoFileUpdated(placed.index, placed.item);
     return true;
 }
 
@@ -139,8 +140,10 @@ bool QVXVideoFiles::RestorePhotoFileFromTrashcan(QVXVideoFile* photoFile)
 {
     if (!photoFile || !RunOnVideo("update %1 set fIsDeleted=0 where fIsDeleted=1 and id=%2", photoFile->videoInfo.id))
         return false;
+    // The item may be this collection's own: it is written on the collection's thread.
+    m_items.changeItem(
+        photoFile, [](QVXVideoFile& item) { item.videoInfo.fIsDeleted = false; }, [](Items::Placed) {});
     deletePhotoFile(photoFile);
-    photoFile->videoInfo.fIsDeleted = false;
     return true;
 }
 
@@ -148,9 +151,16 @@ bool QVXVideoFiles::EmptyPhotoFile(QVXVideoFile* photoFile, bool deleted)
 {
     if (!photoFile) return false;
     VideoInfoDB& videos = VideoInfoTable();
-    const QString statement =
-        OnTable(videos, "delete from %1 where fIsDeleted=%2 and id=%3").arg(deleted ? 1 : 0).arg(photoFile->videoInfo.id);
-    if (!collections::Execute(videos, statement)) return false;
+    VideoPlayListMappingDB& entries = *getDatabaseService()->getVideoPlayListMappingDB();
+    const int id = photoFile->videoInfo.id;
+    // The row and the video's playlist entries go together, or neither does; both tables lie in
+    // the file of the thread's "VideoInfo" connection.
+    const bool emptied = collections::AllOrNothing(videos, [&] {
+        const QString row = OnTable(videos, "delete from %1 where fIsDeleted=%2 and id=%3").arg(deleted ? 1 : 0).arg(id);
+        const QString playlistEntries = OnTable(entries, "delete from %1 where fileID=%2").arg(id);
+        return collections::ExecuteCounting(videos, row) > 0 && collections::Execute(videos, playlistEntries);
+    });
+    if (!emptied) return false;
     deletePhotoFile(photoFile);
     return true;
 }

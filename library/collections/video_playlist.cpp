@@ -33,18 +33,6 @@ QPixmap ThumbnailOf(const QVXVideoFile& video)
     return pixmap;
 }
 
-// Runs `write` inside a savepoint of the table's connection: kept when it returns true, undone
-// otherwise. A savepoint nests in a caller's transaction and stands alone outside one.
-template <class Write>
-bool AllOrNothing(SQLiteDatabase& table, Write&& write)
-{
-    if (!collections::Execute(table, QStringLiteral("SAVEPOINT playlist_entries"))) return false;
-    const bool written = write();
-    if (!written) collections::Execute(table, QStringLiteral("ROLLBACK TO playlist_entries"));
-    collections::Execute(table, QStringLiteral("RELEASE playlist_entries"));
-    return written;
-}
-
 }  // namespace
 
 QImage& QVXVideoPlaylist::playlistBackground()
@@ -111,14 +99,35 @@ bool QVXVideoPlaylist::insertEntryRows()
     return all;
 }
 
-void QVXVideoPlaylist::saveNewAlbumToDatabase()
+bool QVXVideoPlaylist::saveNewAlbumToDatabase()
 {
     if (dbVideoPlayListInfo.albumGUID.isNull()) {
         dbVideoPlayListInfo.albumGUID = QUuid::createUuid().toString();
         dbVideoPlayListInfo.createTime = QDateTime::currentDateTime();
     }
-    PlaylistTable().insertRecord(&dbVideoPlayListInfo);
-    insertEntryRows();
+    const int idBefore = dbVideoPlayListInfo.id;
+    const QVector<int> entryIdsBefore = entryIds();
+    const bool saved = collections::AllOrNothing(PlaylistTable(), [&] {
+        return PlaylistTable().insertRecord(&dbVideoPlayListInfo) && insertEntryRows();
+    });
+    // Undone in the table: the record and the entries keep the ids they had.
+    if (!saved) {
+        dbVideoPlayListInfo.id = idBefore;
+        setEntryIds(entryIdsBefore);
+    }
+    return saved;
+}
+
+QVector<int> QVXVideoPlaylist::entryIds() const
+{
+    QVector<int> ids;
+    for (int i = 0; i < m_view->photoFilesCount(); ++i) ids.append(m_view->getQVXViewPhotoFile(i)->GetID());
+    return ids;
+}
+
+void QVXVideoPlaylist::setEntryIds(const QVector<int>& ids)
+{
+    for (int i = 0; i < ids.size() && i < m_view->photoFilesCount(); ++i) m_view->getQVXViewPhotoFile(i)->SetID(ids[i]);
 }
 
 bool QVXVideoPlaylist::updatePhotoAlbumToDatabase(QVXVideoPlaylist* playlist, QVPlaylistUpdateFlag flags)
@@ -130,16 +139,14 @@ bool QVXVideoPlaylist::updatePhotoAlbumToDatabase(QVXVideoPlaylist* playlist, QV
 
     VideoPlayListMappingDB& mapping = MappingTable();
     const QString deleteRows = collections::OnTable(mapping, "delete from %1 where albumGUID=?");
-    QVXVideoFilesSort& entries = *playlist->m_view;
-    QVector<int> before;
-    for (int i = 0; i < entries.photoFilesCount(); ++i) before.append(entries.getQVXViewPhotoFile(i)->GetID());
-    const bool replaced = AllOrNothing(mapping, [&] {
+    const QVector<int> before = playlist->entryIds();
+    const bool replaced = collections::AllOrNothing(mapping, [&] {
         return collections::Execute(mapping, deleteRows, {dbVideoPlayListInfo.albumGUID}) &&
                playlist->insertEntryRows();
     });
     // Undone in the table: the entries keep the ids of the rows that are still there.
     if (!replaced) {
-        for (int i = 0; i < before.size(); ++i) entries.getQVXViewPhotoFile(i)->SetID(before[i]);
+        playlist->setEntryIds(before);
         qCWarning(lcCollections) << "the entries of playlist" << playlist->dbVideoPlayListInfo.id << "were not replaced";
     }
     return written;

@@ -35,8 +35,9 @@ public:
     // holds outside the trash can, with its row id and its 1-based place among those videos.
     void loadAlbumInfoFromDatabase(QVXVideoFiles* videoFiles);
     // The first save: a GUID and creation time when it has none, the playlist row (its id comes
-    // back into the record) and one mapping row per entry (its id comes back into the entry).
-    void saveNewAlbumToDatabase();
+    // back into the record) and one mapping row per entry (its id comes back into the entry), all
+    // or nothing; whether they were written.
+    bool saveNewAlbumToDatabase();
     // Writes the flagged columns of `playlist`'s record and, with PlaylistUpdate::Entries, replaces
     // the mapping rows by new ones in its order, all or nothing; whether the row's statement ran
     // (false when no column is flagged).
@@ -68,6 +69,9 @@ public:
 private:
     // Inserts a mapping row per entry in order, giving each entry its row id; whether all ran.
     bool insertEntryRows();
+    // The mapping row ids of the entries in order, and setting them back.
+    QVector<int> entryIds() const;
+    void setEntryIds(const QVector<int>& ids);
     QPixmap composeMosaic(const QVector<QVXVideoFile*>& videos) const;
 
     std::unique_ptr<QVXVideoFilesSort> m_view;

@@ -64,7 +64,9 @@ bool QVXVideoPlaylists::updatePhotoAlbum(QVXVideoPlaylist* playlist)
 
 bool QVXVideoPlaylists::deletePhotoAlbum(QVXVideoPlaylist* playlist)
 {
-    if (playlist && m_playlists.removeFirstWithId(playlist->recordId())) emit photoAlbumDeleted(playlist);
+    if (playlist) m_playlists.removeFirstWithId(playlist->recordId(), [&](bool removed) {
+        if (removed) emit photoAlbumDeleted(playlist);
+    });
     return true;
 }
 
@@ -121,9 +123,7 @@ void QVXVideoPlaylists::loadTrashCan()
 bool QVXVideoPlaylists::addPhotoAlbumToDB(QVXVideoPlaylist* playlist)
 {
     if (!playlist) return true;
-    playlist->saveNewAlbumToDatabase();
-    addPhotoAlbum(playlist);
-    return true;
+    return playlist->saveNewAlbumToDatabase() && addPhotoAlbum(playlist);
 }
 
 bool QVXVideoPlaylists::updatePhotoAlbumToDB(QVXVideoPlaylist* playlist, QVPlaylistUpdateFlag flags)
@@ -158,10 +158,27 @@ bool QVXVideoPlaylists::RestorePhotoAlbumFromTrashcan(QVXVideoPlaylist* playlist
 
 bool QVXVideoPlaylists::EmptyPhotoAlbum(QVXVideoPlaylist* playlist, bool inTrashCan)
 {
-    const QString statement =
-        collections::OnTable(PlaylistTable(), "delete from %1 where fIsDeleted=%2 and id=%3").arg(inTrashCan ? 1 : 0);
-    if (!runOnRow(statement, playlist)) return false;
-    if (QVXVideoPlaylist* stored = findPhotoAlbumByID(playlist->recordId())) stored->clearPhotoAlbumToDatabase();
+    if (!playlist) return false;
+    VideoPlayListDB& table = PlaylistTable();
+    VideoPlayListMappingDB& mapping = *getDatabaseService()->getVideoPlayListMappingDB();
+    const int id = playlist->recordId();
+    // The row of that id and trash mark, and the entries of its GUID as stored, go together or not
+    // at all; both tables lie in the file of the thread's "VideoPlayList" connection.
+    const bool emptied = collections::AllOrNothing(table, [&] {
+        QSqlQuery row = collections::Select(
+            table, collections::OnTable(table, "select albumGUID from %1 where fIsDeleted=%2 and id=%3")
+                       .arg(inTrashCan ? 1 : 0)
+                       .arg(id));
+        if (!row.next()) return false;
+        const QString albumGUID = row.value(0).toString();
+        row.finish();
+        const QString deleteRow = collections::OnTable(table, "delete from %1 where id=%2").arg(id);
+        const QString deleteEntries = collections::OnTable(mapping, "delete from %1 where albumGUID=?");
+        return collections::ExecuteCounting(table, deleteRow) > 0 &&
+               collections::Execute(table, deleteEntries, {albumGUID});
+    });
+    if (!emptied) return false;
+    if (QVXVideoPlaylist* stored = findPhotoAlbumByID(id)) stored->getQVXPhotoFilesSort()->clearPhotoFiles();
     deletePhotoAlbum(playlist);
     return true;
 }

@@ -38,15 +38,16 @@ public:
     void loadAlbumsFromDatabase();
     void loadTrashCan();
 
-    // The first save (GUID, id and entry ids come back into the caller's playlist) and a stored copy.
+    // The first save, all rows or none (GUID, id and entry ids come back into the caller's
+    // playlist), and a stored copy; false, with nothing stored, when the rows were not written.
     bool addPhotoAlbumToDB(QVXVideoPlaylist* playlist);
     bool updatePhotoAlbumToDB(QVXVideoPlaylist* playlist, QVPlaylistUpdateFlag flags);
     // The trash mark of the playlist's row; on success the playlist leaves this collection. The
     // entry rows stay.
     bool sendPhotoAlbumToTrashcan(QVXVideoPlaylist* playlist);
     bool RestorePhotoAlbumFromTrashcan(QVXVideoPlaylist* playlist);
-    // Deletes the playlist's row when its trash mark is `inTrashCan` and, when this collection holds
-    // it, its entry rows; the playlist leaves this collection.
+    // Deletes the playlist's row when its trash mark is `inTrashCan`, with its entry rows, and the
+    // playlist leaves this collection; false, nothing changed, when no such row was deleted.
     bool EmptyPhotoAlbum(QVXVideoPlaylist* playlist, bool inTrashCan);
 
     // The canvas of every playlist's mosaic from the next composition on.
@@ -62,7 +63,7 @@ private:
     void loadRows(bool inTrash);
     bool runOnRow(const QString& statement, QVXVideoPlaylist* playlist);
 
-    AlbumList<QVXVideoPlaylist> m_playlists;
+    AlbumList<QVXVideoPlaylist> m_playlists{*this};
     QVXVideoFiles* m_videoFiles;
     bool m_isLoaded = false;
 };

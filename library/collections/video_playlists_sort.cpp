@@ -1,5 +1,6 @@
 #include "library/collections/video_playlists_sort.h"
 
+#include "library/collections/album_view_traits.h"
 #include "library/collections/video_view_keys.h"
 
 namespace {
@@ -71,20 +72,30 @@ QVXViewVideoPlaylist* QVXVideoPlaylistsSort::getQVXViewPhotoAlbum(int index)
 
 void QVXVideoPlaylistsSort::addPhotoAlbum(int iIndex, QVXVideoPlaylist* pPhotoAlbum)
 {
+    if (pPhotoAlbum) albumviews::FollowContents(this, pPhotoAlbum, &QVXVideoPlaylistsSort::playlistContentsChanged);
     placeNew(pPhotoAlbum);
     emit photoAlbumAdded(iIndex, pPhotoAlbum);
 }
 
 void QVXVideoPlaylistsSort::updatePhotoAlbum(int iIndex, QVXVideoPlaylist* pPhotoAlbum)
 {
-    if (!pPhotoAlbum || indexOfRecord(pPhotoAlbum->dbVideoPlayListInfo.id) < 0) return;
-    noteItemChanged();
+    const int index = pPhotoAlbum ? indexOfRecord(pPhotoAlbum->dbVideoPlayListInfo.id) : -1;
+    if (index < 0) return;
+    placeAgain(index);
     emit photoAlbumUpdated(iIndex, pPhotoAlbum);
 }
 
 void QVXVideoPlaylistsSort::deletePhotoAlbum(QVXVideoPlaylist* pPhotoAlbum)
 {
-    if (!pPhotoAlbum || !m_view.removeAt(indexOfRecord(pPhotoAlbum->dbVideoPlayListInfo.id))) return;
+    if (!pPhotoAlbum) return;
+    const auto removed = m_view.removeAt(indexOfRecord(pPhotoAlbum->dbVideoPlayListInfo.id));
+    if (!removed) return;
+    albumviews::UnfollowContents(this, removed->target());
     m_view.needUpdate().set();
     emit photoAlbumDeleted(pPhotoAlbum);
+}
+
+void QVXVideoPlaylistsSort::playlistContentsChanged()
+{
+    contentsChanged(*this, sender(), [this](int index, QVXVideoPlaylist* playlist) { emit photoAlbumUpdated(index, playlist); });
 }

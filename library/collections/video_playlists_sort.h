@@ -16,6 +16,7 @@ struct VideoPlaylistViewTraits : VideoViewRules {
     static SortKeySource key(const ViewItem& item, int type);
     static void release(ViewItem& item);
     static void* selectedObject(ViewItem* item) { return item; }
+    static const QObject* contentsOf(QVXVideoPlaylist& playlist) { return playlist.getQVXPhotoFilesSort(); }
     static int idOf(const QVXVideoPlaylist& playlist) { return playlist.dbVideoPlayListInfo.id; }
 };
 
@@ -51,4 +52,8 @@ public slots:
     void updatePhotoAlbum(int iIndex, QVXVideoPlaylist* pPhotoAlbum);
     // Removes the first item of that playlist (same record id); nothing when none holds it.
     void deletePhotoAlbum(QVXVideoPlaylist* pPhotoAlbum);
+
+private:
+    // A playlist's entries changed: it is placed again by its new duration or count and announced.
+    void playlistContentsChanged();
 };

@@ -29,6 +29,6 @@ enum Column : quint32 {
     // Every column; bits that name no column write nothing.
     All = 0x00FFFFFF,
     // What a read through the video helper plug-in finds out about a video.
-    ReadInformation = Resolution | AspectRatio | Duration | Artist | Thumbnail,
+    ReadInformation = Resolution | AspectRatio | Duration | Artist | Genre | Year | Thumbnail,
 };
 }  // namespace VideoUpdate

@@ -18,7 +18,7 @@ public:
 };
 
 inline constexpr TableNames kAddrListNames{
-    "AddrList", "ImageInfo.db", "AddrList", DataSide::Photo,
+    "ImageInfo", "ImageInfo.db", "AddrList", DataSide::Photo,
     "Create  TABLE [AddrList]([id] integer PRIMARY KEY AUTOINCREMENT NOT NULL,[addr] varchar(260) NOT NULL,"
     "[count] INTEGER NULL,[latitude] REAL NULL,[longitude] REAL NULL,[altitude] REAL NULL)"};
 

@@ -48,7 +48,7 @@ inline constexpr TableNames kAlbumInfoNames{
     "[ssMusicFullPathList] TEXT NULL,[ssFIsRepeated] INTEGER NULL,[ssFIsShuffled] INTEGER NULL)"};
 
 inline constexpr TableNames kAlbumFileListNames{
-    "AlbumFileList", "PhotoAlbumInfo.db", "AlbumFileList", DataSide::Photo,
+    "AlbumInfo", "PhotoAlbumInfo.db", "AlbumFileList", DataSide::Photo,
     "CREATE TABLE [AlbumFileList] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,[fullPath] TEXT NULL,"
     "[fileID] TEXT NULL)"};
 

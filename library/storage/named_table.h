@@ -9,6 +9,9 @@ enum class DataSide { Photo, Video };
 QString DataFolderOf(DataSide side);
 
 struct TableNames {
+    // The base of the file's connection names: every table of one file gives the same one, so that a
+    // thread reads and writes the file through one connection and groups its writes in one
+    // transaction (two connections of one thread would wait on each other's write lock).
     const char* connectionBase;
     const char* databaseFile;
     const char* table;

@@ -40,7 +40,7 @@ inline constexpr TableNames kOnlineAlbumInfoNames{
     "[fIsDeleted] INTEGER NULL,[albumRating] INTEGER NULL,[albumId] TEXT NULL,[category] TEXT NULL)"};
 
 inline constexpr TableNames kOnlineAlbumFileListNames{
-    "OnlineAlbumFileList", "OnlineAlbumInfo.db", "OnlineAlbumFileList", DataSide::Photo,
+    "OnlineAlbumInfo", "OnlineAlbumInfo.db", "OnlineAlbumFileList", DataSide::Photo,
     "CREATE TABLE [OnlineAlbumFileList] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,"
     "[fullPath] TEXT NULL,[fileID] TEXT NULL)"};
 

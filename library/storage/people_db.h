@@ -38,7 +38,7 @@ inline constexpr TableNames kPeopleInfoNames{
     "[face] BLOB NULL,[description] TEXT NULL,[peopleGUID] TEXT NULL)"};
 
 inline constexpr TableNames kPeopleFaceNames{
-    "PeopleFace", "MediaInfo.db", "PeopleFace", DataSide::Photo,
+    "PeopleInfo", "MediaInfo.db", "PeopleFace", DataSide::Photo,
     "CREATE TABLE [PeopleFace] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[fileID] INTEGER NULL,"
     "[peopleGUID] TEXT NULL,[left] INTEGER NULL,[top] INTEGER NULL,[right] INTEGER NULL,[bottom] INTEGER NULL,"
     "[name] TEXT NULL,[FaceThumbnail] BLOB NULL)"};

@@ -26,12 +26,12 @@ public:
 };
 
 inline constexpr TableNames kPeopleGroupNames{
-    "PeopleGroup", "ImageInfo.db", "PeopleGroup", DataSide::Photo,
+    "ImageInfo", "ImageInfo.db", "PeopleGroup", DataSide::Photo,
     "CREATE TABLE [PeopleGroup] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,"
     "[createTime] TEXT NULL,[thumbnail] BLOB NULL,[peopleGroupGUID] TEXT NULL)"};
 
 inline constexpr TableNames kPeopleGroupPeopleListNames{
-    "PeopleGroupPeopleList", "ImageInfo.db", "PeopleGroupPeopleList", DataSide::Photo,
+    "ImageInfo", "ImageInfo.db", "PeopleGroupPeopleList", DataSide::Photo,
     "CREATE TABLE [PeopleGroupPeopleList] ([id] INTEGER PRIMARY KEY NOT NULL,[peopleGroupGUID] TEXT NULL,"
     "[peopleGUID] TEXT NULL)"};
 

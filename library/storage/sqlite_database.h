@@ -1,11 +1,12 @@
-// The base of every table class of the library: one SQLite connection per thread and table object.
+// The base of every table class of the library: one SQLite connection per thread and database file.
 //
 // A thread opens its connection with openConnection and closes it with closeConnection; the calls are
 // counted per thread, so nested pairs work and only the last close of a thread closes its connection.
 // A connection is named after the table object's connection base and the thread's id in decimal
-// ("ImageInfo2468") and is used only by the thread that opened it. Every statement of a table class
-// runs on the calling thread's connection, with its values bound in placeholder order; operations
-// report only whether the statement ran (true) or failed (false), with the reason as a debug message.
+// ("ImageInfo2468"), is shared by the tables of its file, and is used only by the thread that opened
+// it. Every statement of a table class runs on the calling thread's connection, with its values
+// bound in placeholder order; operations report only whether the statement ran (true) or failed
+// (false), with the reason as a debug message.
 #pragma once
 
 #include "library/storage/sql_value.h"

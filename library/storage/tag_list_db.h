@@ -15,7 +15,7 @@ public:
 };
 
 inline constexpr TableNames kTagListNames{
-    "TagList", "ImageInfo.db", "TagList", DataSide::Photo,
+    "ImageInfo", "ImageInfo.db", "TagList", DataSide::Photo,
     "Create  TABLE [TagList]([id] integer PRIMARY KEY AUTOINCREMENT UNIQUE NOT NULL,[tag] varchar(260) NOT NULL,"
     "[count] INTEGER NULL)"};
 

@@ -31,13 +31,13 @@ public:
 };
 
 inline constexpr TableNames kVideoPlayListNames{
-    "VideoPlayList", "VideoInfo.db", "VideoPlayList", DataSide::Video,
+    "VideoInfo", "VideoInfo.db", "VideoPlayList", DataSide::Video,
     "CREATE TABLE [VideoPlayList] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,"
     "[createTime] TEXT NULL,[thumbnail] BLOB NULL,[albumGUID] TEXT NULL,[modifyTime] TEXT NULL,"
     "[fIsDeleted] INTEGER NULL,[rating] INTEGER NULL)"};
 
 inline constexpr TableNames kVideoPlayListMappingNames{
-    "VideoPlayListMappingInfo", "VideoInfo.db", "VideoPlayListMapping", DataSide::Video,
+    "VideoInfo", "VideoInfo.db", "VideoPlayListMapping", DataSide::Video,
     "CREATE TABLE [VideoPlayListMapping] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,"
     "[fullPath] TEXT NULL,[fileID] TEXT NULL)"};
 

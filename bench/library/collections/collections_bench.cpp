@@ -1,13 +1,17 @@
-// Loading 50,000 photo rows: into the photo collection (items, indexes, one signal per row), and
-// through a plain QSqlQuery loop that reads the same columns into records, over the same file.
+// Loading 50,000 photo rows: into the photo collection (items, indexes, one signal per row), the
+// same with a view sorted by date connected (each row placed at once, the dates in random order as
+// a catalogue of several cameras and imports has them), and through a plain QSqlQuery loop that
+// reads the same columns into records, over the same file.
 #include "bench/library/collections/bench_photo_library.h"
 #include "library/collections/photo_files.h"
+#include "library/collections/photo_files_sort.h"
 #include "library/storage/database_service.h"
 
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -19,8 +23,14 @@ class StoredPhotos {
 public:
     StoredPhotos()
         : m_library(kPhotos, [](DBImageInfo& r, int i) {
+              static const std::vector<int> order = [] {
+                  std::vector<int> shuffled(kPhotos);
+                  for (int n = 0; n < kPhotos; ++n) shuffled[n] = n;
+                  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(20240501));
+                  return shuffled;
+              }();
               const QDateTime taken(QDate(2024, 5, 1), QTime(8, 0));
-              r.mediaModifyDate = taken.addSecs(i * 61);
+              r.mediaModifyDate = taken.addSecs(order[i] * 61);
               r.mediaTag = QStringLiteral("holiday");
               r.exifDate = r.mediaModifyDate.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss"));
               r.orientation = 1;
@@ -51,6 +61,25 @@ void LoadPhotos_ours(benchmark::State& state)
         files->loadImageInfoFromDatabase(nullptr);
         if (files->photoFilesCount() != kPhotos) state.SkipWithError("rows missing");
         state.PauseTiming();
+        files.reset();
+        state.ResumeTiming();
+    }
+}
+
+void LoadPhotosDateSortedView_ours(benchmark::State& state)
+{
+    Photos();
+    for (auto _ : state) {
+        auto files = std::make_unique<QVXPhotoFiles>();
+        auto view = std::make_unique<QVXPhotoFilesSort>();
+        view->sortBy(PhotosSortDateTime, Qt::AscendingOrder, false);
+        QObject::connect(files.get(), &QVXPhotoFiles::photoFileAdded, view.get(), &QVXPhotoFilesSort::addPhotoFile);
+        files->loadImageInfoFromDatabase(nullptr);
+        if (view->photoFilesCount() != kPhotos) state.SkipWithError("rows missing");
+        const QDateTime first = view->getQVXPhotoFile(0)->dbImageInfo.mediaModifyDate;
+        if (first != QDateTime(QDate(2024, 5, 1), QTime(8, 0))) state.SkipWithError("not sorted");
+        state.PauseTiming();
+        view.reset();
         files.reset();
         state.ResumeTiming();
     }
@@ -99,4 +128,5 @@ void LoadPhotos_reference(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(LoadPhotos_ours)->Name("LoadPhotos/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadPhotosDateSortedView_ours)->Name("LoadPhotosDateSortedView/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadPhotos_reference)->Name("LoadPhotos/reference")->Unit(benchmark::kMillisecond);

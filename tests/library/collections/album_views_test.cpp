@@ -7,6 +7,7 @@
 #include "tests/library/collections/collections_test_support.h"
 #include "tests/library/collections/views_test_support.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,38 @@ TEST_F(AlbumViewTest, KeysPlaceNewAlbumsAndDeletionIsAnnouncedAlways)
     view.deletePhotoAlbum(albums().getAlbum(0));
     EXPECT_EQ(view.photoAlbumsCount(), 0);
     EXPECT_EQ(view.getFocusIndex(), -1);
+}
+
+// What an album holds orders it: a view sorted by number of photos follows an album whose photos
+// change (the photo collection's removals reach the album's own list), though the album
+// collection announces nothing; the change is announced to the page once.
+TEST_F(AlbumViewTest, AViewSortedByNumberOfPhotosFollowsAnAlbumWhosePhotosChange)
+{
+    store("small", 1, "", 1);
+    store("large", 2, "", 3);
+    QVXPhotoAlbumsSort view;
+    view.setupDataWithAllAlbums(AlbumsSortNumOfPhotos, Qt::AscendingOrder);
+    ASSERT_EQ(Names(view), "small large");
+    view.ifNeedUpdate();
+    QSignalSpy updated(&view, &QVXPhotoAlbumsSort::photoAlbumUpdated);
+
+    QVXPhotoAlbum* large = albums().getAlbum(1);
+    for (int i = 0; i < 3; ++i) large->getQVXPhotoFilesSort()->deletePhotoFileByIndex(0);
+    EXPECT_TRUE(collectionstest::WaitFor([&] { return updated.count() > 0; }));
+    EXPECT_EQ(Names(view), "large small");
+    EXPECT_TRUE(view.ifNeedUpdate());
+    ASSERT_EQ(updated.count(), 1);
+    EXPECT_EQ(updated.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(updated.at(0).at(1).value<QVXPhotoAlbum*>(), large);
+
+    // A new album lands by the numbers as they are now.
+    store("middle", 3, "", 2);
+    EXPECT_EQ(Names(view), "large small middle");
+    // An album the view no longer holds is followed no more.
+    view.deletePhotoAlbum(large);
+    viewstest::AddMember(*large, files.add());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updated.count(), 1);
 }
 
 TEST_F(AlbumViewTest, OnlineAlbumViewFillsFromItsOwnCollection)

@@ -5,8 +5,12 @@
 #include "library/collections/photo_online_albums.h"
 #include "tests/library/collections/collections_test_support.h"
 
+#include <QPointer>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace collectionstest;
 using ::testing::ElementsAre;
@@ -58,6 +62,35 @@ std::vector<std::string> Paths(QVXPhotoAlbum& album)
     for (int i = 0; i < album.getPhotoFilesCount(); ++i)
         paths.push_back(album.getPhotoFile(i)->dbImageInfo.fullPath.toStdString());
     return paths;
+}
+
+// The first save of an album inside the album collection's own transaction (`begin`, `save`,
+// `end`, with `heldCount` the albums the collection holds): both tables go through the file's one
+// connection, so the member rows wait for no lock and are in the file once committed; a refused
+// member row undoes the whole save, which reports it and stores nothing.
+template <class Save, class Count>
+void CheckFirstSaveInATransaction(SQLiteDatabase& info, SQLiteDatabase& list, int members,
+                                  const std::function<void()>& begin, const std::function<void()>& end, Save save,
+                                  Count heldCount)
+{
+    begin();
+    EXPECT_TRUE(save(QStringLiteral("{kept}")));
+    end();
+    EXPECT_EQ(RowsOfFile(info, QStringLiteral("select albumGUID from %1").arg(info.getTableName())),
+              (QVector<QVariantList>{{"{kept}"}}));
+    EXPECT_EQ(RowsOfFile(list, QStringLiteral("select count(*) from %1 where albumGUID='{kept}'")
+                                   .arg(list.getTableName())),
+              (QVector<QVariantList>{{members}}));
+    EXPECT_EQ(heldCount(), 1);
+
+    RefuseWrites(list);
+    begin();
+    EXPECT_FALSE(save(QStringLiteral("{refused}")));
+    end();
+    AllowWrites(list);
+    EXPECT_EQ(RowsOfFile(info, QStringLiteral("select albumGUID from %1").arg(info.getTableName())),
+              (QVector<QVariantList>{{"{kept}"}}));
+    EXPECT_EQ(heldCount(), 1);
 }
 
 class PhotoAlbumsTest : public CollectionsTest {
@@ -146,7 +179,7 @@ TEST_F(PhotoAlbumsTest, NoRowIsRemovedWhenThePhotosAreNotLoadedOrTheAlbumLoadIsR
     EXPECT_EQ(albums.photoAlbumsCount(), 1);
 }
 
-TEST_F(PhotoAlbumsTest, IdOnlyLoadTakesPhotosByIdAndListsNothing)
+TEST_F(PhotoAlbumsTest, IdOnlyLoadTakesPhotosByIdAndListsNothingOtherwisePhotosAreFoundByPathThenId)
 {
     QVXPhotoFiles library;
     library.loadImageInfoFromDatabase(nullptr);
@@ -162,7 +195,8 @@ TEST_F(PhotoAlbumsTest, IdOnlyLoadTakesPhotosByIdAndListsNothing)
     };
     const Case cases[] = {
         {true, {path(2).toStdString()}, 0, 0},
-        {false, {path(1).toStdString()}, 1, 2},
+        // The row of another path finds photo 2 by its id: it moved, and the row follows it.
+        {false, {path(1).toStdString(), path(2).toStdString()}, 2, 1},
     };
     for (const Case& c : cases) {
         QVXPhotoAlbum album(&library);
@@ -218,6 +252,54 @@ TEST_F(PhotoAlbumsTest, FirstSaveUpdateAndMemberSync)
 
     // Members alone write no album row.
     EXPECT_FALSE(mine.updatePhotoAlbumToDatabase(&mine, AlbumUpdate::Members));
+}
+
+TEST_F(PhotoAlbumsTest, FirstSaveInsideTheCollectionsTransactionKeepsEveryMemberRowOrNone)
+{
+    QVXPhotoFiles library;
+    library.loadImageInfoFromDatabase(nullptr);
+    QVXPhotoAlbums albums(&library);
+    CheckFirstSaveInATransaction(
+        info, list, 3, [&] { albums.beginTransaction(); }, [&] { albums.endTransaction(); },
+        [&](const QString& guid) {
+            QVXPhotoAlbum album(&library);
+            album.dbAlbumInfo.albumGUID = guid;
+            for (int n = 1; n <= 3; ++n) album.getQVXPhotoFilesSort()->addPhotoFile(-1, library.findPhotoFileByID(id(n)));
+            return albums.addPhotoAlbumToDB(&album);
+        },
+        [&] { return albums.photoAlbumsCount(); });
+}
+
+// A photo whose path changed while its id stayed (moved by the folder scanner, or edited while
+// the album's rows were not rewritten) stays in its albums: the load gives the row the new path.
+TEST_F(PhotoAlbumsTest, LibraryLoadKeepsAMovedPhotoAndGivesItsRowTheNewPath)
+{
+    InsertAlbumRow(info, 1, QStringLiteral("{A}"));
+    InsertMemberRow(list, 10, QStringLiteral("{A}"), QStringLiteral("/before/move.jpg"), id(1));
+    InsertMemberRow(list, 11, QStringLiteral("{A}"), path(2), id(2));
+    QVXPhotoFiles library;
+    library.loadImageInfoFromDatabase(nullptr);
+    QVXPhotoAlbums albums(&library);
+    albums.loadAlbumsFromDatabase(nullptr);
+    ASSERT_EQ(albums.photoAlbumsCount(), 1);
+    EXPECT_THAT(Paths(*albums.getAlbum(0)), ElementsAre(path(1).toStdString(), path(2).toStdString()));
+    EXPECT_EQ(RowsOfFile(list, QStringLiteral("select id, fullPath, fileID from AlbumFileList order by id")),
+              (QVector<QVariantList>{{10, path(1), QString::number(id(1))}, {11, path(2), QString::number(id(2))}}));
+}
+
+// An album taken out of the collection is freed once the notices queued before are delivered.
+TEST_F(PhotoAlbumsTest, ARemovedAlbumIsFreedOnceTheQueuedNoticesAreDelivered)
+{
+    QVXPhotoFiles library;
+    library.loadImageInfoFromDatabase(nullptr);
+    QVXPhotoAlbums albums(&library);
+    QVXPhotoAlbum mine(&library);
+    mine.dbAlbumInfo.id = 4;
+    ASSERT_TRUE(albums.addPhotoAlbum(&mine));
+    QPointer<QVXPhotoAlbum> stored = albums.getAlbum(0);
+    ASSERT_TRUE(albums.deletePhotoAlbum(stored));
+    EXPECT_EQ(stored->dbAlbumInfo.id, 4) << "still readable";
+    EXPECT_TRUE(WaitFor([&] { return stored.isNull(); }));
 }
 
 TEST_F(PhotoAlbumsTest, TrashCanRestoreAndRemovalForGood)
@@ -411,6 +493,24 @@ TEST_F(OnlineAlbumsTest, StoredAlbumsViewFollowsTheOnlinePhotoCollection)
     EXPECT_EQ(deleted.count(), 1);
     ASSERT_EQ(stored->getPhotoOnlineFilesCount(), 1);
     EXPECT_EQ(stored->getPhotoOnlineFile(0)->dbOnlineImageInfo.fullPath, QStringLiteral("/o/2.jpg"));
+}
+
+TEST_F(OnlineAlbumsTest, FirstSaveInsideTheCollectionsTransactionKeepsEveryMemberRowOrNone)
+{
+    StoreOnlinePhotos({1, 2});
+    QVXPhotoOnlineFiles photos;
+    photos.loadOnlineImageInfoFromDatabase(nullptr);
+    QVXPhotoOnlineAlbums albums(&photos);
+    CheckFirstSaveInATransaction(
+        info, list, 2, [&] { albums.beginTransaction(); }, [&] { albums.endTransaction(); },
+        [&](const QString& guid) {
+            QVXPhotoOnlineAlbum album(&photos);
+            album.dbOnlineAlbumInfo.albumGUID = guid;
+            for (int n : {1, 2})
+                album.getQVXPhotoOnlineFilesSort()->addPhotoOnlineFile(-1, photos.findPhotoOnlineFileByID(n));
+            return albums.addPhotoOnlineAlbumToDB(&album);
+        },
+        [&] { return albums.photoOnlineAlbumsCount(); });
 }
 
 TEST_F(OnlineAlbumsTest, FirstSaveUpdateTrashAndRemoval)

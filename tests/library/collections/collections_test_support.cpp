@@ -1,8 +1,10 @@
 #include "tests/library/collections/collections_test_support.h"
 
 #include <QBuffer>
-#include <QSqlQuery>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QSqlQuery>
 
 namespace collectionstest {
 
@@ -121,6 +123,14 @@ PhotoSignals::PhotoSignals(QVXPhotoFiles& files)
 std::vector<std::string> PhotoSignals::take()
 {
     return std::exchange(m_log, {});
+}
+
+bool WaitFor(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
 }
 
 void RefuseWrites(SQLiteDatabase& table)

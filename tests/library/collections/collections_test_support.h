@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ namespace collectionstest {
 
 using storagetest::Exec;
 using storagetest::Rows;
+using storagetest::RowsOfFile;
 
 // A fresh home with the photo side of the service opened on the test's thread.
 class CollectionsTest : public testsupport::TempHomeTest {
@@ -65,6 +67,9 @@ private:
 // Makes every failing write of the table fail: updates, inserts and deletes are refused.
 void RefuseWrites(SQLiteDatabase& table);
 void AllowWrites(SQLiteDatabase& table);
+
+// Runs the thread's events until `done` answers true or `milliseconds` have passed; its answer.
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 10000);
 
 // Replaces the library's collection factory for as long as it lives.
 class ScopedFactory {

@@ -1,10 +1,13 @@
-// The tag and address lists: counting names up and down, the bound at which a row goes, positions
-// kept per place, and the sorted listing.
+// The tag and address lists: counting names up and down, the bound at which a row goes, counts
+// from several threads, positions kept per place, and the sorted listing.
 #include "library/collections/photo_name_lists.h"
 #include "tests/library/collections/collections_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
 
 using namespace collectionstest;
 using ::testing::ElementsAre;
@@ -42,36 +45,56 @@ TEST_F(NameListsTest, TagsCountUpAndDown)
     EXPECT_EQ(tags(), (QVector<QVariantList>{{beach, 1}}));
 }
 
-struct CountDownCase {
-    const char* stored;  // the row's count as SQL
-    bool tagKept;
-    bool placeKept;
-};
-
-TEST_F(NameListsTest, CountDownBoundsDifferBetweenTagsAndPlaces)
+// A count never goes below 1: counting down a tag or a place whose stored count is 1, 0, below 0
+// or empty removes its row, as it does for a place.
+TEST_F(NameListsTest, CountingDownRemovesTheRowInsteadOfGoingBelowOne)
 {
     int n = 0;
-    for (const CountDownCase c : {CountDownCase{"2", true, true}, CountDownCase{"1", false, false},
-                                  CountDownCase{"0", true, false}, CountDownCase{"NULL", true, false}}) {
+    for (const char* stored : {"2", "1", "0", "-3", "NULL"}) {
+        SCOPED_TRACE(stored);
         QString name = QStringLiteral("name %1").arg(++n);
         DBAddressInfo place;
         place.addr = name;
-        tagList.addPhotoTagToDB(name);
-        addressList.addPhotoAddressToDB(place);
-        const QString count = QLatin1String(c.stored);
+        ASSERT_TRUE(tagList.addPhotoTagToDB(name));
+        ASSERT_TRUE(addressList.addPhotoAddressToDB(place));
         SQLiteDatabase& file = *service.getTagListDB();  // both tables live in ImageInfo.db
-        ASSERT_TRUE(Exec(file, QStringLiteral("update TagList set count=%1 where tag='%2'").arg(count, name)));
-        ASSERT_TRUE(Exec(file, QStringLiteral("update AddrList set count=%1 where addr='%2'").arg(count, name)));
-        tagList.deletePhotoTagToDB(name);
-        addressList.deletePhotoAddressToDB(name);
-        const auto tagRows = Rows(*service.getTagListDB(), QStringLiteral("select count from TagList where tag='%1'").arg(name));
-        EXPECT_EQ(!tagRows.isEmpty(), c.tagKept) << c.stored;
-        if (c.tagKept) {
-            EXPECT_EQ(tagRows[0][0].toInt(), QByteArray(c.stored).toInt() - 1) << c.stored;
-        }
-        EXPECT_EQ(CountRows(*service.getAddrListDB(), QStringLiteral("where addr='%1'").arg(name)) == 1, c.placeKept)
-            << c.stored;
+        ASSERT_TRUE(Exec(file, QStringLiteral("update TagList set count=%1 where tag='%2'").arg(stored, name)));
+        ASSERT_TRUE(Exec(file, QStringLiteral("update AddrList set count=%1 where addr='%2'").arg(stored, name)));
+        EXPECT_TRUE(tagList.deletePhotoTagToDB(name));
+        EXPECT_TRUE(addressList.deletePhotoAddressToDB(name));
+        const QString tagCount = QStringLiteral("select count from TagList where tag='%1'").arg(name);
+        const QString placeCount = QStringLiteral("select count from AddrList where addr='%1'").arg(name);
+        const QVector<QVariantList> kept = QLatin1String(stored) == QLatin1String("2")
+                                               ? QVector<QVariantList>{{1}}
+                                               : QVector<QVariantList>{};
+        EXPECT_EQ(Rows(file, tagCount), kept);
+        EXPECT_EQ(Rows(file, placeCount), kept);
     }
+}
+
+// Two threads counting one name, each on its own connection, lose no step.
+TEST_F(NameListsTest, CountsOfOneNameFromTwoThreadsLoseNoStep)
+{
+    constexpr int kSteps = 150;
+    QString tag = QStringLiteral("holiday");
+    const auto countOnTwoThreads = [&](bool up) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 2; ++t) {
+            threads.emplace_back([&] {
+                storagetest::OpenSide side(true);
+                for (int i = 0; i < kSteps; ++i) {
+                    QString name = tag;
+                    EXPECT_TRUE(up ? tagList.addPhotoTagToDB(name) : tagList.deletePhotoTagToDB(name));
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+    };
+    countOnTwoThreads(true);
+    EXPECT_EQ(tags(), (QVector<QVariantList>{{tag, 2 * kSteps}}));
+    ASSERT_TRUE(tagList.addPhotoTagToDB(tag));
+    countOnTwoThreads(false);
+    EXPECT_EQ(tags(), (QVector<QVariantList>{{tag, 1}}));
 }
 
 TEST_F(NameListsTest, PlacesKeepTheirFirstPositionAndReportIdAndCount)

@@ -155,7 +155,7 @@ protected:
     CQVXImageFaceInfo faces;
 };
 
-TEST_F(FaceRecordsTest, LoadsByPathOrNameLeavingFileIdAndPersonUnread)
+TEST_F(FaceRecordsTest, LoadsByPathOrNameWithEveryColumn)
 {
     for (DBImageFaceInfo r : {record("/p/1.jpg", 0, "Ann"), record("/p/1.jpg", 20, "Bob"), record("/p/2.jpg", 0, "Ann")}) {
         faces.AddImageFaceInfo(QString(), &r);
@@ -165,8 +165,8 @@ TEST_F(FaceRecordsTest, LoadsByPathOrNameLeavingFileIdAndPersonUnread)
     const DBImageFaceInfo& loaded = *faces.getFaceInfo(0);
     const DBImageFaceInfo expected = record("/p/1.jpg", 0, "Ann");
     EXPECT_EQ(loaded.id, 1);
-    EXPECT_EQ(loaded.fileID, 0);
-    EXPECT_TRUE(loaded.peopleGUID.isEmpty());
+    EXPECT_EQ(loaded.fileID, expected.fileID);
+    EXPECT_EQ(loaded.peopleGUID, expected.peopleGUID);
     EXPECT_EQ(loaded.right, expected.right);
     EXPECT_EQ(loaded.nameType, expected.nameType);
     EXPECT_EQ(loaded.excludingName, expected.excludingName);
@@ -203,7 +203,7 @@ TEST_F(FaceRecordsTest, UpdateAndDeleteActOnTheFirstFaceWithTheRectangle)
     faces.deleteImageFaceInfo(first.fullPath, &first);
     EXPECT_EQ(stored(), (QVector<QVariantList>{{2, 0, 2, "Twin", "Bob;Carl"}}));
     faces.deleteImageFaceInfo(elsewhere.fullPath, &elsewhere);
-    EXPECT_EQ(stored().size(), 2) << "a face not stored is added";
+    EXPECT_EQ(stored().size(), 1) << "deleting a face that is not stored changes nothing";
     EXPECT_EQ(faces.getFaceCount(), 0) << "writes leave the loaded list";
 }
 

@@ -90,21 +90,30 @@ TEST_F(PhotoListTest, PathsMatchExactly)
     }
 }
 
-TEST_F(PhotoListTest, KeysChangedInPlaceAreNotFoundUnderTheOldKey)
+// The host writes a held item's fields directly: the lookups find it under its new keys at once,
+// and no longer under the old ones.
+TEST_F(PhotoListTest, KeysChangedInPlaceAreFoundUnderTheNewKeysOnly)
 {
     QVXPhotoFile a = Item(1, QStringLiteral("/p/a.jpg"));
+    QVXPhotoFile b = Item(2, QStringLiteral("/p/b.jpg"));
     files.addPhotoFile(&a);
+    files.addPhotoFile(&b);
     QVXPhotoFile* stored = files.getPhotoFile(0);
     stored->dbImageInfo.fullPath = QStringLiteral("/p/moved.jpg");
     stored->dbImageInfo.id = 5;
     QString oldPath = QStringLiteral("/p/a.jpg");
+    QString newPath = QStringLiteral("/p/moved.jpg");
     EXPECT_EQ(files.findPhotoFile(oldPath), nullptr);
     EXPECT_EQ(files.findPhotoFileByID(1), nullptr);
-    // Announcing the change makes the new keys known.
-    files.updatePhotoFile(stored);
-    QString newPath = QStringLiteral("/p/moved.jpg");
     EXPECT_EQ(files.findPhotoFile(newPath), stored);
+    EXPECT_EQ(files.getPhotoFileIndex(newPath), 0);
     EXPECT_EQ(files.findPhotoFileByID(5), stored);
+
+    // Taking another item's path makes the first in list order the one found.
+    QVXPhotoFile* second = files.getPhotoFile(1);
+    second->dbImageInfo.fullPath = newPath;
+    stored->dbImageInfo.fullPath = QStringLiteral("/p/again.jpg");
+    EXPECT_EQ(files.findPhotoFile(newPath), second);
 }
 
 TEST_F(PhotoListTest, ReceiversOnTheSameThreadMayCallBackIntoTheCollection)
@@ -217,6 +226,33 @@ TEST_F(PhotoLoadTest, LoadsTakeTheirSideOfTheTrashMarkAndAskTheCancelObject)
         cancelled.loadImageInfoFromDatabase(&cancel);
         EXPECT_EQ(cancelled.photoFilesCount(), rows);
     }
+}
+
+// A removed item stays readable while notices queued before its removal may still carry it, and
+// is freed once they are delivered, not kept until the collection goes: its cached thumbnail is
+// then shared with nothing but the test's copy.
+TEST_F(PhotoLoadTest, ARemovedItemIsFreedOnceTheQueuedNoticesAreDelivered)
+{
+    DBImageInfo record = PhotoRecord(1);
+    StorePhoto(record);
+    QVXPhotoFiles main;
+    QVXPhotoFiles trash;
+    main.loadImageInfoFromDatabase(nullptr);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        QVXPhotoFile* item = main.getPhotoFile(0);
+        const QPixmap thumbnail = item->getPixmapSmall();
+        ASSERT_FALSE(thumbnail.isNull());
+        EXPECT_FALSE(thumbnail.isDetached()) << "shared with the item's cache";
+        ASSERT_TRUE(main.sendPhotoFileToTrashcan(item));
+        EXPECT_EQ(item->getFullPath(), record.fullPath) << "still readable";
+        ASSERT_TRUE(trash.addPhotoFile(item));
+        EXPECT_TRUE(WaitFor([&] { return thumbnail.isDetached(); })) << "freed";
+        QVXPhotoFile* inTrash = trash.getPhotoFile(0);
+        ASSERT_TRUE(trash.restorePhotoFileToLib(inTrash));
+        ASSERT_TRUE(main.addPhotoFile(inTrash));
+    }
+    EXPECT_EQ(main.photoFilesCount(), 1);
+    EXPECT_EQ(trash.photoFilesCount(), 0);
 }
 
 TEST_F(PhotoLoadTest, LoadWithoutConnectionLoadsNothing)

@@ -287,10 +287,23 @@ TEST_F(OnlineFilesTest, TrashRestoreAndRemovalTakeTheItemOutOfThisCollection)
     EXPECT_EQ(library.photoOnlineFilesCount(), 1);
     AllowWrites(*service.getOnlineImageInfoDB());
 
+    // The photo leaves the online albums' lists with it; the other photo stays in them.
+    OnlineAlbumFileListDB& lists = *service.getOnlineAlbumFileListDB();
+    for (const DBOnlineImageInfo* photo : {&a, &b}) {
+        for (const char* album : {"{x}", "{y}"}) {
+            DBOnlineAlbumFileList member;
+            member.albumGUID = QLatin1String(album);
+            member.fullPath = photo->fullPath;
+            member.fileID = photo->id;
+            ASSERT_TRUE(lists.insertRecord(&member));
+        }
+    }
     ASSERT_TRUE(library.deletePhotoOnlineFileFromDB(second));
     EXPECT_EQ(library.photoOnlineFilesCount(), 0);
     EXPECT_TRUE(OnlineRow(b.fullPath).isEmpty());
     EXPECT_EQ(StoredOnlineThumbnails(b.fullPath), (std::array<QByteArray, 4>{}));
+    EXPECT_EQ(RowsOfFile(lists, QStringLiteral("select albumGUID, fullPath from OnlineAlbumFileList order by id")),
+              (QVector<QVariantList>{{"{x}", a.fullPath}, {"{y}", a.fullPath}}));
     EXPECT_THAT(log.take(), ElementsAre("deleted IMG_1.jpg", "deleted IMG_2.jpg"));
 }
 

@@ -116,6 +116,15 @@ TEST_F(EditedPhotoTest, MovesToTheEditedFileAndBack)
     EXPECT_EQ(StoredThumbnails(editedPath)[0], edited.mini().thumbnail);
     EXPECT_EQ(albumPaths(), (QVector<QVariantList>{{editedPath}, {editedPath}}));
     EXPECT_THAT(signals_.take(), ElementsAre("updated 0 " + editedPath.toStdString()));
+    // What a restarted library finds: the original's path kept in the row, and no thumbnails left
+    // under the path the photo no longer has.
+    const QString edits = QStringLiteral("select fullPath, fIsEdited, originalPath from ImageInfo");
+    EXPECT_EQ(RowsOfFile(infos, edits), (QVector<QVariantList>{{editedPath, 1, original.fullPath}}));
+    for (SQLiteDatabase* size : std::initializer_list<SQLiteDatabase*>{
+             service.getImageThumbnailMiniDB(), service.getImageThumbnailSmallDB(), service.getImageThumbnailMediumDB(),
+             service.getImageThumbnailLargeDB()})
+        EXPECT_EQ(RowsOfFile(*size, QStringLiteral("select fullPath from ImageThumbnail")),
+                  (QVector<QVariantList>{{editedPath}}));
 
     QString back = original.fullPath;
     Thumbnails restored(back);
@@ -125,6 +134,9 @@ TEST_F(EditedPhotoTest, MovesToTheEditedFileAndBack)
     EXPECT_TRUE(item->dbImageInfo.originalPath.isEmpty());
     EXPECT_FALSE(item->dbImageInfo.fIsEdited);
     EXPECT_EQ(albumPaths(), (QVector<QVariantList>{{back}, {back}}));
+    EXPECT_EQ(RowsOfFile(infos, edits), (QVector<QVariantList>{{back, 0, QString("")}}));
+    EXPECT_EQ(StoredThumbnails(editedPath)[0], QByteArray());
+    EXPECT_EQ(StoredThumbnails(back)[0], restored.mini().thumbnail);
 }
 
 TEST_F(EditedPhotoTest, RefusedMoveChangesNothing)

@@ -170,6 +170,36 @@ TEST_F(PhotoStoreTest, NewIdsAreTheInsertedRowsAndTheThumbnailWritersReplaceRows
     EXPECT_EQ(StoredThumbnails(again.mini().fullPath)[3], again.large().thumbnail);
 }
 
+// A new photo is stored whole or not at all: when its row or one of its thumbnail rows cannot be
+// written, both entries report it, and no file keeps a row of it.
+TEST_F(PhotoStoreTest, ANewPhotoThatCannotBeStoredWholeLeavesNoRowAndIsReported)
+{
+    QVXPhotoFiles files;
+    const std::array<SQLiteDatabase*, 2> refusing = {&infos, service.getImageThumbnailLargeDB()};
+    const std::array<SQLiteDatabase*, 5> all = {&infos, service.getImageThumbnailMiniDB(),
+                                                service.getImageThumbnailSmallDB(), service.getImageThumbnailMediumDB(),
+                                                service.getImageThumbnailLargeDB()};
+    int n = 0;
+    for (SQLiteDatabase* refused : refusing) {
+        for (bool addEntry : {true, false}) {
+            SCOPED_TRACE(refused->getDatabaseName().toStdString() + (addEntry ? " add" : " save"));
+            DBImageInfo r = PhotoRecord(++n);
+            Thumbnails t(r.fullPath);
+            RefuseWrites(*refused);
+            const bool stored = addEntry ? files.addPhotoFileToDB(r, t.mini(), t.small(), t.medium(), t.large())
+                                         : files._savePhotoFileToDB(r, t.mini(), t.small(), t.medium(), t.large());
+            AllowWrites(*refused);
+            EXPECT_FALSE(stored);
+            for (SQLiteDatabase* table : all) {
+                EXPECT_EQ(RowsOfFile(*table, QStringLiteral("select count(*) from %1").arg(table->getTableName())),
+                          (QVector<QVariantList>{{0}}))
+                    << table->getDatabaseName().toStdString();
+            }
+            EXPECT_EQ(files.photoFilesCount(), 0);
+        }
+    }
+}
+
 TEST_F(PhotoStoreTest, FailedThumbnailWritesAreReported)
 {
     QVXPhotoFiles files;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,78 @@ std::string Names(V& view)
     return names;
 }
 
+std::string Join(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (size_t i = 0; i < names.size(); ++i) joined += (i ? " " : "") + names[i];
+    return joined;
+}
+
 template <class V>
 void Fill(V& view, const std::vector<int>& keys)
 {
     for (int k : keys) view.place(MakeProbe(k));
+}
+
+// The places that the insertion search gives arrivals one after another, on a plain list: the
+// independent reference for a view that takes many arrivals at once.
+std::vector<std::string> PlacedOneByOne(std::vector<std::pair<int, std::string>> held,
+                                        const std::vector<std::pair<int, std::string>>& arrivals, Qt::SortOrder order)
+{
+    const auto less = [order](int a, int b) { return order == Qt::AscendingOrder ? a < b : a > b; };
+    for (const auto& arrival : arrivals) {
+        size_t at = 0;
+        if (!held.empty()) {
+            size_t lo = 0;
+            size_t hi = held.size() - 1;
+            while (lo != hi) {
+                const size_t mid = (lo + hi + 1) / 2;
+                if (less(arrival.first, held[mid].first)) hi = mid - 1;
+                else lo = mid;
+            }
+            at = less(held[lo].first, arrival.first) ? lo + 1 : lo;
+        }
+        held.insert(held.begin() + at, arrival);
+    }
+    std::vector<std::string> names;
+    for (const auto& item : held) names.push_back(item.second);
+    return names;
+}
+
+// Many arrivals, with many equal keys, go to the places the search gives them one by one: into an
+// empty view, into a view holding items of the same keys, in both directions, and in bursts
+// between which the page looks at the view.
+TEST(SortedViewTest, ManyArrivalsTakeThePlacesTheSearchGivesThemOneByOne)
+{
+    std::mt19937 random(7);
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        for (int heldCount : {0, 40, 3000}) {
+            for (int burst : {1, 7, 5000}) {
+                SCOPED_TRACE(std::to_string(order) + " held " + std::to_string(heldCount) + " burst " +
+                             std::to_string(burst));
+                View view;
+                view.sort(1, order);
+                std::vector<std::pair<int, std::string>> held;
+                for (int i = 0; i < heldCount; ++i) {
+                    const int key = int(random() % 50);
+                    held.push_back({key, "h" + std::to_string(i)});
+                    view.place(MakeProbe(key, held.back().second));
+                }
+                std::vector<std::string> expected = PlacedOneByOne({}, held, order);
+                ASSERT_EQ(Names(view), Join(expected));
+                std::vector<std::pair<int, std::string>> arrivals;
+                for (int i = 0; i < 5000; ++i) {
+                    const int key = int(random() % 60);
+                    arrivals.push_back({key, "a" + std::to_string(i)});
+                    view.place(MakeProbe(key, arrivals.back().second));
+                    if ((i + 1) % burst == 0) view.count();  // the page looks
+                }
+                std::vector<std::pair<int, std::string>> all = held;
+                all.insert(all.end(), arrivals.begin(), arrivals.end());
+                EXPECT_EQ(Names(view), Join(PlacedOneByOne({}, all, order)));
+            }
+        }
+    }
 }
 
 TEST(SortedViewTest, InsertionSearchPlacesANewItemInFrontOfTheLastEqualOne)

@@ -3,8 +3,16 @@
 #include "library/collections/video_files.h"
 #include "tests/library/collections/collections_test_support.h"
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QThread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace collectionstest;
 using ::testing::ElementsAre;
@@ -91,6 +99,9 @@ TEST_F(VideoFilesTest, ToDoPipelineWritesWhatWasReadAndEndsTheToDoState)
         video.videoInfo.aspectRatioX = 16;
         video.videoInfo.aspectRatioY = 9;
         video.videoInfo.duration = 4200;
+        video.videoInfo.artist = QStringLiteral("Band");
+        video.videoInfo.genre = QStringLiteral("Jazz");
+        video.videoInfo.year = 1959;
         video.videoInfo.thumbnail = BmpBytes(8, 4, qRgb(9, 9, 9));
         return true;
     };
@@ -105,11 +116,74 @@ TEST_F(VideoFilesTest, ToDoPipelineWritesWhatWasReadAndEndsTheToDoState)
     EXPECT_TRUE(held->infoComplete);
     EXPECT_EQ(held->videoInfo.name, QStringLiteral("Renamed"));
     EXPECT_EQ(held->videoInfo.resolutionX, 1920);
+    EXPECT_EQ(held->videoInfo.genre, QStringLiteral("Jazz"));
+    EXPECT_EQ(held->videoInfo.year, 1959);
     EXPECT_FALSE(held->videoInfo.thumbnail.isNull());
-    const auto row = Rows(table, QStringLiteral("select name, resolutionX, resolutionY, aspectRatioX, aspectRatioY, "
-                                                "duration, length(thumbnail) > 0 from VideoInfo where id=%1")
-                                     .arg(first.id));
-    EXPECT_EQ(row[0], (QVariantList{QStringLiteral("Renamed"), 1920, 1080, 16, 9, 4200, 1}));
+    const auto row = RowsOfFile(table, QStringLiteral("select name, resolutionX, resolutionY, aspectRatioX, "
+                                                      "aspectRatioY, duration, artist, genre, year, "
+                                                      "length(thumbnail) > 0 from VideoInfo where id=%1")
+                                           .arg(first.id));
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row[0], (QVariantList{QStringLiteral("Renamed"), 1920, 1080, 16, 9, 4200, QStringLiteral("Band"),
+                                    QStringLiteral("Jazz"), 1959, 1}));
+}
+
+// The collection's worker completes videos on its own thread while the GUI thread draws them: each
+// held video changes, and is announced, on the GUI thread, and each is handed out once.
+TEST_F(VideoFilesTest, AWorkerCompletesVideosWhileTheGuiDrawsThem)
+{
+    constexpr int kVideos = 40;
+    QVXVideoFiles videos;
+    for (int n = 0; n < kVideos; ++n) {
+        DBVideoInfo record = VideoRecord(n);
+        store(record);
+        QVXVideoFile item;
+        item.setDBImageInfo(record);
+        videos.addPhotoFile(&item);
+    }
+    QThread* gui = QThread::currentThread();
+    int announced = 0;
+    // Without a context object the receiver runs on the thread that emits.
+    QObject::connect(&videos, &QVXVideoFiles::photoFileUpdated, [&](int, QVXVideoFile*) {
+        EXPECT_EQ(QThread::currentThread(), gui);
+        ++announced;
+    });
+    std::atomic<int> reads{0};
+    std::atomic<bool> working{true};
+    std::thread worker([&] {
+        videos.threadOpenConnection();
+        const auto read = [&](QVXVideoFile& video) {
+            ++reads;
+            video.videoInfo.duration = 1000 + video.videoInfo.id;
+            video.videoInfo.thumbnail = BmpBytes(8, 4, qRgb(video.videoInfo.id, 0, 0));
+            return true;
+        };
+        while (CompleteNextToDo(videos, read)) {
+        }
+        videos.threadCloseConnection();
+        working = false;
+    });
+    QImage canvas(16, 16, QImage::Format_RGB32);
+    while (working) {
+        QPainter painter(&canvas);
+        for (int i = 0; i < videos.photoFilesCount(); ++i) {
+            QVXVideoFile* video = videos.getPhotoFile(i);
+            painter.drawPixmap(0, 0, video->getPixmapSmall());
+            EXPECT_FALSE(video->videoInfo.name.isEmpty());
+        }
+        painter.end();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    worker.join();
+    EXPECT_TRUE(WaitFor([&] { return announced == kVideos; }));
+    EXPECT_EQ(reads, kVideos);
+    for (int i = 0; i < kVideos; ++i) {
+        QVXVideoFile* video = videos.getPhotoFile(i);
+        EXPECT_TRUE(video->infoComplete);
+        EXPECT_EQ(video->getPixmapSmall().toImage().pixel(0, 0), qRgb(video->videoInfo.id, 0, 0));
+    }
+    EXPECT_EQ(RowsOfFile(table, QStringLiteral("select count(*) from VideoInfo where duration=1000+id")),
+              (QVector<QVariantList>{{kVideos}}));
 }
 
 TEST_F(VideoFilesTest, AFailedReadOrWriteBackIsNotHandedOutAgain)
@@ -135,7 +209,8 @@ TEST_F(VideoFilesTest, AFailedReadOrWriteBackIsNotHandedOutAgain)
     AllowWrites(table);
 }
 
-TEST_F(VideoFilesTest, PathLookupsFindWholeFilesInAnyCase)
+// Paths are case-sensitive, as on the file system: a path in other letter case is another file.
+TEST_F(VideoFilesTest, PathLookupsFindWholeFilesByTheirExactPath)
 {
     QVXVideoFiles videos;
     QVXVideoFile clip;
@@ -147,9 +222,12 @@ TEST_F(VideoFilesTest, PathLookupsFindWholeFilesInAnyCase)
     videos.addPhotoFile(&clip);
     videos.addPhotoFile(&whole);
 
-    QString otherCase = whole.videoInfo.fullPath.toUpper();
-    EXPECT_EQ(videos.findPhotoFile(otherCase), videos.getPhotoFile(1));
-    EXPECT_EQ(videos.getPhotoFileIndex(otherCase), 1);
+    QString path = whole.videoInfo.fullPath;
+    QString otherCase = path.toUpper();
+    EXPECT_EQ(videos.findPhotoFile(path), videos.getPhotoFile(1));
+    EXPECT_EQ(videos.getPhotoFileIndex(path), 1);
+    EXPECT_EQ(videos.findPhotoFile(otherCase), nullptr);
+    EXPECT_EQ(videos.getPhotoFileIndex(otherCase), -1);
     EXPECT_EQ(videos.findPhotoFileByID(1), videos.getPhotoFile(0));
 
     QSignalSpy updated(&videos, &QVXVideoFiles::photoFileUpdated);
@@ -161,7 +239,7 @@ TEST_F(VideoFilesTest, PathLookupsFindWholeFilesInAnyCase)
     EXPECT_EQ(updated.count() + deleted.count(), 0);
     EXPECT_TRUE(videos.deletePhotoFile(&whole));
     EXPECT_EQ(deleted.count(), 1);
-    EXPECT_EQ(videos.findPhotoFile(otherCase), nullptr);
+    EXPECT_EQ(videos.findPhotoFile(path), nullptr);
 }
 
 TEST_F(VideoFilesTest, LoadsTakeTheirRowsAndTheRollAndTrashCanSkipHeldOnes)
@@ -228,30 +306,45 @@ TEST_F(VideoFilesTest, StoringFromOutsideInsertsRestoresOrRewrites)
               QStringLiteral("Grown"));
 }
 
-TEST_F(VideoFilesTest, TrashCanRestoreAndEmpty)
+TEST_F(VideoFilesTest, TrashCanRestoreAndEmptyWithThePlaylistEntries)
 {
     DBVideoInfo a = VideoRecord(1);
     store(a);
+    DBVideoInfo b = VideoRecord(2);
+    store(b);
+    // Entries of both videos in two playlists.
+    SQLiteDatabase& entries = *getDatabaseService()->getVideoPlayListMappingDB();
+    for (const char* guid : {"{p1}", "{p2}"}) {
+        for (const DBVideoInfo* video : {&a, &b}) {
+            ASSERT_TRUE(Exec(entries, QStringLiteral("insert into VideoPlayListMapping(albumGUID, fullPath, fileID) "
+                                                     "values('%1', '%2', '%3')")
+                                          .arg(QLatin1String(guid), video->fullPath)
+                                          .arg(video->id)));
+        }
+    }
     QVXVideoFiles library;
     library.loadImageInfoFromDatabase();
-    ASSERT_TRUE(library.sendPhotoFileToTrashcan(library.getPhotoFile(0)));
-    EXPECT_EQ(library.photoFilesCount(), 0);
+    ASSERT_TRUE(library.sendPhotoFileToTrashcan(library.findPhotoFileByID(a.id)));
+    EXPECT_EQ(library.photoFilesCount(), 1);
 
     QVXVideoFiles trash;
     trash.loadTrashCan();
     ASSERT_EQ(trash.photoFilesCount(), 1);
     QVXVideoFile* item = trash.getPhotoFile(0);
-    // The trash mark does not match: nothing is deleted, the item still leaves the collection.
-    EXPECT_TRUE(trash.EmptyPhotoFile(item, false));
-    EXPECT_EQ(CountRows(table), 1);
-    trash.loadTrashCan();
-    ASSERT_TRUE(trash.RestorePhotoFileFromTrashcan(trash.getPhotoFile(0)));
-    EXPECT_EQ(CountRows(table, QStringLiteral("where fIsDeleted=0")), 1);
+    // The trash mark does not match: nothing is deleted, and the item stays.
+    EXPECT_FALSE(trash.EmptyPhotoFile(item, false));
+    EXPECT_EQ(CountRows(table), 2);
+    EXPECT_EQ(trash.photoFilesCount(), 1);
+    ASSERT_TRUE(trash.RestorePhotoFileFromTrashcan(item));
+    EXPECT_EQ(CountRows(table, QStringLiteral("where fIsDeleted=0")), 2);
 
+    // Emptied for good: the row and the video's entries go, the other video's entries stay.
     QVXVideoFiles again;
     again.loadImageInfoFromDatabase();
-    ASSERT_TRUE(again.EmptyPhotoFile(again.getPhotoFile(0), false));
-    EXPECT_EQ(CountRows(table), 0);
+    ASSERT_TRUE(again.EmptyPhotoFile(again.findPhotoFileByID(a.id), false));
+    EXPECT_EQ(CountRows(table), 1);
+    EXPECT_EQ(Rows(entries, QStringLiteral("select albumGUID, fileID from VideoPlayListMapping order by id")),
+              (QVector<QVariantList>{{"{p1}", QString::number(b.id)}, {"{p2}", QString::number(b.id)}}));
 
     QVXVideoFile none;
     EXPECT_FALSE(again.updatePhotoFileToDB(&none, 0));

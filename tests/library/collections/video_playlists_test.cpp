@@ -245,4 +245,34 @@ TEST_F(PlaylistsTest, TrashCanRestoreAndRemovalForGood)
     EXPECT_EQ(CountRows(table, QStringLiteral("where fIsDeleted=0")), 1);
 }
 
+// Deleting a playlist for good takes its row and its entry rows, found by its id and GUID, also
+// through a collection that does not hold it; a trash mark that does not match deletes nothing,
+// keeps the entries and the playlist, and says so.
+TEST_F(PlaylistsTest, EmptyingAPlaylistTakesItsRowAndEntriesOrNothing)
+{
+    QVXVideoPlaylists playlists(&videos);
+    QVXVideoPlaylist first(&videos);
+    append(first, {0, 1});
+    ASSERT_TRUE(playlists.addPhotoAlbumToDB(&first));
+    QVXVideoPlaylist second(&videos);
+    append(second, {1});
+    ASSERT_TRUE(playlists.addPhotoAlbumToDB(&second));
+    const QString entries = QStringLiteral("select albumGUID, count(*) from VideoPlayListMapping group by albumGUID "
+                                           "order by min(id)");
+
+    QVXVideoPlaylist* held = playlists.findPhotoAlbumByID(first.dbVideoPlayListInfo.id);
+    EXPECT_FALSE(playlists.EmptyPhotoAlbum(held, true));  // it is in the library, not the trash can
+    EXPECT_EQ(RowsOfFile(table, QStringLiteral("select count(*) from VideoPlayList")), (QVector<QVariantList>{{2}}));
+    EXPECT_EQ(RowsOfFile(mapping, entries), (QVector<QVariantList>{{first.dbVideoPlayListInfo.albumGUID, 2},
+                                                                   {second.dbVideoPlayListInfo.albumGUID, 1}}));
+    EXPECT_EQ(held->getPhotoFilesCount(), 2);
+    EXPECT_EQ(playlists.photoAlbumsCount(), 2);
+
+    QVXVideoPlaylists other(&videos);
+    ASSERT_TRUE(other.EmptyPhotoAlbum(&first, false));
+    EXPECT_EQ(RowsOfFile(table, QStringLiteral("select id from VideoPlayList")),
+              (QVector<QVariantList>{{second.dbVideoPlayListInfo.id}}));
+    EXPECT_EQ(RowsOfFile(mapping, entries), (QVector<QVariantList>{{second.dbVideoPlayListInfo.albumGUID, 1}}));
+}
+
 }  // namespace

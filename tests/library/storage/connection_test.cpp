@@ -15,7 +15,7 @@ using namespace storagetest;
 
 namespace {
 
-const QString kBase = QStringLiteral("TagList");
+const QString kBase = QStringLiteral("ImageInfo");  // the connection of "TagList"'s file
 
 class ConnectionTest : public testsupport::TempHomeTest {
 protected:

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -16,13 +17,13 @@ using namespace storagetest;
 
 namespace {
 
+// One connection per file and thread, named after the file's first table.
 const QStringList kPhotoBases = {
-    "AlbumFileList", "AlbumInfo", "ImageInfo", "ImageThumbnail_Mini", "ImageThumbnail_Small",
-    "ImageThumbnail_Medium", "ImageThumbnail_Large", "ImageFaceInfo", "PeopleFace", "PeopleGroup",
-    "PeopleGroupPeopleList", "PeopleInfo", "AddrList", "TagList", "OnlineAlbumFileList", "OnlineAlbumInfo",
-    "OnlineImageInfo", "OnlineImageThumbnail_Mini", "OnlineImageThumbnail_Small", "OnlineImageThumbnail_Medium",
+    "AlbumInfo", "ImageInfo", "ImageThumbnail_Mini", "ImageThumbnail_Small", "ImageThumbnail_Medium",
+    "ImageThumbnail_Large", "ImageFaceInfo", "PeopleInfo", "OnlineAlbumInfo", "OnlineImageInfo",
+    "OnlineImageThumbnail_Mini", "OnlineImageThumbnail_Small", "OnlineImageThumbnail_Medium",
     "OnlineImageThumbnail_Large"};
-const QStringList kVideoBases = {"VideoInfo", "VideoPlayList", "VideoPlayListMappingInfo"};
+const QStringList kVideoBases = {"VideoInfo"};
 
 // How many of the connections "<base><thread id>" are registered.
 int OpenConnections(const QStringList& bases, quint32 threadId)
@@ -307,6 +308,52 @@ TEST_F(DatabaseServiceTest, NestedInitializeCallsOfOneThreadPairUpSideBySide)
     service.UnInitialize();
     EXPECT_EQ(OpenConnections(kPhotoBases, self), 0);
     service.UnInitialize();  // one too many changes nothing
+}
+
+// Two connections of one thread to one file would wait on each other's write lock: the tables of a
+// file share the thread's connection, and so its transaction.
+TEST_F(DatabaseServiceTest, TheTablesOfOneFileShareTheThreadsOneConnection)
+{
+    OpenSide photo(true);
+    OpenSide video(false);
+    const std::vector<SQLiteDatabase*> tables = {
+        service.getAlbumFileListDB(), service.getAlbumInfoDB(), service.getImageInfoDB(),
+        service.getImageThumbnailMiniDB(), service.getImageThumbnailSmallDB(), service.getImageThumbnailMediumDB(),
+        service.getImageThumbnailLargeDB(), service.getImageFaceInfoDB(), service.getAddrListDB(),
+        service.getTagListDB(), service.getVideoInfoDB(), service.getVideoPlayListDB(),
+        service.getVideoPlayListMappingDB(), service.getPeopleFaceDB(), service.getPeopleGroupDB(),
+        service.getPeopleGroupPeopleListDB(), service.getPeopleInfoDB(), service.getOnlineAlbumFileListDB(),
+        service.getOnlineAlbumInfoDB(), service.getOnlineImageInfoDB(), service.getOnlineImageThumbnailMiniDB(),
+        service.getOnlineImageThumbnailSmallDB(), service.getOnlineImageThumbnailMediumDB(),
+        service.getOnlineImageThumbnailLargeDB()};
+    QMap<QString, QString> connectionOfFile;
+    QSet<QString> connections;
+    for (SQLiteDatabase* table : tables) {
+        const QString connection = table->getDatabase().connectionName();
+        ASSERT_FALSE(connection.isEmpty()) << table->getTableName().toStdString();
+        const QString file = table->getDatabasePath();
+        if (!connectionOfFile.contains(file)) {
+            EXPECT_FALSE(connections.contains(connection)) << connection.toStdString();
+            connectionOfFile.insert(file, connection);
+            connections.insert(connection);
+        }
+        EXPECT_EQ(connection, connectionOfFile.value(file)) << table->getTableName().toStdString();
+    }
+    EXPECT_EQ(connections.size(), kPhotoBases.size() + kVideoBases.size());
+
+    // One transaction covers both album tables: the member row waits for no lock and goes with it.
+    QSqlDatabase albums = service.getAlbumInfoDB()->getDatabase();
+    ASSERT_TRUE(albums.transaction());
+    DBAlbumInfo album;
+    album.albumGUID = QStringLiteral("{a}");
+    DBAlbumFileList member;
+    member.albumGUID = album.albumGUID;
+    EXPECT_TRUE(service.getAlbumInfoDB()->insertRecord(&album));
+    EXPECT_TRUE(service.getAlbumFileListDB()->insertRecord(&member));
+    ASSERT_TRUE(albums.rollback());
+    EXPECT_TRUE(Select(service.getAlbumInfoDB()->getDatabasePath(),
+                       QStringLiteral("select count(*) from AlbumInfo union all select count(*) from AlbumFileList")) ==
+                QStringList({"0", "0"}));
 }
 
 TEST_F(DatabaseServiceTest, UnInitializeClosesTheSideOfItsOwnThread)

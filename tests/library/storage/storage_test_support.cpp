@@ -10,10 +10,11 @@
 
 namespace storagetest {
 
-QVector<QVariantList> Rows(SQLiteDatabase& table, const QString& select)
+namespace {
+
+QVector<QVariantList> RowsOf(const QSqlDatabase& db, const QString& select)
 {
     QVector<QVariantList> rows;
-    QSqlDatabase db = table.getDatabase();
     if (!db.isValid()) return rows;
     QSqlQuery query(db);
     if (!query.exec(select)) return rows;
@@ -22,6 +23,27 @@ QVector<QVariantList> Rows(SQLiteDatabase& table, const QString& select)
         for (int column = 0; column < query.record().count(); ++column) row.append(query.value(column));
         rows.append(row);
     }
+    return rows;
+}
+
+}  // namespace
+
+QVector<QVariantList> Rows(SQLiteDatabase& table, const QString& select)
+{
+    return RowsOf(table.getDatabase(), select);
+}
+
+QVector<QVariantList> RowsOfFile(SQLiteDatabase& table, const QString& select)
+{
+    const QString name = QStringLiteral("fresh reader");
+    QVector<QVariantList> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(table.getDatabasePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) rows = RowsOf(db, select);
+    }
+    QSqlDatabase::removeDatabase(name);
     return rows;
 }
 

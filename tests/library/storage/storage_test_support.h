@@ -35,6 +35,9 @@ protected:
 
 // Every row of `select` on the calling thread's connection of `table`, values by column position.
 QVector<QVariantList> Rows(SQLiteDatabase& table, const QString& select);
+// The same through a connection of the test's own to the table's file, opened for this read and
+// closed after it: what the file holds for any other reader (a restarted program).
+QVector<QVariantList> RowsOfFile(SQLiteDatabase& table, const QString& select);
 // Runs a statement of the test's own (setting up or spoiling a table) on that connection.
 bool Exec(SQLiteDatabase& table, const QString& statement);
 
