@@ -121,6 +121,10 @@ protected:
         }
         EXPECT_EQ(S_OK, renderer->Stop());
         source->Stop();
+        // Connected pins hold each other's filters: the connection is taken down for both to go.
+        source->pin(0)->Disconnect();
+        PinsOf(renderer.get())[0]->Disconnect();
+        renderer->JoinFilterGraph(nullptr, nullptr);
     }
 
     ComPtr<HoldingSink> sink = MakeObject<HoldingSink>();
