@@ -1,5 +1,7 @@
 #include "export/audio_filter_chain.h"
 
+#include "platform/dshow/fixed_type_output_pin.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -43,35 +45,17 @@ ComPtr<IPin> FirstPin(IBaseFilter* filter, PIN_DIRECTION direction)
 // Our PCM output: one type, buffers of 64 KiB.
 class AudioFilterChain::Source final : public BaseFilter {
 public:
-    explicit Source(MediaType type) : BaseFilter(kChainSource), m_pin(this, std::move(type)) {}
+    explicit Source(MediaType type)
+        : BaseFilter(kChainSource), m_pin(this, QStringLiteral("PCM"), std::move(type), kSourceBufferBytes)
+    {
+    }
     int GetPinCount() override { return 1; }
     BasePin* GetPin(int index) override { return index == 0 ? &m_pin : nullptr; }
     OutputPin* pin() { return &m_pin; }
 
 private:
-    class Pin final : public OutputPin {
-    public:
-        Pin(BaseFilter* filter, MediaType type) : OutputPin(filter, QStringLiteral("PCM")), m_type(std::move(type)) {}
-        HRESULT CheckMediaType(const MediaType& type) override { return type == m_type ? S_OK : VFW_E_TYPE_NOT_ACCEPTED; }
-        HRESULT GetMediaType(int position, MediaType* type) override
-        {
-            if (position != 0) return VFW_S_NO_MORE_ITEMS;
-            *type = m_type;
-            return S_OK;
-        }
-        HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override
-        {
-            request->cBuffers = 4;
-            request->cbBuffer = kSourceBufferBytes;
-            ALLOCATOR_PROPERTIES actual;
-            return allocator->SetProperties(request, &actual);
-        }
-
-    private:
-        const MediaType m_type;
-    };
     ~Source() override { Stop(); }
-    Pin m_pin;
+    FixedTypeOutputPin m_pin;
 };
 
 // Our input: keeps every encoded frame until the writer takes it, and notes the end.

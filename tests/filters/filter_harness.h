@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/dshow/filter_base.h"
+#include "platform/dshow/fixed_type_output_pin.h"
 #include "platform/dshow/registry.h"
 #include "platform/modules/modules.h"
 
@@ -37,36 +38,12 @@ bool WaitFor(Condition condition, int timeoutMs = 5000)
 inline constexpr CLSID kHarnessSource = Guid("0E5F3B0C-3F5C-4B6A-9A43-6F6A4C1F0B11");
 inline constexpr CLSID kHarnessSink = Guid("0E5F3B0C-3F5C-4B6A-9A43-6F6A4C1F0B12");
 
-class SourcePin final : public OutputPin {
-public:
-    SourcePin(BaseFilter* filter, MediaType type, LONG bufferBytes)
-        : OutputPin(filter, QStringLiteral("Out")), m_type(std::move(type)), m_bufferBytes(bufferBytes)
-    {
-    }
-    HRESULT CheckMediaType(const MediaType& type) override { return type == m_type ? S_OK : VFW_E_TYPE_NOT_ACCEPTED; }
-    HRESULT GetMediaType(int position, MediaType* type) override
-    {
-        if (position != 0) return VFW_S_NO_MORE_ITEMS;
-        *type = m_type;
-        return S_OK;
-    }
-    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override
-    {
-        request->cBuffers = 4;
-        request->cbBuffer = m_bufferBytes;
-        ALLOCATOR_PROPERTIES actual;
-        return allocator->SetProperties(request, &actual);
-    }
-
-private:
-    const MediaType m_type;
-    const LONG m_bufferBytes;
-};
+using SourcePin = FixedTypeOutputPin;
 
 // Pushes samples from the test's thread.
 class PushSource final : public BaseFilter {
 public:
-    PushSource(const MediaType& type, LONG bufferBytes) : BaseFilter(kHarnessSource), m_pin(this, type, bufferBytes) {}
+    PushSource(const MediaType& type, LONG bufferBytes) : BaseFilter(kHarnessSource), m_pin(this, QStringLiteral("Out"), type, bufferBytes) {}
     int GetPinCount() override { return 1; }
     BasePin* GetPin(int index) override { return index == 0 ? &m_pin : nullptr; }
     SourcePin* pin() { return &m_pin; }
