@@ -15,8 +15,12 @@ GpsReplay::GpsReplay(const QString& nmeaLog)
 {
     QProcessEnvironment environment = HelperEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), m_dir.path());  // gpsfake's control socket
-    // -n: gpsd reads the log at once, not only when a client comes; the log repeats.
-    if (!m_gpsfake.start(QStringLiteral("gpsfake"), {QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("-P"), QString::number(m_port), nmeaLog},
+    // -n: gpsd reads the log at once, not only when a client comes; the log repeats. -c paces it
+    // like a 10 Hz receiver: unpaced, gpsd floods its clients and drops one that falls behind on a
+    // busy machine.
+    if (!m_gpsfake.start(QStringLiteral("gpsfake"),
+                         {QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("0.05"), QStringLiteral("-P"),
+                          QString::number(m_port), nmeaLog},
                          environment, m_dir.filePath(QStringLiteral("gpsfake.log"))))
         return;
     qputenv("QZ_GPSD_PORT", QByteArray::number(m_port));
