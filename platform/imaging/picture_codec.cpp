@@ -71,6 +71,7 @@ int errorOf(const PictureFile& file, const QString& path)
     case PictureFile::Status::FileTooLarge:
     case PictureFile::Status::TooManyPixels: return kQorErrorTooLarge;
     case PictureFile::Status::NotAPicture:
+    case PictureFile::Status::TooFewBytes:
     case PictureFile::Status::Undecodable: return kQorErrorFormat;
     }
     return kQorErrorFormat;

@@ -23,6 +23,15 @@ QSize jpegDecodedSize(QSize stored, QSize wanted)
     return {int((qint64(stored.width()) * eighths + 7) / 8), int((qint64(stored.height()) * eighths + 7) / 8)};
 }
 
+// Qt's GIF reader names the first frame's size but decodes onto the whole logical screen, whose
+// size the file's first bytes give; empty when they are not a GIF header.
+QSize gifScreenSize(const QByteArray& head)
+{
+    if (head.size() < 10 || !head.startsWith("GIF")) return {};
+    const auto* b = reinterpret_cast<const uchar*>(head.constData());
+    return QSize(b[6] | b[7] << 8, b[8] | b[9] << 8);
+}
+
 }  // namespace
 
 PictureFile::PictureFile(const QString& path) : m_path(path)
@@ -52,10 +61,12 @@ PictureFile::Status PictureFile::open(const QString& path)
         return Status::NoFile;
     }
     // The content names the format: an extension may lie.
+    const QByteArray head = m_file.peek(10);
     m_reader.setDevice(&m_file);
     m_reader.setAutoTransform(false);
     m_size = m_reader.size();  // reads the header only
     m_format = m_reader.format();
+    if (m_format == "gif" && m_size.isValid()) m_size = m_size.expandedTo(gifScreenSize(head));
     if (!m_size.isValid() || m_size.isEmpty() || m_format.isEmpty()) return Status::NotAPicture;
     return Status::Ok;
 }
@@ -80,6 +91,11 @@ QString PictureFile::statusText() const
             .arg(m_size.height())
             .arg(kMaxDecodedPixels / 1'000'000)
             .arg(kMaxSourcePixels / 1'000'000);
+    case Status::TooFewBytes:
+        return QStringLiteral("%1 x %2 pixels claimed by a file of %3 bytes: cut short or forged")
+            .arg(m_size.width())
+            .arg(m_size.height())
+            .arg(m_file.size());
     case Status::Undecodable: return QStringLiteral("its pixels cannot be decoded");
     }
     return {};
@@ -99,6 +115,10 @@ QImage PictureFile::read(QSize box, bool upright)
     const QSize decoded = codecReduces ? jpegDecodedSize(m_size, target) : m_size;
     if (pixelsOf(m_size) > kMaxSourcePixels || pixelsOf(decoded) > kMaxDecodedPixels) {
         m_status = Status::TooManyPixels;
+        return {};
+    }
+    if (pixelsOf(decoded) > kFreelyDecodedPixels && pixelsOf(decoded) / kMaxPixelsPerFileByte > m_file.size()) {
+        m_status = Status::TooFewBytes;
         return {};
     }
     if (codecReduces) m_reader.setScaledSize(target);

@@ -20,6 +20,11 @@ inline constexpr qint64 kMaxPictureFileBytes = qint64(256) << 20;
 inline constexpr qint64 kMaxDecodedPixels = 100'000'000;
 // No picture larger than this is decoded at all, not even reduced (the decoder's time follows it).
 inline constexpr qint64 kMaxSourcePixels = 500'000'000;
+// A decode of more pixels than this needs a file of at least one byte per kMaxPixelsPerFileByte
+// pixels: no coding packs a real picture denser, so a smaller file is cut short or forged, and its
+// decoder would spend seconds filling memory with nothing.
+inline constexpr qint64 kFreelyDecodedPixels = 8'000'000;
+inline constexpr qint64 kMaxPixelsPerFileByte = 1024;
 
 class PictureFile {
 public:
@@ -30,6 +35,7 @@ public:
         FileTooLarge,    // above kMaxPictureFileBytes
         NotAPicture,     // no picture header a codec knows
         TooManyPixels,   // above a pixel limit for the read asked for
+        TooFewBytes,     // far fewer bytes than the pixels it claims need
         Undecodable,     // the header was fine, the pixels were not
     };
 

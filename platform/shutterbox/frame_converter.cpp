@@ -2,6 +2,7 @@
 
 #include "platform/shutterbox/log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -37,6 +38,14 @@ libv4l_dev_ops detachedOps()
 
 const libv4l_dev_ops kDetachedOps = detachedOps();
 
+// The bytes a whole frame fills. An uncompressed format (one with a line length) fills the image size
+// the driver gave it, all its lines at least; a compressed frame's length varies, so any length may do.
+std::size_t wholeFrameBytes(const v4l2_pix_format& pix)
+{
+    if (pix.bytesperline == 0) return 1;
+    return std::max<std::size_t>(pix.sizeimage, std::size_t(pix.bytesperline) * pix.height);
+}
+
 }  // namespace
 
 FrameConverter::FrameConverter(int deviceFd)
@@ -59,6 +68,11 @@ bool FrameConverter::toBgr(const v4l2_format& format, const unsigned char* data,
     if (!m_data || !data || size == 0) return false;
     const int width = int(format.fmt.pix.width), height = int(format.fmt.pix.height);
     if (width <= 0 || height <= 0) return false;
+    // libv4lconvert reads a whole frame of an uncompressed format whatever length it is given.
+    if (size < wholeFrameBytes(format.fmt.pix)) {
+        qCDebug(lcShutterbox) << "frame cut short:" << size << "of" << wholeFrameBytes(format.fmt.pix) << "bytes";
+        return false;
+    }
     v4l2_format target = format;
     target.fmt.pix.pixelformat = V4L2_PIX_FMT_BGR24;
     target.fmt.pix.bytesperline = __u32(width) * 3;

@@ -92,6 +92,29 @@ QByteArray JpegClaiming(QSize size)
     return bytes;
 }
 
+QByteArray GifClaiming(QSize size)
+{
+    QByteArray bytes("GIF89a");
+    bytes += char(size.width() & 0xFF), bytes += char(size.width() >> 8);
+    bytes += char(size.height() & 0xFF), bytes += char(size.height() >> 8);
+    bytes += QByteArray("\x80\x00\x00" "\x00\x00\x00\xFF\xFF\xFF", 9);  // two colours, black and white
+    bytes += QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);  // a 1 x 1 image at the origin
+    bytes += QByteArray("\x02\x02\x44\x01\x00\x3B", 6);                   // its LZW data, the trailer
+    return bytes;
+}
+
+QByteArray BmpClaiming(QSize size)
+{
+    QByteArray bytes(54 + 64, '\x10');
+    const auto put32 = [&bytes](int at, quint32 value) { qToLittleEndian(value, bytes.data() + at); };
+    bytes[0] = 'B', bytes[1] = 'M';
+    put32(2, quint32(bytes.size())), put32(6, 0), put32(10, 54);
+    put32(14, 40), put32(18, quint32(size.width())), put32(22, quint32(size.height()));
+    qToLittleEndian(quint16(1), bytes.data() + 26), qToLittleEndian(quint16(24), bytes.data() + 28);
+    put32(30, 0), put32(34, 64), put32(38, 2835), put32(42, 2835), put32(46, 0), put32(50, 0);
+    return bytes;
+}
+
 QByteArray PngOfBlackBits(QSize size)
 {
     QByteArray header = BigEndian32(quint32(size.width())) + BigEndian32(quint32(size.height()));

@@ -31,6 +31,10 @@ QByteArray JpegClaiming(QSize size);
 // A complete PNG of `size` 1-bit grey pixels, all black: a few kilobytes for any size, and
 // width x height pixels once decoded.
 QByteArray PngOfBlackBits(QSize size);
+// A valid GIF of a single pixel on a logical screen of `size`, which GIF readers allocate whole.
+QByteArray GifClaiming(QSize size);
+// A 24-bit BMP whose header claims `size` but that holds a few bytes of pixels only.
+QByteArray BmpClaiming(QSize size);
 // A file of `bytes` bytes that takes no space on the disk (all zeros).
 bool WriteSparseFile(const QString& path, qint64 bytes);
 // A FIFO that nobody writes to: opening it for reading blocks.

@@ -125,6 +125,10 @@ TEST_F(CodecTest, HostileFilesCostNeitherMemoryNorTimeAndTheHeaderIsReadFirst)
     ASSERT_TRUE(WriteFile(path("bomb.jpg"), testsupport::JpegClaiming({65500, 65500})));
     ASSERT_TRUE(WriteFile(path("huge.jpg"), testsupport::JpegClaiming({20000, 20000})));
     ASSERT_TRUE(WriteFile(path("bits.png"), testsupport::PngOfBlackBits({16000, 16000})));
+    // Within the pixel limit, but a hundred bytes for 90 and 100 megapixels: cut short or forged.
+    ASSERT_TRUE(WriteFile(path("screen.gif"), testsupport::GifClaiming({20000, 5000})));
+    ASSERT_TRUE(WriteFile(path("rows.bmp"), testsupport::BmpClaiming({30000, 3000})));
+    ASSERT_TRUE(WriteFile(path("blank.png"), testsupport::PngOfBlackBits({2000, 2000})));  // 4 MP in 500 bytes
     ASSERT_TRUE(testsupport::WriteSparseFile(path("sparse.jpg"), qint64(1) << 30));
     ASSERT_TRUE(testsupport::MakeFifo(path("fifo.jpg")));
     ASSERT_TRUE(QDir().mkdir(path("folder.jpg")));
@@ -134,6 +138,7 @@ TEST_F(CodecTest, HostileFilesCostNeitherMemoryNorTimeAndTheHeaderIsReadFirst)
 
     constexpr int kRead = kQorErrorRead;
     constexpr int kLarge = kQorErrorTooLarge;
+    constexpr int kForged = kQorErrorFormat;
     struct Case {
         const char* file;
         int header, full, reduced;  // results of the three load modes
@@ -143,6 +148,9 @@ TEST_F(CodecTest, HostileFilesCostNeitherMemoryNorTimeAndTheHeaderIsReadFirst)
         {"bomb.jpg", 0, kLarge, kLarge, {65500, 65500}},  // too many pixels even for a reduced decode
         {"huge.jpg", 0, kLarge, 0, {20000, 20000}},       // libjpeg decodes it at an eighth
         {"bits.png", 0, kLarge, kLarge, {16000, 16000}},  // PNG has no reduced decode
+        {"screen.gif", 0, kForged, kForged, {20000, 5000}},
+        {"rows.bmp", 0, kForged, kForged, {30000, 3000}},
+        {"blank.png", 0, 0, 0, {2000, 2000}},            // few enough pixels to decode whatever the size
         {"sparse.jpg", kLarge, kLarge, kLarge, {}},
         {"fifo.jpg", kRead, kRead, kRead, {}},
         {"folder.jpg", kRead, kRead, kRead, {}},

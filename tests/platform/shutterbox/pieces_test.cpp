@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <linux/videodev2.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -82,6 +84,24 @@ TEST(FrameConverter, DecodesMjpegAndYuyvToThePicturesColours)
     EXPECT_FALSE(converter.toBgr(FormatOf(V4L2_PIX_FMT_MJPEG, 64, 48, std::size_t(torn.size())),
                                  reinterpret_cast<const unsigned char*>(torn.constData()), std::size_t(torn.size()), out));
     EXPECT_FALSE(converter.toBgr(FormatOf(V4L2_PIX_FMT_MJPEG, 64, 48, 0), nullptr, 0, out));
+}
+
+TEST(FrameConverter, RefusesRawFramesCutShortWithoutReadingPastThem)
+{
+    // A YUYV buffer the camera filled only in part, its last byte right before an unreadable page:
+    // a converter that reads the whole frame anyway crashes here.
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    const v4l2_format format = FormatOf(V4L2_PIX_FMT_YUYV, 64, 48, 64 * 48 * 2);
+    FrameConverter converter;
+    QImage out;
+    for (const std::size_t filled : {std::size_t(64 * 47 * 2), std::size_t(1001), std::size_t(1)}) {
+        const auto* frame = static_cast<const unsigned char*>(pages) + page - filled;
+        EXPECT_FALSE(converter.toBgr(format, frame, filled, out)) << filled;
+    }
+    munmap(pages, 2 * page);
 }
 
 TEST(FrameChoice, SizeAndRateComeFromWhatTheCameraOffers)
