@@ -39,7 +39,7 @@ template <int K>
 inline constexpr std::uint32_t kOverrun = K == 2 ? 4 : 0;
 
 // The rows of a run are walked side by side; each is fetched this far ahead of the step.
-inline constexpr std::ptrdiff_t kPrefetchAhead = 1024;
+inline constexpr std::ptrdiff_t kPrefetchAhead = 2048;
 
 // Whether a step of `step` pixels from pixel i reads only bytes of a run of `count` blocks.
 template <int K>
