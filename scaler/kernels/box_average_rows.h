@@ -3,8 +3,8 @@
 // or, in the mode that blends its edges, to the edge blend.
 #pragma once
 
-#include "scaler/kernels/box_kernel.h"
 #include "scaler/kernels/box_lines.h"
+#include "scaler/kernels/box_row.h"
 #include "scaler/kernels/box_series_entry.h"
 
 #include <algorithm>
@@ -23,16 +23,18 @@ void BoxAverageRows(const BoxAverageJob& job)
     std::uint8_t colour[4];
     std::memcpy(colour, &job.background, 4);
 
-    // Columns [first, first + count) of a destination row: full blocks, or edge blends.
-    const auto average = [&](std::uint8_t* dstRow, const std::uint8_t* srcRow, std::uint32_t first,
-                             std::uint32_t count, std::uint32_t rows) {
-        std::uint8_t* dst = dstRow + std::size_t(first) * kDst;
+    // The columns of full blocks: the whole row, or the middle columns when the edges blend.
+    const std::uint32_t full = job.blendEdges ? job.xLead : 0;
+    const std::uint32_t fullCount = job.blendEdges ? job.middleColumns : job.width;
+    const BoxRowAverager<Series, Pieces> kernels(job.xOffsets + full, job.xWeights + full,
+                                                 job.boxFactor < kExactBoxFactor ? fullCount : 0);
+    const auto average = [&](std::uint8_t* dstRow, const std::uint8_t* srcRow, std::uint32_t rows) {
+        std::uint8_t* dst = dstRow + std::size_t(full) * kDst;
         if (job.boxFactor < kExactBoxFactor)
-            BoxAverageDispatch<Series, Pieces>(dst, srcRow, job.xOffsets + first, job.xWeights + first, count,
-                                               job.srcPitch, rows);
+            kernels.Average(dst, srcRow, job.srcPitch, rows);
         else
-            BoxAverageLine(dst, srcRow, job.xOffsets + first, job.xWeights + first, count, job.srcPitch, rows, kDst,
-                           kSrc);
+            BoxAverageLine(dst, srcRow, job.xOffsets + full, job.xWeights + full, fullCount, job.srcPitch, rows,
+                           kDst, kSrc);
     };
     const auto blend = [&](std::uint8_t* dstRow, const std::uint8_t* srcRow, std::uint32_t first,
                            std::uint32_t count, std::uint32_t yWeight) {
@@ -45,12 +47,12 @@ void BoxAverageRows(const BoxAverageJob& job)
         const std::uint8_t* srcRow = job.src + job.yOffsets[y];
         const std::uint32_t yWeight = job.yWeights[y];
         if (!job.blendEdges) {
-            average(dstRow, srcRow, 0, job.width, yWeight);
+            average(dstRow, srcRow, yWeight);
         } else if (y < job.yLead || y >= std::max(job.yLead, job.yTrail)) {
             blend(dstRow, srcRow, 0, job.width, yWeight);
         } else {
             blend(dstRow, srcRow, 0, job.xLead, yWeight);
-            average(dstRow, srcRow, job.xLead, job.middleColumns, yWeight);
+            average(dstRow, srcRow, yWeight);
             blend(dstRow, srcRow, job.xTrail, job.trailingColumns, yWeight);
         }
     }
@@ -60,8 +62,8 @@ template <class Series>
 BoxSeriesEntry BoxSeriesEntryFor(RowArithmetic arithmetic)
 {
     if (arithmetic == RowArithmetic::Simd)
-        return {&BoxAverageRows<Series, Sse2Pieces>, &BoxAverageDispatch<Series, Sse2Pieces>};
-    return {&BoxAverageRows<Series, PlainPieces>, &BoxAverageDispatch<Series, PlainPieces>};
+        return {&BoxAverageRows<Series, Sse2Pieces>, &BoxAverageRow<Series, Sse2Pieces>};
+    return {&BoxAverageRows<Series, PlainPieces>, &BoxAverageRow<Series, PlainPieces>};
 }
 
 }  // namespace scaler::kernels

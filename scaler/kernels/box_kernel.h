@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 #include <utility>
 
 namespace scaler::kernels {
@@ -59,25 +58,6 @@ template <class Series, class Pieces, int N>
 void BoxAverageKernel(std::uint8_t* dst, const std::uint8_t* srcRow, const std::int32_t* xOffsets,
                       const std::uint32_t* xCounts, std::uint32_t n, std::int32_t srcPitch)
 {
-#if defined(__SSE2__)
-    if constexpr (std::is_same_v<Pieces, Sse2Pieces> && Series::kSrcBytes == 3) {
-        if (Ssse3Runs24::Available()) {
-            for (std::uint32_t i = 0; i < n;) {
-                const std::uint32_t done =
-                    Ssse3Runs24::Average<Series, N>(dst, srcRow, xOffsets + i, xCounts + i, n - i, srcPitch);
-                if (done == 0) {
-                    AveragePixels<Series, Pieces, N>(dst, srcRow, xOffsets + i, xCounts + i, 1, srcPitch, i + 1 < n);
-                    ++i;
-                    dst += Series::kDstBytes;
-                } else {
-                    i += done;
-                    dst += std::size_t(done) * Series::kDstBytes;
-                }
-            }
-            return;
-        }
-    }
-#endif
     AveragePixels<Series, Pieces, N>(dst, srcRow, xOffsets, xCounts, n, srcPitch, false);
 }
 
