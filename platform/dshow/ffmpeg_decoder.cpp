@@ -1,5 +1,7 @@
 #include "platform/dshow/ffmpeg_decoder.h"
 
+#include "platform/avdecode/picture_budget.h"
+
 #include <algorithm>
 
 namespace dshow {
@@ -46,7 +48,7 @@ HRESULT FfmpegDecoder::StartStreaming()
     if (!m_context || avcodec_parameters_to_context(m_context, parameters.get()) < 0) return E_OUTOFMEMORY;
     m_context->pkt_timebase = kUnitsBase;
     m_context->time_base = kUnitsBase;
-    m_context->thread_count = 0;
+    avdecode::LimitPictureMemory(*m_context, 0);
     if (avcodec_open2(m_context, codec, nullptr) < 0) {
         avcodec_free_context(&m_context);
         return VFW_E_UNSUPPORTED_STREAM;

@@ -17,6 +17,9 @@ namespace dshow {
 namespace {
 
 constexpr GUID kPrivateCodecBase = Guid("00000000-7166-4D00-8000-7A7B46464D50");
+// No sound is sampled faster; a header that claims more is damage, and its sound would ask for
+// gigabytes of buffers and silence.
+constexpr int kHighestSampleRate = 384000;
 
 bool IsPrivateCodecSubtype(const GUID& subtype)
 {
@@ -249,7 +252,9 @@ MediaType MediaTypeForCodec(const AVCodecParameters* par, AVRational frameRate, 
     case AVMEDIA_TYPE_VIDEO:
         return par->width > 0 && par->height > 0 ? VideoType(par, frameRate, pixelAspect) : MediaType();
     case AVMEDIA_TYPE_AUDIO:
-        return par->ch_layout.nb_channels > 0 && par->sample_rate > 0 ? AudioType(par) : MediaType();
+        return par->ch_layout.nb_channels > 0 && par->sample_rate > 0 && par->sample_rate <= kHighestSampleRate
+                   ? AudioType(par)
+                   : MediaType();
     default:
         return MediaType();
     }

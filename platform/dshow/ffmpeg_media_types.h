@@ -16,7 +16,8 @@ struct AVStream;
 namespace dshow {
 
 // The stream's media type; a null major type when the stream is neither video nor audio or its
-// codec has no place in a media type.
+// codec has no place in a media type, or the stream claims what no real one has (a sound rate
+// above 384 kHz).
 MediaType MediaTypeForStream(const AVStream* stream);
 // The same for a codec's parameters (an encoder's, say), at a frame rate and pixel shape (each
 // unknown when not above 0; the parameters' own pixel shape then counts).

@@ -1,5 +1,7 @@
 #include "platform/ingestor/stream_decoder.h"
 
+#include "platform/avdecode/picture_budget.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -28,7 +30,7 @@ bool StreamDecoder::Open(FormatContextPtr input, int index, int threads)
     PacketPtr packet(av_packet_alloc());
     if (!decoder || !packet || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0) return false;
     decoder->pkt_timebase = stream->time_base;
-    decoder->thread_count = threads;
+    avdecode::LimitPictureMemory(*decoder, threads);
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return false;
     // Only this stream's packets are read.
     for (unsigned i = 0; i < input->nb_streams; ++i)

@@ -1,6 +1,6 @@
 // Streams that bring trouble, played through a graph to their end: raw elementary video without
-// time stamps (with and without reordered pictures), sound cut in the middle of a sample frame, and
-// an MPEG program stream with a damaged time stamp.
+// time stamps (with and without reordered pictures), sound cut in the middle of a sample frame, an
+// MPEG program stream with a damaged time stamp, and sound that claims an impossible rate.
 #include "tests/platform/dshow/fake_filters.h"
 
 #include "platform/dshow/video_renderer.h"
@@ -140,6 +140,14 @@ TEST_F(TroubledStream, AProgramStreamWithADamagedTimeStampEnds)
     Render(ChangedCopy(QStringLiteral("frames.mpg"), [](QByteArray& bytes) { DamageAPictureTimeStamp(bytes, 90000); }));
     EXPECT_TRUE(PlaysToTheEnd(8000));
     EXPECT_GE(Shown().size(), 45u);  // the pictures around the damaged one still come
+}
+
+// A WAV file (found by fuzzing) whose sound claims 539 MHz: its buffers alone would take gigabytes.
+// The stream is refused, so the file does not render.
+TEST_F(TroubledStream, SoundAtAnImpossibleRateIsRefused)
+{
+    const std::u16string name = win::ToU16String(QStringLiteral(QZ_FUZZ_CORPUS "/fuzz_dshow_graph_playback/timeout-adpcm-rate-539mhz.wav"));
+    EXPECT_EQ(graph->RenderFile(name.c_str(), nullptr), VFW_E_CANNOT_RENDER);
 }
 
 }  // namespace

@@ -429,4 +429,19 @@ TEST(MediaObject, DamagedFilesAreReadSafely)
     }
 }
 
+// A 5 KB file (found by fuzzing) whose header declares 32 x 24 pictures and whose first picture
+// claims 9504 x 6144: decoding it on every thread at once would take gigabytes. That picture is
+// refused; the pictures of the declared size still come.
+TEST(MediaObject, PicturesFarBeyondTheirHeaderAreRefused)
+{
+    ObjectPtr object = Open(QStringLiteral(QZ_FUZZ_CORPUS "/fuzz_ingestor_media_object/slow-vp8-picture-far-beyond-header.mkv"));
+    ASSERT_TRUE(object);
+    int largest = 0;
+    for (int ms = 0; ms <= 400; ms += 100) {
+        int width = 0, height = 0;
+        if (FrameAt(*object, ms, &width, &height) != -2) largest = std::max(largest, width * height);
+    }
+    EXPECT_EQ(largest, 32 * 24);
+}
+
 }  // namespace
