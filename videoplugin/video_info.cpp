@@ -90,6 +90,19 @@ win::HGLOBAL MIGetMediaObjectBasicInfo2(const char16_t* path, QVXVideoInfo* info
 
     Trace("MIGetMediaObjectBasicInfo2 MICreateMediaObject");
     CStreamSource* object = MICreateMediaObject(path, 0, 0, kInfoObjectFlags, hr);
+    tagSTREAM_INFORMATION record;
+    win::HRESULT infoResult = win::E_FAIL;
+    const bool withPicture = object && win::Succeeded(*hr);
+    int width = thumbWidth, height = thumbHeight;
+    if (object) {
+        Trace("MIGetMediaObjectBasicInfo2 MIGetMediaObjectInfo");
+        readStreamInformation(object, record, infoResult);
+        fitBoxToAspect(record, width, height);
+        // Frames come drawn at the box's size, from the first one decoded on: each try converts a
+        // thumbnail, not a whole picture.
+        if (withPicture && record.width != 0 && record.height != 0 && width > 0 && height > 0)
+            MIInitializeVideoStream(object, width, height, 0);
+    }
     Trace("MIGetMediaObjectBasicInfo2 MISetVideoState");
     MISetVideoState(object, 1, 0);
     Trace("MIGetMediaObjectBasicInfo2 MISetAudioState");
@@ -99,18 +112,10 @@ win::HGLOBAL MIGetMediaObjectBasicInfo2(const char16_t* path, QVXVideoInfo* info
         return nullptr;
     }
 
-    Trace("MIGetMediaObjectBasicInfo2 MIGetMediaObjectInfo");
-    tagSTREAM_INFORMATION record;
-    win::HRESULT infoResult = win::E_FAIL;
-    readStreamInformation(object, record, infoResult);
     win::HGLOBAL image = nullptr;
-    if (win::Succeeded(*hr)) {
+    if (withPicture) {
         if (info) vidassist::FillVideoInfo(record, *info);
         if (record.width != 0 && record.height != 0) {
-            int width = thumbWidth, height = thumbHeight;
-            fitBoxToAspect(record, width, height);
-            // Frames come drawn at the box's size: each try converts a thumbnail, not a whole picture.
-            if (width > 0 && height > 0) MIInitializeVideoStream(object, width, height, 0);
             Trace("MIGetMediaObjectBasicInfo2 MIGetrawImage Begin");
             image = vidassist::GrabFirstNonBlackFrame(object, width, height, record.videoDuration, startPosMs);
             Trace("MIGetMediaObjectBasicInfo2 MIGetrawImage End");

@@ -1,6 +1,7 @@
 // Runs the benchmarks, then prints for every "<case>/ours" and "<case>/reference" pair our time,
 // the reference's time and the ratio ours / reference, and the same for every counter that both
-// sides report (such as a peak memory).
+// sides report (such as a peak memory). A case run several times (repetitions) counts its least
+// value on each side: the run least disturbed by the rest of the machine.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,8 +27,8 @@ public:
                 const auto after = at == std::string::npos ? at : at + marker.size();
                 if (at == std::string::npos || (after != name.size() && name[after] != '/')) continue;
                 const std::string base = name.substr(0, at);
-                times[base][side] = r.GetAdjustedRealTime();
-                for (const auto& [counter, value] : r.counters) times[base + " " + counter][side] = value.value;
+                keepLeast(times[base], side, r.GetAdjustedRealTime());
+                for (const auto& [counter, value] : r.counters) keepLeast(times[base + " " + counter], side, value.value);
             }
         }
     }
@@ -45,6 +46,12 @@ public:
     }
 
 private:
+    static void keepLeast(std::map<std::string, double>& sides, const std::string& side, double value)
+    {
+        const auto [at, inserted] = sides.emplace(side, value);
+        if (!inserted && value < at->second) at->second = value;
+    }
+
     std::map<std::string, std::map<std::string, double>> times;
 };
 

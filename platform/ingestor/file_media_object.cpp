@@ -8,6 +8,20 @@
 #include <cstdint>
 
 namespace ingestor {
+namespace {
+
+// Pictures drawn this small are thumbnails and previews: a few frames are read after each seek. Frame
+// threads would decode as many frames past each position as there are threads, and fill a picture
+// pool for each; one thread decodes only up to the frame shown.
+constexpr std::int64_t kSmallPicturePixels = 320 * 240;
+
+int decoderThreadsFor(const PictureRequest& request)
+{
+    const std::int64_t pixels = std::int64_t(request.width) * request.height;
+    return pixels > 0 && pixels <= kSmallPicturePixels ? 1 : 0;
+}
+
+}  // namespace
 
 std::unique_ptr<FileMediaObject> FileMediaObject::Open(const MediaSource& source, DWORD sizeWord, DWORD flags,
                                                        HRESULT& result)
@@ -58,7 +72,8 @@ VideoReader* FileMediaObject::videoReader(HRESULT& result)
     }
     FormatContextPtr input = takeInput(result);
     if (!input) return nullptr;
-    auto reader = std::make_unique<VideoReader>(m_summary.originUs, (m_flags & kOpenKeyFrameSeek) != 0);
+    auto reader = std::make_unique<VideoReader>(m_summary.originUs, (m_flags & kOpenKeyFrameSeek) != 0,
+                                                decoderThreadsFor(pictureRequest()));
     if (!reader->Open(std::move(input), m_summary.video.streamIndex)) {
         result = kUnsupportedStream;
         return nullptr;
@@ -135,7 +150,16 @@ HRESULT FileMediaObject::SetAudioState(int state, DWORD param)
         m_audio.reset();
         return win::S_OK;
     }
-    case kStreamRunning: return m_summary.hasAudio() ? AudioSeekTo(static_cast<int>(std::min<DWORD>(param, INT32_MAX))) : kNoAudio;
+    case kStreamRunning: {
+        if (!m_summary.hasAudio()) return kNoAudio;
+        {
+            // Sound not read yet is opened by its first read, at the position read: a media object
+            // opened for a picture opens its file once.
+            std::lock_guard lock(m_audioLock);
+            if (!m_audio) return m_summary.audio.decodable ? win::S_OK : kUnsupportedStream;
+        }
+        return AudioSeekTo(static_cast<int>(std::min<DWORD>(param, INT32_MAX)));
+    }
     case kStreamPaused: return win::S_OK;
     default: return win::E_INVALIDARG;
     }

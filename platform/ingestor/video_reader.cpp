@@ -21,11 +21,14 @@ std::int64_t timeOf(const AVFrame& frame)
 
 }  // namespace
 
-VideoReader::VideoReader(std::int64_t originUs, bool keyFrameSeek) : m_originUs(originUs), m_keyFrameSeek(keyFrameSeek) {}
+VideoReader::VideoReader(std::int64_t originUs, bool keyFrameSeek, int decoderThreads)
+    : m_originUs(originUs), m_keyFrameSeek(keyFrameSeek), m_decoderThreads(decoderThreads)
+{
+}
 
 bool VideoReader::Open(FormatContextPtr input, int streamIndex)
 {
-    if (!m_current || !m_next || !m_decoder.Open(std::move(input), streamIndex, 0)) return false;
+    if (!m_current || !m_next || !m_decoder.Open(std::move(input), streamIndex, m_decoderThreads)) return false;
     m_origin = m_decoder.ToStreamTime(m_originUs);
     m_firstPending = true;
     return true;

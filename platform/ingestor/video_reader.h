@@ -13,7 +13,8 @@ namespace ingestor {
 
 class VideoReader {
 public:
-    VideoReader(std::int64_t originUs, bool keyFrameSeek);
+    // decoderThreads as StreamDecoder::Open takes them (0: as many as the machine has).
+    VideoReader(std::int64_t originUs, bool keyFrameSeek, int decoderThreads);
 
     bool Open(FormatContextPtr input, int streamIndex);
     // The frame at positionMs, valid until the next call; null (with the reason in `result`) when
@@ -32,6 +33,7 @@ private:
 
     const std::int64_t m_originUs;
     const bool m_keyFrameSeek;
+    const int m_decoderThreads;
     StreamDecoder m_decoder;
     std::int64_t m_origin = 0;  // the timeline's origin in the stream's time base
 
