@@ -15,7 +15,11 @@ struct Caption {
     QString text;
 };
 
-// The captions in start order, or nothing when the bytes are no SAMI document.
+// The largest caption file taken: a film's captions are a small part of it.
+inline constexpr int kMaxFileBytes = 16 << 20;
+
+// The captions in start order, or nothing when the bytes are no SAMI document or more than
+// kMaxFileBytes.
 std::optional<std::vector<Caption>> ParseCaptions(const QByteArray& bytes);
 
 // The caption shown at `ms`: the last one starting at or before it, empty when none.

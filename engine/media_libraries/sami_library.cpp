@@ -83,8 +83,8 @@ QString PathOf(Value path)
 std::optional<std::vector<sami::Caption>> Load(Value path)
 {
     QFile file(PathOf(path));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return sami::ParseCaptions(file.readAll());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > sami::kMaxFileBytes) return std::nullopt;
+    return sami::ParseCaptions(file.read(sami::kMaxFileBytes + 1));
 }
 
 // The caption of the media's current time, centred near the bottom of `area`.

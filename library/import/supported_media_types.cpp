@@ -33,24 +33,36 @@ QString musicSetting()
     return readSetting(QStringLiteral("qvx.conf"), QStringLiteral("SupportMediaTypes/MusicFileType"));
 }
 
-// The cached list, read again while it is empty.
-const QString& filled(QString& cache, QString (*read)())
-{
-    if (cache.isEmpty()) cache = read();
-    return cache;
-}
-
 QStringList patternsOf(const QString& types)
 {
     return types.split(QLatin1Char('|'), Qt::SkipEmptyParts);
 }
 
-bool listTakes(const QString& types, const QString& extension)
+// The kept list, read again while it is empty.
+const SupportMediaTypes::TypeList& filled(SupportMediaTypes::TypeList& list, QString (*read)())
 {
-    if (types.isEmpty()) return false;
+    if (!list.text.isEmpty()) return list;
+    list.text = read();
+    list.matchers.clear();
+    // Each pattern a wildcard over the whole name, in any letter case; one that is no wildcard
+    // ("[a") matches nothing.
+    for (const QString& pattern : patternsOf(list.text)) {
+        QRegularExpression matcher(QRegularExpression::wildcardToRegularExpression(pattern),
+                                   QRegularExpression::CaseInsensitiveOption);
+        if (matcher.isValid()) list.matchers.push_back(std::move(matcher));
+    }
+    return list;
+}
+
+bool listTakes(const SupportMediaTypes::TypeList& list, const QString& extension)
+{
+    if (list.text.isEmpty()) return false;
     if (extension.isEmpty()) return true;
-    // A file name of that extension against the patterns as wildcards, ignoring case.
-    return QDir::match(patternsOf(types), QLatin1Char('x') + extension);
+    // A file name of that extension against the patterns.
+    const QString name = QLatin1Char('x') + extension;
+    for (const QRegularExpression& matcher : list.matchers)
+        if (matcher.match(name).hasMatch()) return true;
+    return false;
 }
 
 }  // namespace
@@ -102,17 +114,17 @@ bool SupportMediaTypes::isSupportedMusicFile(QString& extension)
 
 QStringList SupportMediaTypes::getSupportedImageFilters()
 {
-    return patternsOf(filled(m_imageTypes, imageSetting));
+    return patternsOf(filled(m_imageTypes, imageSetting).text);
 }
 
 QStringList SupportMediaTypes::getSupportedVideoFilters()
 {
-    return patternsOf(filled(m_videoTypes, videoSetting));
+    return patternsOf(filled(m_videoTypes, videoSetting).text);
 }
 
 QStringList SupportMediaTypes::getSupportedMusicFilters()
 {
-    return patternsOf(filled(m_musicTypes, musicSetting));
+    return patternsOf(filled(m_musicTypes, musicSetting).text);
 }
 
 QStringList SupportMediaTypes::getQVXFilters()

@@ -3,8 +3,11 @@
 // A list once read non-empty stays with the object; an empty one is read again on every question.
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class SupportMediaTypes {
 public:
@@ -32,10 +35,16 @@ public:
     // Picture, then video, then music patterns.
     QStringList getQVXFilters();
 
+    // A list as read, with its patterns made matchers once.
+    struct TypeList {
+        QString text;
+        std::vector<QRegularExpression> matchers;
+    };
+
 private:
-    QString m_imageTypes;
-    QString m_videoTypes;
-    QString m_musicTypes;
+    TypeList m_imageTypes;
+    TypeList m_videoTypes;
+    TypeList m_musicTypes;
 };
 
 // The folder that holds the two settings files: the program's folder unless one was set. Tests set

@@ -11,7 +11,6 @@ namespace netseeker {
 namespace {
 
 constexpr const char* kMediaServerType = "urn:schemas-upnp-org:device:MediaServer:1";
-constexpr const char* kContentDirectoryType = "urn:schemas-upnp-org:service:ContentDirectory";
 
 // A server's handle by its unique device name: nonzero, and the same whenever the server returns
 // while the process runs.
@@ -22,18 +21,6 @@ std::uint32_t HandleOf(const std::string& udn)
     std::lock_guard lock(mutex);
     auto [it, added] = handles.try_emplace(udn, std::uint32_t(handles.size() + 1));
     return it->second;
-}
-
-// The text, at most `limit` bytes of it, cut without splitting a character.
-QByteArray Bounded(const char* text, int limit)
-{
-    if (!text) return {};
-    int length = int(strnlen(text, std::size_t(limit) + 1));
-    if (length > limit) {
-        length = limit;
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-    }
-    return QByteArray(text, length);
 }
 
 }  // namespace
@@ -62,7 +49,7 @@ Agent::Browse::~Browse()
     if (cancellable) g_object_unref(cancellable);
 }
 
-Agent::Agent(const char* clientName) : m_clientName(Bounded(clientName, 64))
+Agent::Agent(const char* clientName) : m_clientName(BoundedText(clientName, 64))
 {
     m_context = g_main_context_new();
     m_shutdown = g_cancellable_new();
@@ -213,10 +200,9 @@ void Agent::deviceAvailable(GUPnPDeviceProxy* device)
     Server& server = m_servers[handle];
     if (server.proxies++ > 0) return;  // already reported through another interface
     server.udn = udn;
-    char* name = gupnp_device_info_get_friendly_name(info);
-    server.name = Bounded(name, int(sizeof(UPnPDeviceInfo::name)) - 1);
-    g_free(name);
-    server.directory = GUPNP_SERVICE_PROXY(gupnp_device_info_get_service(info, kContentDirectoryType));
+    ServerDescription described = DescribeServer(info);
+    server.name = described.name;
+    server.directory = described.directory;
     {
         // A server that comes (back) is asked afresh, unless a question is out.
         std::lock_guard lock(m_capabilitiesMutex);
@@ -306,10 +292,9 @@ void Agent::askCapabilities(std::uint32_t handle, CapabilitiesAnswer answer)
                                         if (error) qDebug() << "UPnP capabilities question failed:" << error->message;
                                         return capabilitiesArrived(handle, std::nullopt);
                                     }
-                                    const QByteArray caps(searchCaps ? searchCaps : "");
+                                    const std::uint32_t bits = SearchCapabilityBits(searchCaps);
                                     g_free(searchCaps);
-                                    const bool byClass = caps.trimmed() == "*" || caps.split(',').contains("upnp:class");
-                                    capabilitiesArrived(handle, byClass ? UCA_CAN_SEARCH_CLASS : 0);
+                                    capabilitiesArrived(handle, bits);
                                 }};
     ++m_pendingCalls;
     gupnp_service_proxy_call_action_async(it->second.directory, action, m_shutdown, ActionCall::Completed, call);
@@ -355,9 +340,9 @@ unsigned Agent::browse(UcaBrowseCallback callback, void* user, const _BrowseCont
     request->callback = callback;
     request->user = user;
     request->server = std::uint32_t(reinterpret_cast<std::uintptr_t>(params.server));
-    request->container = Bounded(params.container, AgentLimits::idBytes);
+    request->container = BoundedText(params.container, AgentLimits::idBytes);
     request->search = params.criterion != nullptr;
-    request->criterion = Bounded(params.criterion, AgentLimits::idBytes);
+    request->criterion = BoundedText(params.criterion, AgentLimits::idBytes);
     request->cancellable = g_cancellable_new();
     unsigned handle = 0;
     {
@@ -433,14 +418,12 @@ void Agent::pageArrived(unsigned handle, bool ok, const QByteArray& didl, unsign
         request->search = false;
         return requestPage(handle);
     }
-    if (!ok || didl.size() > AgentLimits::maxResponseBytes) return finish(handle, UCA_E_FAILED);
-    const DidlLimits limits;
-    if (!ParseDidlLite(didl, request->items, limits)) return finish(handle, UCA_E_FAILED);
-    request->start += returned;
-    const bool complete = returned == 0 || (total > 0 && request->start >= total) ||
-                          request->items.size() >= limits.maxItems || request->pages >= AgentLimits::maxPages;
-    if (complete) return finish(handle, 0);
-    requestPage(handle);
+    if (!ok) return finish(handle, UCA_E_FAILED);
+    switch (TakePage(*request, didl, returned, total)) {
+    case PageOutcome::Failed: return finish(handle, UCA_E_FAILED);
+    case PageOutcome::Complete: return finish(handle, 0);
+    case PageOutcome::More: return requestPage(handle);
+    }
 }
 
 void Agent::finish(unsigned handle, int status)

@@ -6,6 +6,7 @@
 
 #include "platform/netseeker/didl_lite.h"
 #include "platform/netseeker/netseeker.h"
+#include "platform/netseeker/server_answers.h"
 
 #include <QByteArray>
 
@@ -30,17 +31,6 @@ typedef struct _GUPnPDeviceProxy GUPnPDeviceProxy;
 typedef struct _GUPnPServiceProxy GUPnPServiceProxy;
 
 namespace netseeker {
-
-// Bounds on what the network may hand over.
-struct AgentLimits {
-    static constexpr int idBytes = 4096;                    // container ids and criteria of requests
-    static constexpr unsigned pageSize = 5000;             // objects asked for per request
-    static constexpr int maxPages = 1000;                  // requests per browse
-    static constexpr qsizetype maxResponseBytes = 64 << 20;  // of one page's DIDL-Lite
-    static constexpr int actionTimeoutSeconds = 20;        // of each request to a server
-    // A server that did not answer the capabilities question is not asked again for this long.
-    static constexpr auto capabilitiesRetry = std::chrono::seconds(60);
-};
 
 class Agent {
 public:
@@ -74,7 +64,7 @@ private:
         std::chrono::steady_clock::time_point failedAt;
     };
     using CapabilitiesAnswer = std::function<void(std::optional<std::uint32_t>)>;
-    struct Browse {
+    struct Browse : BrowseProgress {
         UcaBrowseCallback callback = nullptr;
         void* user = nullptr;
         std::uint32_t server = 0;
@@ -82,10 +72,7 @@ private:
         QByteArray criterion;
         bool search = false;
         bool capabilitiesChecked = false;  // a search is sent only to a server that can search
-        unsigned start = 0;
-        int pages = 0;
         GCancellable* cancellable = nullptr;  // owned
-        std::vector<ParsedItem> items;
         ~Browse();
     };
     struct ActionCall;

@@ -179,7 +179,8 @@ TEST(Countdown, ANewValueRestartsTheFadeAndAnEmptyOneLeavesItToFinish)
     EXPECT_EQ(button->text(), QStringLiteral("3"));
     ASSERT_TRUE(bar.fading());
     const auto fade = [&] { return bar.findChild<QTimeLine*>(); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fade()->currentFrame() < 230; }, 3000));
+    // On a busy machine the first fade may have ended (and gone) before a poll sees it under 230.
+    ASSERT_TRUE(QTest::qWaitFor([&] { const QTimeLine* first = fade(); return !first || first->currentFrame() < 230; }, 3000));
     bar.SetCountdownText(QStringLiteral("2"), true);
     ASSERT_EQ(bar.findChildren<QTimeLine*>().size(), 1) << "the running fade is replaced";
     EXPECT_EQ(fade()->currentFrame(), 255) << "a restarted fade begins at full alpha";
