@@ -46,7 +46,10 @@ bool isRecordGraphType(std::int32_t type)
 
 }  // namespace
 
-CaptureDevice::CaptureDevice() = default;
+CaptureDevice::CaptureDevice()
+{
+    connect(this, &CaptureDevice::cameraLost, this, &CaptureDevice::reportLoss, Qt::QueuedConnection);
+}
 
 CaptureDevice::~CaptureDevice()
 {
@@ -185,7 +188,7 @@ std::int32_t CaptureDevice::open(std::uintptr_t videoRecord, std::uintptr_t audi
 
     CaptureSession::Callbacks callbacks;
     callbacks.preview = [this](const QImage& image) { m_preview.present(image); };
-    callbacks.lost = [this] { QMetaObject::invokeMethod(this, [this] { reportLoss(); }, Qt::QueuedConnection); };
+    callbacks.lost = [this] { emit cameraLost(); };
     m_session = std::make_unique<CaptureSession>(*m_source, std::move(callbacks));
     m_streamSize = m_source->currentSize();
     m_streamRate = m_source->currentRate();

@@ -30,6 +30,11 @@ public:
 
     std::int32_t command(std::uint32_t id, std::uintptr_t p1, std::uintptr_t p2, std::uintptr_t p3) override;
 
+signals:
+    // Raised on the capture thread; reaches reportLoss() on the GUI thread through a connection
+    // made with the device, so nothing of the hand-over is made or freed on the capture thread.
+    void cameraLost();
+
 private:
     std::int32_t open(std::uintptr_t videoRecord, std::uintptr_t audioRecord);
     void close();

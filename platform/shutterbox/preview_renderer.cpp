@@ -74,7 +74,10 @@ void PreviewSurface::paintEvent(QPaintEvent*)
     painter.drawImage(target, m_image);
 }
 
-PreviewRenderer::PreviewRenderer() = default;
+PreviewRenderer::PreviewRenderer()
+{
+    connect(this, &PreviewRenderer::frameWaiting, this, &PreviewRenderer::showLatest, Qt::QueuedConnection);
+}
 
 PreviewRenderer::~PreviewRenderer()
 {
@@ -113,7 +116,7 @@ void PreviewRenderer::present(const QImage& image)
         m_latest = image;
     }
     // One pending redraw at a time: a busy GUI thread sees the newest frame, never a backlog.
-    if (!m_showPending.exchange(true)) QMetaObject::invokeMethod(this, &PreviewRenderer::showLatest, Qt::QueuedConnection);
+    if (!m_showPending.exchange(true)) emit frameWaiting();
 }
 
 void PreviewRenderer::showLatest()

@@ -53,6 +53,11 @@ public:
     // Any thread: the newest frame to show.
     void present(const QImage& image);
 
+signals:
+    // Raised on the thread that presents; reaches showLatest() on the GUI thread through a
+    // connection made here, so nothing of the hand-over is made or freed on the presenting thread.
+    void frameWaiting();
+
 private:
     void showLatest();
 
