@@ -2,6 +2,8 @@
 // "Group:Tag" (IFD0, ExifIFD, GPS, IFD1, ...), with numbers unformatted.
 #pragma once
 
+#include "tests/support/tool_environment.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +18,7 @@ namespace testsupport {
 inline QJsonObject ExifTool(const QString& path, const QStringList& extra = {})
 {
     QProcess tool;
+    tool.setProcessEnvironment(ToolEnvironment());
     tool.start(QStringLiteral("exiftool"),
                QStringList{QStringLiteral("-j"), QStringLiteral("-a"), QStringLiteral("-G1"), QStringLiteral("-n")}
                    + extra + QStringList{path});
@@ -38,6 +41,7 @@ inline QString ExifToolWarnings(const QString& path)
 inline QMap<QString, QString> ExifToolFormats(const QString& path)
 {
     QProcess tool;
+    tool.setProcessEnvironment(ToolEnvironment());
     tool.start(QStringLiteral("exiftool"), {QStringLiteral("-v2"), path});
     if (!tool.waitForFinished(30000)) return {};
     QMap<QString, QString> formats;

@@ -2,6 +2,8 @@
 // size, and the pitch and level of its sound.
 #pragma once
 
+#include "tests/support/tool_environment.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +33,7 @@ struct ProbedMedia {
 inline ProbedMedia Probe(const QString& path)
 {
     QProcess ffprobe;
+    ffprobe.setProcessEnvironment(ToolEnvironment());
     ffprobe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
                                               QStringLiteral("format=format_name,duration:stream=codec_type,codec_name,width,height,duration"),
                                               QStringLiteral("-of"), QStringLiteral("json"), path});
@@ -66,6 +69,7 @@ struct StreamEnds {
 inline StreamEnds ProbeStreamEnds(const QString& path)
 {
     QProcess ffprobe;
+    ffprobe.setProcessEnvironment(ToolEnvironment());
     ffprobe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
                                               QStringLiteral("stream=index,codec_type:packet=stream_index,pts_time,duration_time"),
                                               QStringLiteral("-of"), QStringLiteral("json"), path});
@@ -102,6 +106,7 @@ inline ProbedSound ProbeSound(const QString& path, double fromSeconds, double se
 {
     constexpr int kRate = 48000;
     QProcess ffmpeg;
+    ffmpeg.setProcessEnvironment(ToolEnvironment());
     ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
                                             QStringLiteral("-ss"), QString::number(fromSeconds), QStringLiteral("-t"), QString::number(seconds),
                                             QStringLiteral("-vn"), QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),

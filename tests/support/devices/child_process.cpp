@@ -44,17 +44,10 @@ void ChildProcess::stop()
     ::kill(-group, SIGKILL);
 }
 
-QProcessEnvironment HelperEnvironment()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LD_PRELOAD", "UMOCKDEV_DIR", "QZ_V4L2_EMULATION"}) environment.remove(QLatin1String(name));
-    return environment;
-}
-
 QByteArray RunTool(const QString& program, const QStringList& arguments, int timeoutMs)
 {
     QProcess tool;
-    tool.setProcessEnvironment(HelperEnvironment());
+    tool.setProcessEnvironment(ToolEnvironment());
     tool.start(program, arguments);
     if (!tool.waitForFinished(timeoutMs)) {
         tool.kill();

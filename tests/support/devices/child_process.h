@@ -3,6 +3,8 @@
 // emulation preloaded, and it is killed when the test process dies.
 #pragma once
 
+#include "tests/support/tool_environment.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -29,8 +31,6 @@ private:
     } m_process;
 };
 
-// This process's environment without what emulates devices in it (LD_PRELOAD, the testbed).
-QProcessEnvironment HelperEnvironment();
 
 // Runs a short command to its end; its standard output, or a null array when it failed or did not
 // end within `timeoutMs`.

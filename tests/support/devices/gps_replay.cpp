@@ -13,7 +13,7 @@ QStringList GpsReplay::Programs()
 GpsReplay::GpsReplay(const QString& nmeaLog)
     : m_port(FreeLoopbackPort())
 {
-    QProcessEnvironment environment = HelperEnvironment();
+    QProcessEnvironment environment = ToolEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), m_dir.path());  // gpsfake's control socket
     // -n: gpsd reads the log at once, not only when a client comes; the log repeats. -c paces it
     // like a 10 Hz receiver: unpaced, gpsd floods its clients and drops one that falls behind on a

@@ -19,7 +19,7 @@ PulseServer::PulseServer()
     WriteFile(m_dir.filePath(QStringLiteral("server.pa")),
               "load-module module-native-protocol-unix auth-anonymous=1 socket=" + QFile::encodeName(socket) + "\n"
               "load-module module-null-sink sink_name=speakers\n");
-    QProcessEnvironment environment = HelperEnvironment();
+    QProcessEnvironment environment = ToolEnvironment();
     for (const char* folder : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH"})
         environment.insert(QLatin1String(folder), m_dir.path());
     environment.remove(QStringLiteral("DISPLAY"));
@@ -68,13 +68,13 @@ int PulseServer::addSineSource(const QString& name, const QString& description, 
                                  {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-re"), QStringLiteral("-f"),
                                   QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=%1:sample_rate=48000").arg(frequency),
                                   QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-y"), pipe},
-                                 HelperEnvironment(), m_dir.filePath(name + QStringLiteral(".log")));
+                                 ToolEnvironment(), m_dir.filePath(name + QStringLiteral(".log")));
     // A listener that stays keeps the source reading the pipe in short steps from the start, as a
     // sound card's clock does; without one the source takes the pipe in long gulps, the player
     // stalls, and it then makes up for lost time in a burst.
     auto& listener = m_players.emplace_back(std::make_unique<ChildProcess>());
     playing = playing && listener->start(QStringLiteral("parec"), {QStringLiteral("-d"), name, QStringLiteral("--latency-msec=20")},
-                                         HelperEnvironment(), QStringLiteral("/dev/null"));
+                                         ToolEnvironment(), QStringLiteral("/dev/null"));
     return playing ? module : -1;
 }
 
